@@ -1,0 +1,42 @@
+# tessary_add_test(NAME SOURCES file... LIBS lib... [ENV VAR=VALUE...] [LABELS label...])
+# Builds one QtTest executable and registers it with ctest. Widget tests run on
+# the offscreen platform so they need no display.
+function(tessary_add_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_RUNTIME_DIR=${TESSARY_RUNTIME_DIR};${T_ENV}")
+    if(T_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+endfunction()
+
+# tessary_add_fuzzer(NAME SOURCES file... LIBS lib... CORPUS dir)
+# A libFuzzer target; scripts/test runs each for a short fixed time.
+function(tessary_add_fuzzer name)
+    cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${F_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+    if(F_CORPUS)
+        file(APPEND "${CMAKE_BINARY_DIR}/fuzz/targets.txt" "${name} ${F_CORPUS}\n")
+    endif()
+endfunction()
+
+# tessary_add_library(NAME SOURCES file... PUBLIC_LIBS lib... PRIVATE_LIBS lib...)
+# One library target per source folder; its folder is its include root.
+function(tessary_add_library name)
+    cmake_parse_arguments(L "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} STATIC ${L_SOURCES})
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+endfunction()

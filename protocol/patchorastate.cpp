@@ -1,0 +1,344 @@
+#include "patchorastate.h"
+
+#include "functionaldescription.h"
+
+namespace Patchora {
+namespace {
+
+const char *defaultLabelPrefix(PortGroup group)
+{
+    switch (group) {
+    case Input: return "Input";
+    case Output: return "Output";
+    case MonitoringOutput: return "Monitor";
+    case SerialPort: return "Remote";
+    default: return nullptr;
+    }
+}
+
+bool isRoutableGroup(PortGroup group)
+{
+    return group == Output || group == MonitoringOutput || group == SerialPort;
+}
+
+} // namespace
+
+PatchoraState::PatchoraState()
+{
+    applyDeviceInfo(Absent, DeviceInfo());
+}
+
+const PortRecord *PatchoraState::port(PortGroup group, unsigned index) const
+{
+    if (group < 0 || group >= PortGroupCount)
+        return nullptr;
+    const Ports &list = m_ports[group];
+    return index < list.size() ? &list[index] : nullptr;
+}
+
+PatchoraState::Ports *PatchoraState::ports(PortGroup group)
+{
+    if (group < 0 || group >= PortGroupCount)
+        return nullptr;
+    return &m_ports[group];
+}
+
+int PatchoraState::portCount(PortGroup group) const
+{
+    if (group < 0 || group >= PortGroupCount)
+        return 0;
+    return int(m_ports[group].size());
+}
+
+QByteArray PatchoraState::modelName() const
+{
+    return modelNameForId(m_modelId);
+}
+
+QByteArray PatchoraState::label(PortGroup group, unsigned index) const
+{
+    const PortRecord *p = port(group, index);
+    return p ? p->label : QByteArray();
+}
+
+PortInterface PatchoraState::portStatus(PortGroup group, unsigned index) const
+{
+    const PortRecord *p = port(group, index);
+    return p ? p->status : NoInterface;
+}
+
+int32_t PatchoraState::route(PortGroup group, unsigned index) const
+{
+    const PortRecord *p = port(group, index);
+    return p ? p->route : int32_t(index);
+}
+
+LockState PatchoraState::lock(PortGroup group, unsigned index) const
+{
+    const PortRecord *p = port(group, index);
+    return p ? p->lock : Unlocked;
+}
+
+SerialDirection PatchoraState::serialDirection(unsigned index) const
+{
+    const PortRecord *p = port(SerialPort, index);
+    return p ? p->serialDirection : Auto;
+}
+
+int PatchoraState::sessionCount(int which) const
+{
+    return validSessionList(which) ? int(m_sessions[which].size()) : 0;
+}
+
+Session PatchoraState::session(int which, unsigned index) const
+{
+    if (!validSessionList(which) || index >= m_sessions[which].size())
+        return Session();
+    return m_sessions[which][index];
+}
+
+Mapping PatchoraState::mapping(PortGroup group, unsigned index) const
+{
+    const PortRecord *p = port(group, index);
+    return p ? p->mapping : Mapping();
+}
+
+void PatchoraState::resizeGroup(PortGroup group, int count)
+{
+    Ports &list = m_ports[group];
+    const size_t n = count > 0 ? size_t(count) : 0;
+    const size_t old = list.size();
+    list.resize(n);
+    const char *prefix = defaultLabelPrefix(group);
+    for (size_t k = old; k < n; ++k) {
+        PortRecord &p = list[k];
+        p.status = group == SerialPort ? Rs422 : Bnc;
+        p.route = int32_t(k);
+        if (prefix)
+            p.label = QByteArray(prefix) + ' ' + QByteArray::number(qulonglong(k + 1));
+    }
+}
+
+void PatchoraState::applyDeviceInfo(DevicePresence presence, const DeviceInfo &info)
+{
+    m_presence = presence;
+    m_modelId = info.modelId;
+    if (presence == Absent)
+        m_friendlyName.clear();
+    m_uniqueId = info.uniqueId;
+    resizeGroup(Input, info.inputCount);
+    resizeGroup(Output, info.outputCount);
+    resizeGroup(MonitoringOutput, info.monitoringOutputCount);
+    resizeGroup(SerialPort, info.serialPortCount);
+    resizeGroup(ProcessingUnit, info.processingUnitCount);
+    m_minimumSource = info.modelId == ModelNetworkVideoRouter ? -1 : -info.processingUnitCount;
+    m_changeList.presenceChanged();
+}
+
+void PatchoraState::setPresent(const DeviceInfo &info)
+{
+    applyDeviceInfo(Present, info);
+}
+
+void PatchoraState::setAbsent()
+{
+    if (m_presence != Absent)
+        applyDeviceInfo(Absent, DeviceInfo());
+}
+
+void PatchoraState::setNeedsUpdate()
+{
+    if (m_presence != NeedsUpdate)
+        applyDeviceInfo(NeedsUpdate, DeviceInfo());
+}
+
+void PatchoraState::setIoCounts(int inputs, int outputs)
+{
+    if (m_modelId != ModelNetworkVideoRouter)
+        return;
+    const int newInputs = inputs != 0 ? inputs : portCount(Input);
+    const int newOutputs = outputs != 0 ? outputs : portCount(Output);
+    if (newInputs == portCount(Input) && newOutputs == portCount(Output))
+        return;
+    resizeGroup(Input, newInputs);
+    resizeGroup(Output, newOutputs);
+    m_changeList.ioCountsChanged();
+}
+
+void PatchoraState::setFriendlyName(const QByteArray &name)
+{
+    if (name.isEmpty() || name == m_friendlyName)
+        return;
+    m_friendlyName = name;
+    m_changeList.friendlyNameChanged();
+}
+
+void PatchoraState::setLabels(PortGroup group, const LabelChanges &changes)
+{
+    Ports *list = ports(group);
+    if (!list || list->empty())
+        return;
+    ChangeSet changed;
+    for (const LabelChange &c : changes) {
+        if (c.index >= list->size() || c.label.isEmpty())
+            continue;
+        PortRecord &p = (*list)[c.index];
+        if (p.label != c.label) {
+            p.label = c.label;
+            changed.insert(c.index);
+        }
+    }
+    m_changeList.labelsChanged(group, changed);
+}
+
+void PatchoraState::setRoutes(PortGroup group, const RouteChanges &changes)
+{
+    Ports *list = ports(group);
+    if (!list || list->empty() || !isRoutableGroup(group))
+        return;
+    ChangeSet changed;
+    const int32_t inputs = int32_t(m_ports[Input].size());
+    const int32_t serialPorts = int32_t(m_ports[SerialPort].size());
+    for (const RouteChange &c : changes) {
+        if (c.index >= list->size())
+            continue;
+        PortRecord &p = (*list)[c.index];
+        int32_t source = c.source;
+        if (group == SerialPort) {
+            if (source == -1)
+                source = int32_t(c.index);
+            if (source < 0 || source >= serialPorts || source == p.route)
+                continue;
+        } else if (source == p.route || source >= inputs || source < m_minimumSource) {
+            continue;
+        }
+        p.route = source;
+        changed.insert(c.index);
+    }
+    m_changeList.routesChanged(group, changed);
+}
+
+void PatchoraState::setLocks(PortGroup group, const LockChanges &changes)
+{
+    Ports *list = ports(group);
+    if (!list || list->empty() || !isRoutableGroup(group))
+        return;
+    ChangeSet changed;
+    for (const LockChange &c : changes) {
+        if (c.index >= list->size())
+            continue;
+        PortRecord &p = (*list)[c.index];
+        if (p.lock != c.lock) {
+            p.lock = c.lock;
+            changed.insert(c.index);
+        }
+    }
+    m_changeList.locksChanged(group, changed);
+}
+
+void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
+{
+    if (m_modelId != 8 && m_modelId != 9 && m_modelId != ModelNetworkVideoRouter)
+        return;
+    Ports *list = ports(group);
+    if (!list || list->empty())
+        return;
+    ChangeSet changed;
+    for (const StatusChange &c : changes) {
+        if (c.index >= list->size())
+            continue;
+        PortRecord &p = (*list)[c.index];
+        if (p.status != c.status) {
+            p.status = c.status;
+            changed.insert(c.index);
+        }
+    }
+    m_changeList.portStatusChanged(group, changed);
+}
+
+void PatchoraState::setSerialDirections(const DirectionChanges &changes)
+{
+    Ports &list = m_ports[SerialPort];
+    if (m_presence == NeedsUpdate || list.empty())
+        return;
+    ChangeSet changed;
+    for (const DirectionChange &c : changes) {
+        if (c.index >= list.size())
+            continue;
+        PortRecord &p = list[c.index];
+        if (p.serialDirection != c.direction) {
+            p.serialDirection = c.direction;
+            changed.insert(c.index);
+        }
+    }
+    m_changeList.serialDirectionsChanged(changed);
+}
+
+void PatchoraState::setConfiguration(const Configuration &config, ConfigurationFlags flags)
+{
+    if ((m_modelId != ModelTessary16 && m_modelId != ModelTessary4) || flags == 0)
+        return;
+    // Flagged members are announced whether or not their value changed.
+    if (flags & LayoutFlag) {
+        m_config.layout = config.layout;
+        m_changeList.layoutChanged();
+    }
+    if (flags & OutputFormatFlag) {
+        m_config.outputFormat = config.outputFormat;
+        m_changeList.outputFormatChanged();
+    }
+    if (flags & SoloFlag) {
+        m_config.soloEnabled = config.soloEnabled;
+        m_changeList.soloChanged();
+    }
+    if (flags & WidescreenFlag) {
+        m_config.widescreenSD = config.widescreenSD;
+        m_changeList.widescreenSDChanged();
+    }
+    if (flags & BorderFlag) {
+        m_config.displayBorder = config.displayBorder;
+        m_changeList.displayBorderChanged();
+    }
+    if (flags & LabelsFlag) {
+        m_config.displayLabels = config.displayLabels;
+        m_changeList.displayLabelsChanged();
+    }
+    if (flags & AudioMetersFlag) {
+        m_config.displayAudioMeters = config.displayAudioMeters;
+        m_changeList.displayAudioMetersChanged();
+    }
+    if (flags & SdiTallyFlag) {
+        m_config.displaySdiTally = config.displaySdiTally;
+        m_changeList.displaySdiTallyChanged();
+    }
+}
+
+void PatchoraState::setMappings(PortGroup group, const MappingChanges &changes)
+{
+    if (group != Input && group != Output)
+        return;
+    Ports &list = m_ports[group];
+    if (list.empty())
+        return;
+    ChangeSet changed;
+    for (const MappingChange &c : changes) {
+        if (c.index >= list.size())
+            continue;
+        PortRecord &p = list[c.index];
+        if (p.mapping != c.mapping) {
+            p.mapping = c.mapping;
+            changed.insert(c.index);
+        }
+    }
+    m_changeList.mappingsChanged(group, changed);
+}
+
+void PatchoraState::setSessions(int which, const Sessions &sessions)
+{
+    if (!validSessionList(which))
+        return;
+    m_sessions[which] = sessions;
+    m_changeList.sessionsChanged(which);
+}
+
+} // namespace Patchora

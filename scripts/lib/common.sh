@@ -1,0 +1,46 @@
+# Shared by the README's commands: locating the tree and installing missing
+# Debian packages. Sourced, not run.
+
+TESSARY_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+# Packages every build needs.
+TESSARY_BUILD_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
+    zlib1g-dev libavahi-compat-libdnssd-dev libusb-1.0-0-dev
+    librsvg2-bin fonts-open-sans
+)
+# Further packages the test run needs: benchmarks, fuzzers and the private
+# network namespace with its own D-Bus and avahi-daemon.
+TESSARY_TEST_PACKAGES=(
+    libbenchmark-dev clang libclang-rt-14-dev
+    iproute2 dbus avahi-daemon avahi-utils
+)
+
+# ensure_packages PKG... : installs the packages that are missing; as a normal
+# user prints the exact command to run and fails.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Tessary Setup needs these Debian packages, which are not installed:" >&2
+        echo "    sudo apt-get install ${missing[*]}" >&2
+        echo "Run that line, then this command again." >&2
+        return 1
+    fi
+    echo "Installing missing packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+        apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+}
+
+jobs_count() {
+    nproc 2>/dev/null || echo 2
+}
