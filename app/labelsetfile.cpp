@@ -1,0 +1,210 @@
+#include "labelsetfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const char *groupWord(Patchora::PortGroup group)
+{
+    return group == Patchora::Input ? "Input" : "Output";
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+}
+
+// Reads the fields of one line in order; once a read fails every later read fails.
+class FieldReader {
+public:
+    explicit FieldReader(const QByteArray &line) : m_line(line) {}
+
+    bool failed() const { return m_failed; }
+
+    QByteArray text()
+    {
+        if (m_failed)
+            return QByteArray();
+        skipBlanks();
+        if (m_pos >= m_line.size())
+            return fail();
+        const char c = m_line.at(m_pos);
+        if (c == ',') {
+            ++m_pos;
+            return QByteArray();
+        }
+        if (c == '"') {
+            ++m_pos;
+            QByteArray field = upTo('"');
+            while (m_pos < m_line.size() && m_line.at(m_pos) == '"') {
+                ++m_pos;
+                field += '"';
+                field += upTo('"');
+            }
+            upTo(',');
+            return field;
+        }
+        return upTo(',');
+    }
+
+    bool number(int *out)
+    {
+        if (m_failed)
+            return false;
+        if (m_pos >= m_line.size()) {
+            fail();
+            return false;
+        }
+        const QByteArray digits = upTo(',');
+        // Leading blanks, an optional sign, then decimal digits up to the first other character.
+        int i = 0;
+        while (i < digits.size() && isBlank(digits.at(i)))
+            ++i;
+        bool negative = false;
+        if (i < digits.size() && (digits.at(i) == '-' || digits.at(i) == '+'))
+            negative = digits.at(i++) == '-';
+        long long value = 0;
+        bool any = false;
+        for (; i < digits.size() && digits.at(i) >= '0' && digits.at(i) <= '9'; ++i) {
+            any = true;
+            value = value * 10 + (digits.at(i) - '0');
+            if (value > 1000000000LL)
+                value = 1000000000LL; // far beyond any port number; keeps the arithmetic defined
+        }
+        *out = any ? int(negative ? -value : value) : 0;
+        return true;
+    }
+
+private:
+    QByteArray fail()
+    {
+        m_failed = true;
+        return QByteArray();
+    }
+    void skipBlanks()
+    {
+        while (m_pos < m_line.size() && isBlank(m_line.at(m_pos)))
+            ++m_pos;
+    }
+    // Everything up to the delimiter, which is consumed; the rest of the line without one.
+    QByteArray upTo(char delimiter)
+    {
+        const int end = m_line.indexOf(delimiter, m_pos);
+        const int stop = end < 0 ? m_line.size() : end;
+        QByteArray field = m_line.mid(m_pos, stop - m_pos);
+        m_pos = end < 0 ? m_line.size() : end + 1;
+        return field;
+    }
+
+    QByteArray m_line;
+    int m_pos = 0;
+    bool m_failed = false;
+};
+
+} // namespace
+
+namespace LabelSetFile {
+
+QString quotedField(const QString &text)
+{
+    if (!text.isEmpty() && !text.contains(QLatin1Char(',')) && !text.startsWith(QLatin1Char('"')))
+        return text;
+    QString inner = text;
+    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QByteArray format(const QList<LabelSetRecord> &records)
+{
+    QByteArray out;
+    for (const LabelSetRecord &r : records) {
+        out += quotedField(QString::fromLatin1(groupWord(r.group))).toUtf8();
+        out += ", ";
+        out += QByteArray::number(r.number);
+        out += ", ";
+        out += quotedField(r.label).toUtf8();
+        out += '\n';
+    }
+    return out;
+}
+
+LabelSetContents parse(const QByteArray &text)
+{
+    LabelSetContents contents;
+    const QList<QByteArray> lines = text.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        const int lineNumber = i + 1;
+        FieldReader reader(line);
+        const QByteArray word = reader.text();
+        int number = 0;
+        reader.number(&number);
+        const QByteArray label = reader.text();
+        if (reader.failed()) {
+            contents.problems.append({lineNumber, QStringLiteral("expected a group, a port number and a label")});
+            continue;
+        }
+        LabelSetRecord record;
+        if (word == "Input") {
+            record.group = Patchora::Input;
+        } else if (word == "Output") {
+            record.group = Patchora::Output;
+        } else {
+            contents.problems.append(
+                {lineNumber, QStringLiteral("unknown group \"%1\" (expected Input or Output)").arg(QString::fromUtf8(word))});
+            continue;
+        }
+        if (number < 1) {
+            contents.problems.append({lineNumber, QStringLiteral("port number must be 1 or more")});
+            continue;
+        }
+        record.number = number;
+        record.label = QString::fromUtf8(label);
+        contents.records.append(record);
+    }
+    return contents;
+}
+
+bool save(const QString &path, const QList<LabelSetRecord> &records, QString *error)
+{
+    // Written whole or not at all, so a failed save never leaves half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot write the label set \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    file.write(format(records));
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("Cannot write the label set \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool load(const QString &path, LabelSetContents *contents, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read the label set \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    // Label sets are a few kilobytes; anything far larger is not one.
+    constexpr qint64 MaximumSize = 1 << 20;
+    if (file.size() > MaximumSize) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is too large to be a label set").arg(path);
+        return false;
+    }
+    *contents = parse(file.read(MaximumSize));
+    return true;
+}
+
+} // namespace LabelSetFile

@@ -1,0 +1,29 @@
+#pragma once
+// A network connection that first finds its unit by DNS-SD: resolves the
+// service to a host and port, looks the host up, then opens the link.
+
+#include "bonjourdevice.h"
+#include "tessarynetworkconnection.h"
+
+class BonjourHostnameLookup;
+class BonjourInfo;
+class BonjourResolver;
+
+class TessaryBonjourConnection : public TessaryNetworkConnection {
+    Q_OBJECT
+
+public:
+    explicit TessaryBonjourConnection(VisibleTessary *view, QObject *parent = nullptr);
+
+    void startResolve(const BonjourInfo &info);
+
+public slots:
+    void bonjourResolverError(BonjourDevice device, DNSServiceErrorType error);
+    void bonjourResolverSuccess(BonjourDevice device, QString host, uint16_t port);
+    void bonjourLookupError(QString hostname, DNSServiceErrorType error);
+    void bonjourLookupSuccess(QString tag, QString address);
+
+private:
+    BonjourResolver *m_resolver = nullptr;
+    BonjourHostnameLookup *m_lookup = nullptr;
+};

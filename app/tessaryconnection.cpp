@@ -1,0 +1,82 @@
+#include "tessaryconnection.h"
+
+#include "functionaldescription.h"
+
+using namespace Patchora;
+
+TessaryConnection::TessaryConnection(QObject *parent) : QObject(parent)
+{
+    registerMetaTypes();
+}
+
+bool TessaryConnection::isTessaryModel() const
+{
+    const int id = modelId();
+    return id == ModelTessary16 || id == ModelTessary4;
+}
+
+int TessaryConnection::nameAccess() const
+{
+    return isTessaryModel() ? UsbAccess | NetworkAccess : 0;
+}
+
+int TessaryConnection::inputLabelAccess() const
+{
+    return isTessaryModel() ? NetworkAccess : 0;
+}
+
+int TessaryConnection::outputLabelAccess() const
+{
+    return modelId() == ModelTessary16 ? NetworkAccess : 0;
+}
+
+int TessaryConnection::networkSettingsAccess() const
+{
+    return isTessaryModel() ? UsbAccess | FrontPanelAccess : 0;
+}
+
+int TessaryConnection::screenLayoutAccess() const
+{
+    return isTessaryModel() ? NetworkAccess | FrontPanelAccess : 0;
+}
+
+int TessaryConnection::audioSourceAccess() const
+{
+    return modelId() == ModelTessary4 ? NetworkAccess | FrontPanelAccess : 0;
+}
+
+bool TessaryConnection::hasDhcpChoice() const
+{
+    return false;
+}
+
+int TessaryConnection::serialProtocolAccess() const
+{
+    return modelId() == ModelTessary16 ? UsbAccess : 0;
+}
+
+int TessaryConnection::soloOutputIndex() const
+{
+    return portCount(Input);
+}
+
+int TessaryConnection::audioOutputIndex() const
+{
+    return portCount(Input) + 1;
+}
+
+int TessaryConnection::productId() const
+{
+    switch (modelId()) {
+    case ModelTessary16: return int(UsbProductTessary16);
+    case ModelTessary4: return int(UsbProductTessary4);
+    default: return 0;
+    }
+}
+
+int TessaryConnection::firmwareUpdateAccess()
+{
+    if (!isTessaryModel())
+        return 0;
+    return networkUpdateSupported() ? UsbAccess | NetworkAccess : UsbAccess;
+}

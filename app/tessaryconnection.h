@@ -1,0 +1,100 @@
+#pragma once
+// The one object through which a product card and its tabs read and change one
+// unit, whatever link is behind it; also says where each setting can be changed.
+
+#include "patchoratypes.h"
+
+#include <QObject>
+#include <QString>
+
+struct TessaryNetworkSettings {
+    bool dhcp = false;
+    QString address;
+    QString gateway;
+    QString mask;
+};
+
+class TessaryConnection : public QObject {
+    Q_OBJECT
+
+public:
+    // Bits of an access mask: where a group of settings can be changed.
+    enum AccessChannel { UsbAccess = 1, NetworkAccess = 2, FrontPanelAccess = 4 };
+
+    explicit TessaryConnection(QObject *parent = nullptr);
+    ~TessaryConnection() override = default;
+
+    virtual bool isConnected() const = 0;
+    virtual void sendChanges() = 0;
+    virtual int accessChannel() const = 0;
+    virtual int nameAccess() const;
+    virtual int inputLabelAccess() const;
+    virtual int outputLabelAccess() const;
+    virtual int networkSettingsAccess() const;
+    virtual int screenLayoutAccess() const;
+    virtual int audioSourceAccess() const;
+    virtual bool hasDhcpChoice() const;
+    virtual int serialProtocolAccess() const;
+    virtual QString name() const = 0;
+    virtual void setName(const QString &name) = 0;
+    virtual Patchora::LayoutId viewLayout() const = 0;
+    virtual void setViewLayout(Patchora::LayoutId layout) = 0;
+    virtual Patchora::OutputFormat outputFormat() const = 0;
+    virtual void setOutputFormat(Patchora::OutputFormat format) = 0;
+    virtual bool widescreenSD() const = 0;
+    virtual void setWidescreenSD(bool enabled) = 0;
+    virtual bool displayBorder() const = 0;
+    virtual void setDisplayBorder(bool onOff) = 0;
+    virtual bool displayLabels() const = 0;
+    virtual void setDisplayLabels(bool onOff) = 0;
+    virtual bool displayAudioMeters() const = 0;
+    virtual void setDisplayAudioMeters(bool onOff) = 0;
+    virtual bool displaySdiTally() const = 0;
+    virtual void setDisplaySdiTally(bool onOff) = 0;
+    virtual int portCount(Patchora::PortGroup group) const = 0;
+    virtual int soloOutputIndex() const;
+    virtual int audioOutputIndex() const;
+    virtual int audioSource() const = 0;
+    virtual void setAudioSource(int source) = 0;
+    virtual int soloSource() const = 0;
+    virtual void setSoloSource(int source) = 0;
+    virtual QString label(Patchora::PortGroup group, int index) const = 0;
+    virtual void setLabels(Patchora::PortGroup group, const Patchora::LabelChanges &changes) = 0;
+    virtual int lockState(Patchora::PortGroup group, int index) const = 0;
+    virtual void setLocks(Patchora::PortGroup group, const Patchora::LockChanges &changes) = 0;
+    virtual int serialDirection(int index) const = 0;
+    virtual void setSerialDirections(const Patchora::DirectionChanges &changes) = 0;
+    virtual TessaryNetworkSettings networkSettings() const = 0;
+    virtual bool setNetworkSettings(TessaryNetworkSettings settings) = 0;
+    virtual Patchora::SerialProtocol serialProtocol() const = 0;
+    virtual void setSerialProtocol(Patchora::SerialProtocol protocol) = 0;
+    virtual bool isFirmwareCurrent() = 0;
+    virtual bool networkUpdateSupported() = 0;
+    virtual int modelId() const = 0;
+
+    // The USB product identifier of the unit's model, 0 for another model.
+    int productId() const;
+    int firmwareUpdateAccess();
+
+signals:
+    void firmwareUpdateRequestedSignal();
+    void connectionChangedSignal(bool connected);
+    void allChangesSent();
+    void nameChangedSignal(QString);
+    void viewLayoutChangedSignal(Patchora::LayoutId);
+    void outputFormatChangedSignal(Patchora::OutputFormat);
+    void widescreenSDChangedSignal(bool enabled);
+    void displayBorderChangedSignal(bool onOff);
+    void displayLabelsChangedSignal(bool onOff);
+    void displayAudioMetersChangedSignal(bool onOff);
+    void displaySdiTallyChangedSignal(bool onOff);
+    void routesChangedSignal(Patchora::PortGroup, Patchora::ChangeSet);
+    void labelsChangedSignal(Patchora::PortGroup, Patchora::ChangeSet);
+    void locksChangedSignal(Patchora::PortGroup, Patchora::ChangeSet);
+    void serialDirectionsChangedSignal(Patchora::ChangeSet);
+    void networkChangedSignal();
+    void serialProtocolChangedSignal(Patchora::SerialProtocol);
+
+protected:
+    bool isTessaryModel() const;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The family of the multi-view units: which discovery records are ours, one
+// visible device per unit path with duplicates of one unit hidden, opening a
+// unit's card, and the build-details text.
+
+#include "productfamilybase.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QPointer>
+#include <vector>
+
+class TessaryCardOpener;
+class VisibleTessary;
+
+class TessaryFamily : public ProductFamilyBase {
+    Q_OBJECT
+
+public:
+    explicit TessaryFamily(QObject *parent = nullptr);
+    ~TessaryFamily() override;
+
+    QString familyName() const override;
+    void shutdown() override {}
+    void start() override;
+    bool canClose() override { return true; }
+    bool networkDeviceFound(const BonjourInfo &info) override;
+    bool networkDeviceLost(const BonjourInfo &info) override;
+    bool networkDeviceUpdated(const BonjourInfo &info) override;
+    void showDevice(VisibleDevice *device, QWidget *window) override;
+    void showControlApp(VisibleDevice *, QWidget *) override {}
+    void updateFirmware(VisibleDevice *, QWidget *) override {}
+    QString buildDetails() override;
+    bool handleNativeEvent(void *message) override;
+    void addMenuItems(IMainWindowMenu *) override {}
+
+    // A record of our kind: class "Tessary" and one of the two product names.
+    static bool belongs(const BonjourInfo &info);
+    // The FPGA revision table of the build, key to value.
+    static QMap<QString, QString> fpgaVersions();
+
+    void setCardOpener(TessaryCardOpener *opener) { m_cardOpener = opener; }
+    void removeDevice(VisibleTessary *device);
+
+    // Every device of the family in arrival order, hidden ones included.
+    const std::vector<VisibleTessary *> &devices() const { return m_devices; }
+    VisibleTessary *currentDevice() const { return m_currentDevice; }
+
+public slots:
+    void onFirmwareUpdateFinish(bool succeeded);
+    void onSettingsSaved(VisibleDevice *device);
+    void onNewDeviceName(QString name);
+    void onNewVersions(QString firmwareVersions, QString releaseVersions);
+
+private:
+    void openProductCard(QWidget *window);
+    VisibleTessary *asTessary(VisibleDevice *device) const;
+
+    // USB units join this list through the USB connection controller, which
+    // the USB layer adds to this family; network units come from discovery.
+    std::vector<VisibleTessary *> m_devices;
+    VisibleTessary *m_currentDevice = nullptr;
+    TessaryCardOpener *m_cardOpener = nullptr;
+};
