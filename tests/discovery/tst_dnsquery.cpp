@@ -289,10 +289,14 @@ void tst_DNSQuery::bonjourInfoQueryAgainstResponder()
     // Seeds for the reply decoder's fuzz target, from the real exchange.
     const QString seeds = qEnvironmentVariable("TESSARY_WRITE_DNS_SEEDS");
     if (!seeds.isEmpty() && !replied.isEmpty()) {
-        QDir().mkpath(seeds);
-        QFile file(seeds + "/unit-reply.bin");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(replied.at(0).at(0).toByteArray());
+        QDir().mkpath(seeds + "/corpus-fuzz_dnsreply");
+        QDir().mkpath(seeds + "/corpus-fuzz_dnsquestion");
+        QFile reply(seeds + "/corpus-fuzz_dnsreply/unit-reply-4-panel.bin");
+        QVERIFY(reply.open(QIODevice::WriteOnly));
+        reply.write(replied.at(0).at(0).toByteArray());
+        QFile query(seeds + "/corpus-fuzz_dnsquestion/direct-query.bin");
+        QVERIFY(query.open(QIODevice::WriteOnly));
+        query.write(DNSQuery::buildQuery(0x2F1C, serviceType));
     }
 }
 
