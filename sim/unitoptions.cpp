@@ -126,6 +126,7 @@ void registerServiceKey(const QString &key)
 bool parseUnitSpec(const QString &spec, const UnitOptions &defaults, UnitOptions &out, QString *error)
 {
     out = defaults;
+    bool layoutGiven = false;
     QStringList parts;
     if (!splitSpec(spec, parts, error))
         return false;
@@ -178,6 +179,7 @@ bool parseUnitSpec(const QString &spec, const UnitOptions &defaults, UnitOptions
             if (found < 0)
                 return bad("must be one of 1x1, 2x2, 3x3, 4x4");
             out.config.layout = Patchora::LayoutId(found);
+            layoutGiven = true;
         } else if (key == "format") {
             int found = -1;
             for (int i = 0; i < Patchora::OutputFormatCount; ++i)
@@ -209,6 +211,8 @@ bool parseUnitSpec(const QString &spec, const UnitOptions &defaults, UnitOptions
             return bad("is not a known key");
         }
     }
+    if (!layoutGiven && out.inputs == 4)
+        out.config.layout = Patchora::Layout2x2; // a 4-input unit starts with its four views
     return true;
 }
 
@@ -275,7 +279,7 @@ bool parseCommandLine(const QStringList &args, SimOptions &out, QString *error)
         specs << QString();
     for (int n = 0; n < specs.size(); ++n) {
         UnitOptions unitDefaults = defaults;
-        unitDefaults.address = QHostAddress(QHostAddress::LocalHost).toIPv4Address() + 1 + n;
+        unitDefaults.address = QHostAddress(quint32(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + 1 + n));
         UnitOptions unit;
         if (!parseUnitSpec(specs.at(n), unitDefaults, unit, error))
             return false;
