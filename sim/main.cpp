@@ -3,6 +3,7 @@
 
 #include "simlog.h"
 #include "simunit.h"
+#include "unitdiscoveryservices.h"
 #include "unitoptions.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,9 @@ void onSignal(int)
 
 // Per-unit services beside the control port are attached here, from the
 // keys they registered with Sim::registerServiceKey().
-void addUnitServices(Sim::SimUnit &)
+void addUnitServices(Sim::SimUnit &unit, bool registerWithDnsSd)
 {
+    Sim::addDiscoveryServices(unit, registerWithDnsSd);
 }
 
 } // namespace
@@ -39,14 +41,18 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tessary-unit-sim");
 
+    Sim::registerDiscoveryServiceKeys();
+    QStringList arguments = app.arguments().mid(1);
+    const bool registerWithDnsSd = arguments.removeAll(QStringLiteral("--register")) > 0;
+
     Sim::SimOptions options;
     QString error;
-    if (!Sim::parseCommandLine(app.arguments().mid(1), options, &error)) {
+    if (!Sim::parseCommandLine(arguments, options, &error)) {
         std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
         return 2;
     }
     if (options.help) {
-        std::fputs(qPrintable(Sim::usageText()), stdout);
+        std::fputs(qPrintable(Sim::usageText() + Sim::discoveryUsageText()), stdout);
         return 0;
     }
     Sim::setLogEnabled(!options.quiet);
@@ -74,7 +80,7 @@ int main(int argc, char *argv[])
     std::vector<std::unique_ptr<Sim::SimUnit>> units;
     for (const Sim::UnitOptions &unitOptions : options.units) {
         auto unit = std::make_unique<Sim::SimUnit>(unitOptions);
-        addUnitServices(*unit);
+        addUnitServices(*unit, registerWithDnsSd);
         if (!unit->start(&error)) {
             std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
             return 1;
