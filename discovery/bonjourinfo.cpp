@@ -1,0 +1,54 @@
+#include "bonjourinfo.h"
+
+#include "bytereader.h"
+
+BonjourInfo::BonjourInfo(const BonjourDevice &device, const QString &ipAddress) : device(device), ipAddress(ipAddress)
+{
+}
+
+QString BonjourInfo::txtValue(const QString &key) const
+{
+    return txtRecord.value(key);
+}
+
+QString BonjourInfo::deviceClass() const
+{
+    return txtValue(QStringLiteral("class"));
+}
+
+QString BonjourInfo::deviceName() const
+{
+    return txtValue(QStringLiteral("name"));
+}
+
+QString BonjourInfo::internalVersion() const
+{
+    return txtValue(QStringLiteral("internal version"));
+}
+
+QString BonjourInfo::releaseVersion() const
+{
+    return txtValue(QStringLiteral("release version"));
+}
+
+QString BonjourInfo::serviceName() const
+{
+    return QString::fromUtf8(device.serviceName);
+}
+
+void BonjourInfo::parseTxtRecord(const char *data, int length)
+{
+    if (!data || length <= 0)
+        return;
+    ByteReader reader(data, size_t(length));
+    uint8_t size = 0;
+    const uint8_t *text = nullptr;
+    while (reader.remaining() > 0 && reader.u8(size) && size != 0 && reader.view(text, size)) {
+        const QString entry = QString::fromUtf8(reinterpret_cast<const char *>(text), size);
+        const int equals = entry.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            txtRecord.insert(entry, QString());
+        else
+            txtRecord.insert(entry.left(equals), entry.mid(equals + 1));
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The sending side of a unit link: listens to the device state, remembers what
+// changed, and on request writes one block with the current values of the next
+// kind of pending change, in a fixed order.
+
+#include "ipatchorahandshake.h"
+#include "ipatchorastate.h"
+#include "patchoraencoder.h"
+
+#include <array>
+
+namespace Patchora {
+namespace Protocol {
+
+class ChangeEncoder : public IPatchoraChanges {
+public:
+    static constexpr int BufferSize = 2048;
+
+    ChangeEncoder(IPatchoraAccess *source, IPatchoraOutputHandshake *handshake, BlockProtocol::TextSink *output);
+    ~ChangeEncoder() override;
+
+    // While disabled (during a read of what the unit reports) nothing is marked.
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
+    // Writes the next pending block; false when nothing was pending.
+    bool encodeNextBlock();
+    void encodePing();
+    bool hasPendingChanges() const;
+
+    // IPatchoraChanges
+    void presenceChanged() override {}
+    void ioCountsChanged() override;
+    void friendlyNameChanged() override;
+    void labelsChanged(PortGroup group, const ChangeSet &changed) override;
+    void routesChanged(PortGroup group, const ChangeSet &changed) override;
+    void locksChanged(PortGroup group, const ChangeSet &changed) override;
+    void portStatusChanged(PortGroup, const ChangeSet &) override {}
+    void serialDirectionsChanged(const ChangeSet &changed) override;
+    void mappingsChanged(PortGroup group, const ChangeSet &changed) override;
+    void sessionsChanged(int) override {}
+    void layoutChanged() override { markConfiguration(LayoutFlag); }
+    void outputFormatChanged() override { markConfiguration(OutputFormatFlag); }
+    void soloChanged() override { markConfiguration(SoloFlag); }
+    void widescreenSDChanged() override { markConfiguration(WidescreenFlag); }
+    void displayBorderChanged() override { markConfiguration(BorderFlag); }
+    void displayLabelsChanged() override { markConfiguration(LabelsFlag); }
+    void displayAudioMetersChanged() override { markConfiguration(AudioMetersFlag); }
+    void displaySdiTallyChanged() override { markConfiguration(SdiTallyFlag); }
+
+private:
+    using GroupSets = std::array<ChangeSet, PortGroupCount>;
+
+    void mark(GroupSets &sets, PortGroup group, const ChangeSet &changed);
+    void markConfiguration(ConfigurationFlags flag);
+    void pending();
+    bool encodeLabels(PortGroup group, int blockType);
+    bool encodeRoutes(PortGroup group, int blockType);
+    bool encodeLocks(PortGroup group, int blockType);
+    bool encodeDirections();
+    bool encodeConfiguration();
+    bool encodeMappings(PortGroup group, int blockType);
+    bool encodeDevice();
+
+    bool m_enabled = true;
+    Encoder m_encoder;
+    IPatchoraAccess *m_source;
+    IPatchoraOutputHandshake *m_handshake;
+    bool m_nameDirty = false;
+    bool m_countsDirty = false;
+    GroupSets m_labels;
+    GroupSets m_routes;
+    GroupSets m_locks;
+    ChangeSet m_directions;
+    GroupSets m_mappings;
+    ConfigurationFlags m_configDirty = 0;
+    char m_buffer[BufferSize];
+};
+
+} // namespace Protocol
+} // namespace Patchora

@@ -1,0 +1,334 @@
+#include "commandassembler.h"
+
+#include "functionaldescription.h"
+
+namespace Patchora {
+namespace Protocol {
+namespace {
+
+uint16_t clampedVersion(unsigned value)
+{
+    // A number beyond 16 bits must not wrap round to a compatible one.
+    return value > 0xFFFFu ? uint16_t(0xFFFF) : uint16_t(value);
+}
+
+} // namespace
+
+CommandAssembler::CommandAssembler(IPatchoraModify *target, IPatchoraInputHandshake *handshake)
+    : m_target(target), m_handshake(handshake)
+{
+    setMessageSink(this);
+}
+
+CommandAssembler::~CommandAssembler() = default;
+
+void CommandAssembler::reset()
+{
+    Decoder::reset();
+    m_type = NoBlock;
+    m_group = NoGroup;
+    clearAccumulators();
+}
+
+void CommandAssembler::clearAccumulators()
+{
+    m_routes.clear();
+    m_locks.clear();
+    m_labels.clear();
+    m_status.clear();
+    m_directions.clear();
+    m_mappings.clear();
+    m_sessions.clear();
+    m_flags = 0;
+}
+
+void CommandAssembler::beginBlock(int type)
+{
+    m_type = type;
+    m_group = type >= 0 && type < BlockHeaderCount ? PortGroup(blockHeaders[type].value) : NoGroup;
+    switch (type) {
+    case DeviceBlock:
+        m_info = DeviceInfo();
+        m_friendlyName.clear();
+        break;
+    case InputLabelsBlock:
+    case OutputLabelsBlock:
+    case MonitoringOutputLabelsBlock:
+    case SerialPortLabelsBlock:
+    case FrameLabelsBlock:
+        m_labels.clear();
+        break;
+    case VideoOutputRoutingBlock:
+    case VideoMonitoringOutputRoutingBlock:
+    case SerialPortRoutingBlock:
+    case ProcessingUnitRoutingBlock:
+    case FrameBufferRoutingBlock:
+        m_routes.clear();
+        break;
+    case VideoOutputLocksBlock:
+    case MonitoringOutputLocksBlock:
+    case SerialPortLocksBlock:
+    case ProcessingUnitLocksBlock:
+    case FrameBufferLocksBlock:
+        m_locks.clear();
+        break;
+    case SerialPortDirectionsBlock:
+        m_directions.clear();
+        break;
+    case VideoInputStatusBlock:
+    case VideoOutputStatusBlock:
+    case SerialPortStatusBlock:
+        m_status.clear();
+        break;
+    case ConfigurationBlock:
+        m_flags = 0;
+        break;
+    case InputMappingBlock:
+    case OutputMappingBlock:
+        m_mappings.clear();
+        break;
+    case IpvTxSessionsBlock:
+    case IpvRxSessionsBlock:
+        m_sessions.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+void CommandAssembler::endBlock(bool)
+{
+    const int type = m_type;
+    const PortGroup group = m_group;
+    m_type = NoBlock;
+    m_group = NoGroup;
+    if (!m_target || !m_handshake)
+        return;
+    switch (type) {
+    case PreambleBlock:
+        if (m_major != 2)
+            m_handshake->incompatibleVersion(m_major < 2);
+        break;
+    case DeviceBlock:
+        applyDeviceBlock();
+        break;
+    case InputLabelsBlock:
+    case OutputLabelsBlock:
+    case MonitoringOutputLabelsBlock:
+    case SerialPortLabelsBlock:
+    case FrameLabelsBlock:
+        m_target->setLabels(group, m_labels);
+        m_labels.clear();
+        break;
+    case VideoOutputRoutingBlock:
+    case VideoMonitoringOutputRoutingBlock:
+    case SerialPortRoutingBlock:
+    case ProcessingUnitRoutingBlock:
+        m_target->setRoutes(group, m_routes);
+        m_routes.clear();
+        break;
+    case VideoOutputLocksBlock:
+    case MonitoringOutputLocksBlock:
+    case SerialPortLocksBlock:
+    case ProcessingUnitLocksBlock:
+    case FrameBufferLocksBlock:
+        m_target->setLocks(group, m_locks);
+        m_locks.clear();
+        break;
+    case SerialPortDirectionsBlock:
+        m_target->setSerialDirections(m_directions);
+        m_directions.clear();
+        break;
+    case VideoInputStatusBlock:
+    case VideoOutputStatusBlock:
+    case SerialPortStatusBlock:
+        m_target->setPortStatus(group, m_status);
+        m_status.clear();
+        break;
+    case EndPreludeBlock:
+        m_handshake->preludeDone();
+        break;
+    case ConfigurationBlock:
+        m_target->setConfiguration(m_configuration, m_flags);
+        m_flags = 0;
+        break;
+    case InputMappingBlock:
+    case OutputMappingBlock:
+        m_target->setMappings(group, m_mappings);
+        m_mappings.clear();
+        break;
+    case IpvTxSessionsBlock:
+        m_target->setSessions(0, m_sessions);
+        m_sessions.clear();
+        break;
+    case IpvRxSessionsBlock:
+        m_target->setSessions(1, m_sessions);
+        m_sessions.clear();
+        break;
+    case AckBlock:
+    case NakBlock:
+        m_handshake->ackReceived();
+        break;
+    default:
+        break;
+    }
+}
+
+void CommandAssembler::applyDeviceBlock()
+{
+    switch (m_presence) {
+    case Absent:
+        m_target->setAbsent();
+        break;
+    case NeedsUpdate:
+        m_target->setNeedsUpdate();
+        break;
+    case Present:
+        if (!m_info.isEmpty()) {
+            if (m_info.modelId == 8 && m_info.inputCount == 72)
+                m_info.modelId = 9;
+            m_target->setPresent(m_info);
+        }
+        if (!m_friendlyName.isEmpty())
+            m_target->setFriendlyName(m_friendlyName);
+        break;
+    default:
+        break;
+    }
+}
+
+void CommandAssembler::version(unsigned major, unsigned minor)
+{
+    m_major = clampedVersion(major);
+    m_minor = clampedVersion(minor);
+}
+
+void CommandAssembler::devicePresent(int presence)
+{
+    m_presence = presence;
+    if (presence != Present)
+        m_info.modelId = 0;
+}
+
+void CommandAssembler::modelName(const char *text, int length)
+{
+    m_info.modelId = modelIdForName(QByteArray::fromRawData(text, length));
+}
+
+void CommandAssembler::friendlyName(const char *text, int length)
+{
+    m_friendlyName = QByteArray(text, length);
+}
+
+void CommandAssembler::uniqueIdText(const char *text, int length)
+{
+    m_info.uniqueId = QByteArray(text, length);
+}
+
+void CommandAssembler::portCountLine(PortGroup group, int count)
+{
+    if (count < 0 || count > MaximumPortCount)
+        return;
+    switch (group) {
+    case Input: m_info.inputCount = count; break;
+    case Output: m_info.outputCount = count; break;
+    case MonitoringOutput: m_info.monitoringOutputCount = count; break;
+    case SerialPort: m_info.serialPortCount = count; break;
+    case ProcessingUnit: m_info.processingUnitCount = count; break;
+    default: break;
+    }
+}
+
+void CommandAssembler::labelLine(unsigned index, const char *text, int length)
+{
+    m_labels.push_back({index, QByteArray(text, length)});
+}
+
+void CommandAssembler::routeLine(unsigned index, int source)
+{
+    m_routes.push_back({index, source});
+}
+
+void CommandAssembler::frameBufferRouteLine(unsigned index, const char *text, int length)
+{
+    if (index == 0 && m_target)
+        m_target->setFrameBufferRoute(text ? QByteArray(text, length) : QByteArray());
+}
+
+void CommandAssembler::lockLine(unsigned index, int lock)
+{
+    m_locks.push_back({index, LockState(lock)});
+}
+
+void CommandAssembler::statusLine(unsigned index, int interfaceType)
+{
+    m_status.push_back({index, PortInterface(interfaceType)});
+}
+
+void CommandAssembler::directionLine(unsigned index, int direction)
+{
+    m_directions.push_back({index, SerialDirection(direction)});
+}
+
+void CommandAssembler::layoutLine(LayoutId layout)
+{
+    m_configuration.layout = layout;
+    m_flags |= LayoutFlag;
+}
+
+void CommandAssembler::outputFormatLine(OutputFormat format)
+{
+    m_configuration.outputFormat = format;
+    m_flags |= OutputFormatFlag;
+}
+
+void CommandAssembler::soloLine(bool on)
+{
+    m_configuration.soloEnabled = on;
+    m_flags |= SoloFlag;
+}
+
+void CommandAssembler::widescreenLine(bool on)
+{
+    m_configuration.widescreenSD = on;
+    m_flags |= WidescreenFlag;
+}
+
+void CommandAssembler::borderLine(bool on)
+{
+    m_configuration.displayBorder = on;
+    m_flags |= BorderFlag;
+}
+
+void CommandAssembler::labelsDisplayLine(bool on)
+{
+    m_configuration.displayLabels = on;
+    m_flags |= LabelsFlag;
+}
+
+void CommandAssembler::audioMetersLine(bool on)
+{
+    m_configuration.displayAudioMeters = on;
+    m_flags |= AudioMetersFlag;
+}
+
+void CommandAssembler::sdiTallyLine(bool on)
+{
+    m_configuration.displaySdiTally = on;
+    m_flags |= SdiTallyFlag;
+}
+
+void CommandAssembler::mappingLine(unsigned index, const QByteArray &address, int value)
+{
+    // The address is a view into the receive buffer: the mapping keeps a copy.
+    m_mappings.push_back({index, Mapping(QByteArray(address.constData(), address.size()), value)});
+}
+
+void CommandAssembler::sessionLine(const QByteArray &address, int number, const QByteArray &detail)
+{
+    m_sessions.push_back(Session(QByteArray(address.constData(), address.size()), number,
+                                 QByteArray(detail.constData(), detail.size())));
+}
+
+} // namespace Protocol
+} // namespace Patchora

@@ -1,0 +1,81 @@
+#pragma once
+// The receiving side of a unit link: decodes the unit's blocks and applies each
+// block to the device state in one setter call when it ends, so listeners see
+// one notification with the whole change set per block.
+
+#include "ipatchorahandshake.h"
+#include "ipatchorastate.h"
+#include "patchoradecoder.h"
+
+#include <cstdint>
+
+namespace Patchora {
+namespace Protocol {
+
+class CommandAssembler : public Decoder, public IPatchoraMessageSink {
+public:
+    // A port count above this is taken for a forged or corrupted line and dropped,
+    // so it cannot make the state allocate millions of ports. The largest of the
+    // maker's units has a few hundred ports per group.
+    static constexpr int MaximumPortCount = 1024;
+
+    CommandAssembler(IPatchoraModify *target, IPatchoraInputHandshake *handshake);
+    ~CommandAssembler() override;
+
+    unsigned majorVersion() const { return m_major; }
+    unsigned minorVersion() const { return m_minor; }
+
+    void reset() override;
+
+    // IPatchoraMessageSink
+    void beginBlock(int type) override;
+    void endBlock(bool empty) override;
+    void version(unsigned major, unsigned minor) override;
+    void devicePresent(int presence) override;
+    void modelName(const char *text, int length) override;
+    void friendlyName(const char *text, int length) override;
+    void uniqueIdText(const char *text, int length) override;
+    void portCountLine(PortGroup group, int count) override;
+    void labelLine(unsigned index, const char *text, int length) override;
+    void routeLine(unsigned index, int source) override;
+    void frameBufferRouteLine(unsigned index, const char *text, int length) override;
+    void lockLine(unsigned index, int lock) override;
+    void statusLine(unsigned index, int interfaceType) override;
+    void directionLine(unsigned index, int direction) override;
+    void layoutLine(LayoutId layout) override;
+    void outputFormatLine(OutputFormat format) override;
+    void soloLine(bool on) override;
+    void widescreenLine(bool on) override;
+    void borderLine(bool on) override;
+    void labelsDisplayLine(bool on) override;
+    void audioMetersLine(bool on) override;
+    void sdiTallyLine(bool on) override;
+    void mappingLine(unsigned index, const QByteArray &address, int value) override;
+    void sessionLine(const QByteArray &address, int number, const QByteArray &detail) override;
+
+private:
+    void clearAccumulators();
+    void applyDeviceBlock();
+
+    IPatchoraModify *m_target;
+    IPatchoraInputHandshake *m_handshake;
+    uint16_t m_minor = 8;
+    uint16_t m_major = 2;
+    int m_type = NoBlock;
+    PortGroup m_group = NoGroup;
+    RouteChanges m_routes;
+    LockChanges m_locks;
+    LabelChanges m_labels;
+    StatusChanges m_status;
+    DirectionChanges m_directions;
+    DeviceInfo m_info;
+    QByteArray m_friendlyName;
+    int m_presence = Absent;
+    Configuration m_configuration;
+    ConfigurationFlags m_flags = 0;
+    MappingChanges m_mappings;
+    Sessions m_sessions;
+};
+
+} // namespace Protocol
+} // namespace Patchora

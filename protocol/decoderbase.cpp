@@ -1,0 +1,210 @@
+#include "decoderbase.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace BlockProtocol {
+namespace {
+
+inline char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+bool equalNoCase(const char *a, const char *b, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+int DecoderBase::acceptText(const char *data, unsigned length)
+{
+    if (!data || length == 0)
+        return 0;
+    const size_t n = length > unsigned(INT_MAX) ? size_t(INT_MAX) : size_t(length);
+    const size_t limit = size_t(m_lineLimit);
+    size_t start = 0;
+    m_accepting = true;
+    m_resetRequested = false;
+
+    if (m_droppingLine) {
+        const void *lf = std::memchr(data, '\n', n);
+        if (!lf) {
+            m_accepting = false;
+            return int(n);
+        }
+        m_droppingLine = false;
+        start = size_t(static_cast<const char *>(lf) - data) + 1;
+        handleOverlongLine();
+    }
+
+    while (start < n && !m_resetRequested) {
+        const void *found = std::memchr(data + start, '\n', n - start);
+        if (!found)
+            break;
+        const size_t lf = size_t(static_cast<const char *>(found) - data);
+        if (lf - start >= limit) {
+            handleOverlongLine();
+        } else {
+            size_t i = start;
+            size_t j = lf;
+            while (i < j && isWhitespace(data[i]))
+                ++i;
+            while (j > i && isWhitespace(data[j - 1]))
+                --j;
+            setLine(data + i, int(j - i));
+            handleLine();
+        }
+        start = lf + 1;
+    }
+
+    m_accepting = false;
+    if (m_resetRequested) {
+        m_resetRequested = false;
+        return int(n);
+    }
+    if (n - start >= limit) {
+        // This line can never be completed in the caller's buffer: drop it.
+        m_droppingLine = true;
+        return int(n);
+    }
+    return int(start);
+}
+
+void DecoderBase::reset()
+{
+    m_droppingLine = false;
+    if (m_accepting)
+        m_resetRequested = true;
+}
+
+void DecoderBase::skipWhitespace()
+{
+    while (m_lineLength > 0 && isWhitespace(*m_line)) {
+        ++m_line;
+        --m_lineLength;
+    }
+}
+
+bool DecoderBase::consumeKeyword(const KeywordEntry *table, int index)
+{
+    const KeywordEntry &e = table[index];
+    if (m_lineLength < e.length || !equalNoCase(m_line, e.text, e.length))
+        return false;
+    advanceCursor(e.length);
+    return true;
+}
+
+bool DecoderBase::consumeOneOf(const KeywordEntry *table, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const KeywordEntry &e = table[i];
+        if (m_lineLength >= e.length && equalNoCase(m_line, e.text, e.length)) {
+            m_matchIndex = i;
+            m_matchValue = e.value;
+            advanceCursor(e.length);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DecoderBase::matchWhole(const KeywordEntry *table, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const KeywordEntry &e = table[i];
+        if (m_lineLength == e.length && equalNoCase(m_line, e.text, e.length)) {
+            m_matchIndex = i;
+            m_matchValue = e.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DecoderBase::consumeInteger(int &out)
+{
+    int i = 0;
+    bool negative = false;
+    if (i < m_lineLength && (m_line[i] == '+' || m_line[i] == '-')) {
+        negative = m_line[i] == '-';
+        ++i;
+    }
+    if (i >= m_lineLength || !isDigit(m_line[i]))
+        return false;
+    int64_t value = 0;
+    while (i < m_lineLength && isDigit(m_line[i])) {
+        value = value * 10 + (m_line[i] - '0');
+        if (value > int64_t(INT32_MAX) + 1)
+            return false;
+        ++i;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX || value < INT32_MIN)
+        return false;
+    out = int(value);
+    advanceCursor(i);
+    return true;
+}
+
+bool DecoderBase::consumeUnsigned(unsigned &out)
+{
+    int i = 0;
+    uint64_t value = 0;
+    while (i < m_lineLength && isDigit(m_line[i])) {
+        value = value * 10 + unsigned(m_line[i] - '0');
+        if (value > UINT32_MAX)
+            return false;
+        ++i;
+    }
+    if (i == 0)
+        return false;
+    out = unsigned(value);
+    advanceCursor(i);
+    return true;
+}
+
+bool DecoderBase::consumeToken(const char *&start, int &length)
+{
+    int i = 0;
+    while (i < m_lineLength && !isWhitespace(m_line[i]))
+        ++i;
+    if (i == 0)
+        return false;
+    start = m_line;
+    length = i;
+    advanceCursor(i);
+    return true;
+}
+
+bool DecoderBase::consumeToken(QByteArray &out)
+{
+    const char *start = nullptr;
+    int length = 0;
+    if (!consumeToken(start, length))
+        return false;
+    out = QByteArray::fromRawData(start, length);
+    return true;
+}
+
+bool DecoderBase::consumeChar(char c)
+{
+    if (m_lineLength < 1 || *m_line != c)
+        return false;
+    advanceCursor(1);
+    return true;
+}
+
+} // namespace BlockProtocol

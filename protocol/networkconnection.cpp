@@ -1,0 +1,342 @@
+#include "networkconnection.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <cstring>
+
+using namespace Patchora;
+using namespace Patchora::Protocol;
+
+NetworkConnection::NetworkConnection(IPatchoraState *state, QObject *parent)
+    : QObject(parent), m_state(state)
+{
+    m_assembler = std::make_unique<CommandAssembler>(state, this);
+    m_encoder = std::make_unique<ChangeEncoder>(state, this, this);
+    m_state->addListener(m_encoder.get());
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &NetworkConnection::timerFired);
+}
+
+NetworkConnection::~NetworkConnection()
+{
+    m_timer.stop();
+    m_mode = Stopped;
+    if (m_socket) {
+        // Nothing may call back into a half-destroyed object.
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+    m_state->setAbsent();
+    m_state->removeListener(m_encoder.get());
+    m_encoder.reset();
+    m_assembler.reset();
+}
+
+void NetworkConnection::address(uint8_t out[4]) const
+{
+    std::memcpy(out, m_address, 4);
+}
+
+void NetworkConnection::setAddress(const uint8_t in[4])
+{
+    std::memcpy(m_address, in, 4);
+}
+
+void NetworkConnection::setTimeoutsForTesting(int connectMs, int reconnectMs, int ackMs, int keepAliveMs)
+{
+    m_connectTimeout = connectMs;
+    m_reconnectDelay = reconnectMs;
+    m_ackTimeout = ackMs;
+    m_keepAliveInterval = keepAliveMs;
+}
+
+bool NetworkConnection::allSent() const
+{
+    return m_timerState != TimerAwaitingAck && m_held.isEmpty();
+}
+
+void NetworkConnection::open()
+{
+    m_mode = ReconnectNow;
+    if (!m_socket)
+        handleDisconnection();
+    else
+        closeSocket();
+}
+
+void NetworkConnection::stop()
+{
+    m_mode = Stopped;
+    if (m_socket)
+        closeSocket();
+    else
+        handleDisconnection();
+    if (!m_held.isEmpty()) {
+        const int count = m_held.size();
+        m_held.clear();
+        emit changesDiscarded(count);
+    }
+}
+
+void NetworkConnection::startTimer(TimerState state, int ms)
+{
+    m_timerState = state;
+    m_timer.start(ms);
+}
+
+void NetworkConnection::closeSocket()
+{
+    startTimer(TimerClosing, m_connectTimeout);
+    m_socket->disconnectFromHost();
+}
+
+void NetworkConnection::startAttempt()
+{
+    m_mode = KeepReconnecting;
+    startTimer(TimerConnecting, m_connectTimeout);
+    m_preludeSeen = false;
+    m_socket = new QTcpSocket;
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &NetworkConnection::networkError);
+    connect(m_socket, &QAbstractSocket::hostFound, this, &NetworkConnection::networkFoundHost);
+    connect(m_socket, &QAbstractSocket::connected, this, &NetworkConnection::networkConnected);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &NetworkConnection::networkDisconnected);
+    connect(m_socket, &QIODevice::readyRead, this, &NetworkConnection::networkRead);
+    const QHostAddress host = m_useLoopback ? QHostAddress(QHostAddress::LocalHost)
+                                            : QHostAddress(quint32(m_address[0]) << 24 | quint32(m_address[1]) << 16
+                                                           | quint32(m_address[2]) << 8 | quint32(m_address[3]));
+    m_socket->connectToHost(host, quint16(m_port), QIODevice::ReadWrite);
+}
+
+void NetworkConnection::holdPendingChanges()
+{
+    m_capturing = true;
+    for (;;) {
+        m_capture.clear();
+        if (!m_encoder->encodeNextBlock())
+            break;
+        m_held.append({m_capture, 0});
+    }
+    m_capture.clear();
+    m_capturing = false;
+}
+
+void NetworkConnection::handleDisconnection()
+{
+    emit disconnected();
+    int held = 0;
+    if (m_waitingForAck && !m_inFlight.isEmpty()) {
+        // The unit may or may not have taken it; every block we send is safe to repeat.
+        if (m_inFlightAttempts < MaximumSendAttempts) {
+            m_held.prepend({m_inFlight, m_inFlightAttempts});
+            ++held;
+        } else {
+            emit changesDiscarded(1);
+        }
+    }
+    m_inFlight.clear();
+    const int before = m_held.size();
+    holdPendingChanges();
+    held += m_held.size() - before;
+    if (held > 0)
+        emit changesHeld(held);
+
+    m_state->setAbsent();
+    m_waitingForAck = false;
+    // Nothing of the dead link may run on into the next one.
+    m_assembler->reset();
+    m_bufferHeld = 0;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+    switch (m_mode) {
+    case ReconnectNow:
+        startAttempt();
+        break;
+    case KeepReconnecting:
+        startTimer(TimerReconnectDelay, m_reconnectDelay);
+        break;
+    default:
+        m_timer.stop();
+        m_timerState = TimerIdle;
+        break;
+    }
+}
+
+void NetworkConnection::networkError(QAbstractSocket::SocketError socketError)
+{
+    if (sender() != m_socket || socketError == QAbstractSocket::RemoteHostClosedError)
+        return; // a closed peer is followed by disconnected()
+    handleDisconnection();
+}
+
+void NetworkConnection::networkFoundHost()
+{
+}
+
+void NetworkConnection::networkConnected()
+{
+    if (sender() != m_socket)
+        return;
+    emit reconnected();
+    startTimer(TimerKeepAlive, m_keepAliveInterval);
+}
+
+void NetworkConnection::networkDisconnected()
+{
+    if (sender() != m_socket)
+        return;
+    handleDisconnection();
+}
+
+void NetworkConnection::timerFired()
+{
+    switch (m_timerState) {
+    case TimerClosing:
+        if (m_socket) {
+            m_socket->disconnect(this);
+            m_socket->abort();
+        }
+        handleDisconnection();
+        break;
+    case TimerConnecting:
+        if (m_socket)
+            closeSocket();
+        break;
+    case TimerReconnectDelay:
+        startAttempt();
+        break;
+    case TimerAwaitingAck:
+        emit missedAck();
+        if (m_socket)
+            closeSocket();
+        break;
+    case TimerKeepAlive:
+        if (!m_socket)
+            break;
+        m_inFlight.clear();
+        m_encoder->encodePing();
+        awaitAck();
+        break;
+    default:
+        break;
+    }
+}
+
+void NetworkConnection::awaitAck()
+{
+    m_ackClock.start();
+    m_waitingForAck = true;
+    startTimer(TimerAwaitingAck, m_ackTimeout);
+}
+
+bool NetworkConnection::linkReady() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void NetworkConnection::trySend()
+{
+    if (!linkReady() || !m_held.isEmpty()) {
+        // Until held edits are out, newer ones queue behind them so that the
+        // latest value of a setting is the one the unit ends with.
+        holdPendingChanges();
+        if (!linkReady())
+            return;
+        if (!m_preludeSeen) {
+            startTimer(TimerKeepAlive, m_keepAliveInterval);
+            return;
+        }
+        const HeldBlock block = m_held.takeFirst();
+        m_inFlight = block.text;
+        m_inFlightAttempts = block.attempts + 1;
+        acceptText(block.text.constData(), unsigned(block.text.size()));
+        awaitAck();
+        return;
+    }
+    m_inFlight.clear();
+    m_recordingSent = true;
+    const bool wrote = m_encoder->encodeNextBlock();
+    m_recordingSent = false;
+    if (wrote) {
+        m_inFlightAttempts = 1;
+        awaitAck();
+    } else {
+        startTimer(TimerKeepAlive, m_keepAliveInterval);
+    }
+}
+
+void NetworkConnection::dataPending()
+{
+    if (!m_waitingForAck && !m_reading)
+        trySend();
+}
+
+void NetworkConnection::ackReceived()
+{
+    emit receivedAck(int(m_ackClock.isValid() ? m_ackClock.elapsed() : 0));
+    m_waitingForAck = false;
+    m_inFlight.clear();
+    trySend();
+}
+
+void NetworkConnection::incompatibleVersion(bool)
+{
+    if (m_socket)
+        closeSocket();
+    else
+        handleDisconnection();
+}
+
+void NetworkConnection::preludeDone()
+{
+    m_preludeSeen = true;
+    emit preludeReceived();
+}
+
+int NetworkConnection::acceptText(const char *data, unsigned length)
+{
+    if (m_capturing) {
+        m_capture.append(data, int(length));
+        return int(length);
+    }
+    emit sendingText(QString::fromUtf8(data, int(length)));
+    if (m_recordingSent)
+        m_inFlight.append(data, int(length));
+    if (!m_socket)
+        return 0;
+    const qint64 written = m_socket->write(data, qint64(length));
+    return written < 0 ? 0 : int(written);
+}
+
+void NetworkConnection::networkRead()
+{
+    QTcpSocket *const socket = m_socket;
+    if (!socket || sender() != socket || !socket->isValid())
+        return;
+    m_reading = true;
+    m_encoder->setEnabled(false);
+    for (;;) {
+        const qint64 got = socket->read(m_buffer + m_bufferHeld, ReceiveBufferSize - m_bufferHeld);
+        if (got <= 0)
+            break;
+        emit textReceived(QString::fromUtf8(m_buffer + m_bufferHeld, int(got)));
+        const int total = m_bufferHeld + int(got);
+        const int consumed = m_assembler->acceptText(m_buffer, unsigned(total));
+        if (m_socket != socket)
+            break; // the link was closed by what was read (a version mismatch)
+        m_bufferHeld = total - consumed;
+        std::memmove(m_buffer, m_buffer + consumed, size_t(m_bufferHeld));
+    }
+    m_encoder->setEnabled(true);
+    m_reading = false;
+    if (m_socket != socket)
+        return;
+    if (m_waitingForAck)
+        startTimer(TimerAwaitingAck, m_ackTimeout); // traffic extends the wait
+    else
+        trySend();
+}

@@ -1,0 +1,154 @@
+#include "unitdnsresponder.h"
+
+#include "bytereader.h"
+
+#include <QNetworkDatagram>
+
+namespace {
+constexpr uint16_t TypeA = 1;
+constexpr uint16_t TypePtr = 12;
+constexpr uint16_t TypeTxt = 16;
+constexpr uint16_t TypeSrv = 33;
+constexpr uint16_t TypeAny = 255;
+constexpr uint16_t ClassIn = 1;
+constexpr uint16_t CacheFlush = 0x8000;
+constexpr uint16_t MdnsPort = 5353;
+
+const QByteArray serviceType = QByteArrayLiteral("_corvantide._tcp.local");
+
+void put16(QByteArray &out, uint16_t v)
+{
+    out.append(char(v >> 8));
+    out.append(char(v & 0xFF));
+}
+
+void put32(QByteArray &out, uint32_t v)
+{
+    put16(out, uint16_t(v >> 16));
+    put16(out, uint16_t(v & 0xFFFF));
+}
+
+void putLabel(QByteArray &out, const QByteArray &label)
+{
+    const QByteArray cut = label.left(63);
+    out.append(char(cut.size()));
+    out.append(cut);
+}
+
+void putRecordHead(QByteArray &out, uint16_t namePointer, uint16_t type, uint16_t recordClass, uint32_t ttl,
+                   int dataLength)
+{
+    put16(out, uint16_t(0xC000 | namePointer));
+    put16(out, type);
+    put16(out, recordClass);
+    put32(out, ttl);
+    put16(out, uint16_t(dataLength));
+}
+
+bool readName(ByteReader &reader, QByteArray &name)
+{
+    for (;;) {
+        uint8_t length = 0;
+        if (!reader.u8(length))
+            return false;
+        if (length == 0)
+            return true;
+        if (length >= 0x40 || name.size() + length > 255)
+            return false;
+        const uint8_t *label = nullptr;
+        if (!reader.view(label, length))
+            return false;
+        if (!name.isEmpty())
+            name.append('.');
+        name.append(reinterpret_cast<const char *>(label), length);
+    }
+}
+} // namespace
+
+UnitDnsResponder::UnitDnsResponder(QObject *parent) : QObject(parent)
+{
+    connect(&m_socket, &QUdpSocket::readyRead, this, &UnitDnsResponder::readPendingDatagrams);
+}
+
+bool UnitDnsResponder::listen(const QHostAddress &address, uint16_t port)
+{
+    // Shared, because a multicast responder of the host may hold the wildcard
+    // address of the same port; unicast to this address still reaches us.
+    return m_socket.bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+}
+
+QByteArray UnitDnsResponder::replyTo(const QByteArray &query) const
+{
+    ByteReader reader(query.constData(), size_t(query.size()));
+    uint16_t id = 0, flags = 0, questions = 0;
+    if (!reader.u16be(id) || !reader.u16be(flags) || !reader.u16be(questions) || !reader.skip(6))
+        return {};
+    if ((flags & 0x8000) || questions < 1)
+        return {};
+    QByteArray name;
+    uint16_t type = 0, recordClass = 0;
+    if (!readName(reader, name) || !reader.u16be(type) || !reader.u16be(recordClass))
+        return {};
+    if (name.toLower() != serviceType || (type != TypePtr && type != TypeAny)
+        || ((recordClass & 0x7FFF) != ClassIn && recordClass != TypeAny))
+        return {};
+
+    QByteArray reply;
+    put16(reply, id);
+    put16(reply, 0x8400); // response, authoritative
+    put16(reply, 1);
+    put16(reply, 1);
+    put16(reply, 0);
+    put16(reply, 3);
+    // The question, written out in full at offset 12.
+    for (const QByteArray &label : serviceType.split('.'))
+        putLabel(reply, label);
+    reply.append('\0');
+    const uint16_t localOffset = 12 + 12 + 5; // "local" after "_corvantide" and "_tcp"
+    put16(reply, TypePtr);
+    put16(reply, ClassIn);
+
+    // Answer: PTR to the instance, whose label is followed by a pointer to
+    // the service type.
+    const QByteArray instance = m_service.instanceName.toUtf8().left(63);
+    putRecordHead(reply, 12, TypePtr, ClassIn, 4500, 1 + instance.size() + 2);
+    const uint16_t instanceOffset = uint16_t(reply.size());
+    putLabel(reply, instance);
+    put16(reply, 0xC000 | 12);
+
+    // SRV: port and target host "<host>.local".
+    const QByteArray host = m_service.hostName.toUtf8().left(63);
+    putRecordHead(reply, instanceOffset, TypeSrv, CacheFlush | ClassIn, 120, 6 + 1 + host.size() + 2);
+    put16(reply, 0);
+    put16(reply, 0);
+    put16(reply, m_service.port);
+    const uint16_t hostOffset = uint16_t(reply.size());
+    putLabel(reply, host);
+    put16(reply, 0xC000 | localOffset);
+
+    const QByteArray txt = m_service.txtRecord();
+    putRecordHead(reply, instanceOffset, TypeTxt, CacheFlush | ClassIn, 4500, txt.size());
+    reply.append(txt);
+
+    putRecordHead(reply, hostOffset, TypeA, CacheFlush | ClassIn, 120, 4);
+    put32(reply, m_service.address.toIPv4Address());
+    return reply;
+}
+
+void UnitDnsResponder::readPendingDatagrams()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+        // A query from port 5353 is ordinary multicast DNS, answered by the
+        // DNS-SD daemon; only direct (legacy unicast) queries are ours.
+        if (!datagram.isValid() || datagram.senderPort() == MdnsPort || datagram.senderPort() <= 0)
+            continue;
+        const QByteArray reply = replyTo(datagram.data());
+        if (reply.isEmpty())
+            continue;
+        if (m_socket.writeDatagram(reply, datagram.senderAddress(), uint16_t(datagram.senderPort())) > 0) {
+            ++m_replies;
+            emit replied(reply);
+        }
+    }
+}

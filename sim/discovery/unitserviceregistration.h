@@ -1,0 +1,29 @@
+#pragma once
+// Publishes one emulated unit's "_corvantide._tcp" service through the DNS-SD
+// daemon, keeps its TXT record current and withdraws it when destroyed.
+
+#include "bonjourobject.h"
+#include "unitserviceinfo.h"
+
+class UnitServiceRegistration : public BonjourObject {
+    Q_OBJECT
+public:
+    explicit UnitServiceRegistration(QObject *parent = nullptr);
+
+    // Starts the registration; false when the daemon cannot be reached.
+    bool registerService(const UnitServiceInfo &service);
+    // Replaces the TXT record of the running registration.
+    bool updateTxt(const UnitServiceInfo &service);
+
+    QString registeredName() const { return m_registeredName; }
+
+signals:
+    void registered(QString name);
+    void registrationFailed(int error);
+
+private:
+    static void DNSSD_API registerReply(DNSServiceRef, DNSServiceFlags, DNSServiceErrorType errorCode,
+                                        const char *name, const char *regtype, const char *domain, void *context);
+
+    QString m_registeredName;
+};

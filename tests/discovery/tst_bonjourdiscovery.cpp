@@ -1,0 +1,240 @@
+#include "bonjourbrowser.h"
+#include "bonjourdiscovery.h"
+#include "bonjourhostnamelookup.h"
+#include "bonjourquery.h"
+#include "bonjourresolver.h"
+#include "netnsfixture.h"
+#include "unitserviceregistration.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <memory>
+
+// Everything here talks to the avahi-daemon of the private namespace.
+class tst_BonjourDiscovery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void secondStartIsRefused();
+    void engineFollowsLiveWrappers();
+    void emulatedUnitArrivesWithAllTxtValues_data();
+    void emulatedUnitArrivesWithAllTxtValues();
+    void changedTxtValueGivesDeviceUpdated();
+    void withdrawnUnitGivesDeviceRemoved();
+    void unitPublishedByAvahiPublishIsFound();
+    void resolverAndLookupReachThePublishedUnit();
+
+private:
+    static BonjourInfo infoFor(QSignalSpy &spy, const QString &name);
+    static int countFor(QSignalSpy &spy, const QString &name);
+    std::unique_ptr<BonjourDiscovery> startedDiscovery();
+};
+
+void tst_BonjourDiscovery::init()
+{
+    TESSARY_REQUIRE_NETNS();
+}
+
+BonjourInfo tst_BonjourDiscovery::infoFor(QSignalSpy &spy, const QString &name)
+{
+    for (const QList<QVariant> &args : qAsConst(spy)) {
+        const BonjourInfo info = args.at(0).value<BonjourInfo>();
+        if (info.serviceName() == name)
+            return info;
+    }
+    return BonjourInfo();
+}
+
+// Units of earlier tests may still be withdrawing; each test counts its own.
+int tst_BonjourDiscovery::countFor(QSignalSpy &spy, const QString &name)
+{
+    int count = 0;
+    for (const QList<QVariant> &args : qAsConst(spy))
+        count += args.at(0).value<BonjourInfo>().serviceName() == name ? 1 : 0;
+    return count;
+}
+
+std::unique_ptr<BonjourDiscovery> tst_BonjourDiscovery::startedDiscovery()
+{
+    auto discovery = std::make_unique<BonjourDiscovery>();
+    discovery->setPollIntervalForTesting(100);
+    discovery->start();
+    return discovery;
+}
+
+void tst_BonjourDiscovery::secondStartIsRefused()
+{
+    BonjourBrowser browser;
+    QVERIFY(browser.browse("_corvantide._tcp"));
+    QVERIFY(!browser.browse("_corvantide._tcp"));
+
+    BonjourQuery query;
+    const BonjourDevice device("Nobody", "_corvantide._tcp.", "local.");
+    QVERIFY(query.query(device));
+    QVERIFY(!query.query(device));
+
+    BonjourResolver resolver;
+    QVERIFY(resolver.resolve(device));
+    QVERIFY(!resolver.resolve(device));
+
+    BonjourHostnameLookup lookup;
+    QVERIFY(lookup.lookup("key", "nobody.local"));
+    QVERIFY(!lookup.lookup("key", "nobody.local"));
+}
+
+void tst_BonjourDiscovery::engineFollowsLiveWrappers()
+{
+    QCOMPARE(BonjourObject::liveCount(), 0);
+    QVERIFY(!BonjourObject::engineRunning());
+    const int starts = BonjourObject::engineStarts();
+    {
+        BonjourBrowser first;
+        BonjourQuery second;
+        QVERIFY(BonjourObject::engineRunning());
+        QCOMPARE(BonjourObject::liveCount(), 2);
+        QCOMPARE(BonjourObject::engineStarts(), starts + 1);
+    }
+    QVERIFY(!BonjourObject::engineRunning());
+    {
+        BonjourBrowser again;
+        QVERIFY(again.browse("_corvantide._tcp"));
+        QCOMPARE(BonjourObject::engineStarts(), starts + 2);
+    }
+    QCOMPARE(BonjourObject::liveCount(), 0);
+}
+
+void tst_BonjourDiscovery::emulatedUnitArrivesWithAllTxtValues_data()
+{
+    QTest::addColumn<bool>("fourInputs");
+    QTest::addColumn<bool>("smartPanel");
+    QTest::newRow("16 inputs") << false << false;
+    QTest::newRow("4 inputs with panel") << true << true;
+    QTest::newRow("4 inputs without panel") << true << false;
+}
+
+void tst_BonjourDiscovery::emulatedUnitArrivesWithAllTxtValues()
+{
+    QFETCH(bool, fourInputs);
+    QFETCH(bool, smartPanel);
+    const QString name = QStringLiteral("Rack %1 Unit").arg(QTest::currentDataTag());
+    const UnitServiceInfo service = UnitServiceInfo::forUnit(name, fourInputs, smartPanel, "7C2E0D0A11F3", "0x4302",
+                                                             "8.1.2");
+    auto discovery = startedDiscovery();
+    QSignalSpy arrived(discovery.get(), &BonjourDiscovery::deviceArrived);
+
+    QElapsedTimer clock;
+    clock.start();
+    UnitServiceRegistration registration;
+    QVERIFY(registration.registerService(service));
+    QTRY_VERIFY_WITH_TIMEOUT(!infoFor(arrived, name).serviceName().isEmpty(), 10000);
+    qInfo("publication to deviceArrived: %lld ms", static_cast<long long>(clock.elapsed()));
+
+    const BonjourInfo info = infoFor(arrived, name);
+    QCOMPARE(info.deviceClass(), QStringLiteral("Tessary"));
+    QCOMPARE(info.deviceName(), fourInputs ? QStringLiteral("Corvantide Tessary 4") : QStringLiteral("Corvantide Tessary 16"));
+    QCOMPARE(info.txtValue("unique id"), QStringLiteral("7C2E0D0A11F3"));
+    QCOMPARE(info.internalVersion(), QStringLiteral("0x4302"));
+    QCOMPARE(info.releaseVersion(), QStringLiteral("8.1.2"));
+    QCOMPARE(info.txtValue("smart panel"), smartPanel ? QStringLiteral("yes") : QString());
+    QCOMPARE(info.txtRecord.contains("smart panel"), smartPanel);
+    QCOMPARE(info.device.registeredType, QByteArray("_corvantide._tcp."));
+    QCOMPARE(info.device.replyDomain, QByteArray("local."));
+    QVERIFY(info.announced);
+    QVERIFY(info.ipAddress.isEmpty());
+}
+
+void tst_BonjourDiscovery::changedTxtValueGivesDeviceUpdated()
+{
+    UnitServiceInfo service = UnitServiceInfo::forUnit("Updating Unit", false, false, "A1", "0x4302", "8.1.2");
+    auto discovery = startedDiscovery();
+    QSignalSpy arrived(discovery.get(), &BonjourDiscovery::deviceArrived);
+    QSignalSpy updated(discovery.get(), &BonjourDiscovery::deviceUpdated);
+    UnitServiceRegistration registration;
+    QVERIFY(registration.registerService(service));
+    QTRY_COMPARE_WITH_TIMEOUT(countFor(arrived, "Updating Unit"), 1, 10000);
+
+    // Several polls of an unchanged record say nothing.
+    QTest::qWait(400);
+    QCOMPARE(countFor(updated, "Updating Unit"), 0);
+
+    service.setTxt("release version", "8.2.0");
+    QVERIFY(registration.updateTxt(service));
+    QTRY_VERIFY_WITH_TIMEOUT(countFor(updated, "Updating Unit") >= 1, 10000);
+    const BonjourInfo info = infoFor(updated, "Updating Unit");
+    QCOMPARE(info.releaseVersion(), QStringLiteral("8.2.0"));
+    QCOMPARE(info.txtValue("unique id"), QStringLiteral("A1"));
+    QCOMPARE(countFor(arrived, "Updating Unit"), 1);
+}
+
+void tst_BonjourDiscovery::withdrawnUnitGivesDeviceRemoved()
+{
+    auto discovery = startedDiscovery();
+    QSignalSpy arrived(discovery.get(), &BonjourDiscovery::deviceArrived);
+    QSignalSpy removed(discovery.get(), &BonjourDiscovery::deviceRemoved);
+    auto registration = std::make_unique<UnitServiceRegistration>();
+    QVERIFY(registration->registerService(UnitServiceInfo::forUnit("Leaving Unit", true, false, "B2", "1", "2")));
+    QTRY_COMPARE_WITH_TIMEOUT(countFor(arrived, "Leaving Unit"), 1, 10000);
+    QCOMPARE(countFor(removed, "Leaving Unit"), 0);
+
+    registration.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(countFor(removed, "Leaving Unit"), 1, 10000);
+}
+
+void tst_BonjourDiscovery::unitPublishedByAvahiPublishIsFound()
+{
+    auto discovery = startedDiscovery();
+    QSignalSpy arrived(discovery.get(), &BonjourDiscovery::deviceArrived);
+    QSignalSpy removed(discovery.get(), &BonjourDiscovery::deviceRemoved);
+
+    QProcess publisher;
+    QElapsedTimer clock;
+    clock.start();
+    publisher.start("avahi-publish",
+                    {"-s", "Peer Unit", "_corvantide._tcp", "9990", "class=Tessary", "name=Corvantide Tessary 4",
+                     "unique id=PEER01", "internal version=0x11", "release version=7.0", "smart panel=yes"});
+    QVERIFY(publisher.waitForStarted(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(countFor(arrived, "Peer Unit"), 1, 10000);
+    qInfo("avahi-publish to deviceArrived: %lld ms", static_cast<long long>(clock.elapsed()));
+
+    const BonjourInfo info = infoFor(arrived, "Peer Unit");
+    QCOMPARE(info.serviceName(), QStringLiteral("Peer Unit"));
+    QCOMPARE(info.deviceClass(), QStringLiteral("Tessary"));
+    QCOMPARE(info.deviceName(), QStringLiteral("Corvantide Tessary 4"));
+    QCOMPARE(info.txtValue("unique id"), QStringLiteral("PEER01"));
+    QCOMPARE(info.internalVersion(), QStringLiteral("0x11"));
+    QCOMPARE(info.releaseVersion(), QStringLiteral("7.0"));
+    QCOMPARE(info.txtValue("smart panel"), QStringLiteral("yes"));
+
+    publisher.terminate();
+    QVERIFY(publisher.waitForFinished(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(countFor(removed, "Peer Unit"), 1, 10000);
+}
+
+void tst_BonjourDiscovery::resolverAndLookupReachThePublishedUnit()
+{
+    UnitServiceInfo service = UnitServiceInfo::forUnit("Resolvable Unit", false, false, "C3", "1", "2");
+    service.port = 9990;
+    UnitServiceRegistration registration;
+    QSignalSpy registered(&registration, &UnitServiceRegistration::registered);
+    QVERIFY(registration.registerService(service));
+    QVERIFY(registered.wait(10000));
+
+    BonjourResolver resolver;
+    QSignalSpy resolved(&resolver, &BonjourResolver::resolved);
+    QVERIFY(resolver.resolve(BonjourDevice("Resolvable Unit", "_corvantide._tcp.", "local.")));
+    QVERIFY(resolved.wait(10000));
+    const QString host = resolved.at(0).at(1).toString();
+    QCOMPARE(resolved.at(0).at(2).value<uint16_t>(), uint16_t(9990));
+    QVERIFY2(host.startsWith("tessary-netns.local"), qPrintable(host));
+
+    BonjourHostnameLookup lookup;
+    QSignalSpy lookedUp(&lookup, &BonjourHostnameLookup::lookedUp);
+    QVERIFY(lookup.lookup("tag", host));
+    QVERIFY(lookedUp.wait(10000));
+    QCOMPARE(lookedUp.at(0).at(0).toString(), QStringLiteral("tag"));
+    QCOMPARE(lookedUp.at(0).at(1).toString(), QString::fromLatin1(qgetenv("TESSARY_NETNS_ADDRESS")));
+}
+
+QTEST_GUILESS_MAIN(tst_BonjourDiscovery)
+#include "tst_bonjourdiscovery.moc"
