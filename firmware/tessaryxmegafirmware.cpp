@@ -118,7 +118,7 @@ void TessaryXmegaFirmware::read(const QString &filePath, bool headersOnly, const
             return;
         }
     }
-    const QByteArray content = file.read(MaximumPackageSize + 1);
+    const QByteArray content = file.read(size);
     if (content.size() != size || file.error() != QFileDevice::NoError) {
         clear(QStringLiteral("The firmware package %1 cannot be read completely.").arg(name));
         return;

@@ -132,7 +132,7 @@ bool parseImage(const QString &spec, FirmwarePackageImage &image, QString &error
         error = QStringLiteral("%1: %2 is larger than %3 bytes.").arg(where, file).arg(MaximumImageSize);
         return false;
     }
-    image.data = input.read(MaximumImageSize + 1);
+    image.data = input.read(input.size());
     if (image.data.isEmpty()) {
         error = QStringLiteral("%1: %2 is empty.").arg(where, file);
         return false;
@@ -208,7 +208,7 @@ int packInspect(const PackInspectRequest &request)
     const qint64 limit = 512ll * 1024 * 1024;
     if (file.size() > limit)
         return failure(PackExitBroken, QStringLiteral("%1 is too large to be a package.").arg(request.file));
-    const QByteArray content = file.read(limit + 1);
+    const QByteArray content = file.read(file.size());
     const auto *bytes = reinterpret_cast<const uint8_t *>(content.constData());
     const size_t size = size_t(content.size());
 
