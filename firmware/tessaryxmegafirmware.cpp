@@ -68,6 +68,19 @@ TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly,
     read(filePath, headersOnly, digestPrefix);
 }
 
+TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QByteArray &content,
+                                           const QByteArray &digestPrefix)
+    : m_productId(productId), m_chipId(FirmwarePackageLayout::chipIdFor(productId)),
+      m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
+{
+    if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
+        clear(QStringLiteral("There is no firmware package for product 0x%1.").arg(productId, 4, 16, QLatin1Char('0')));
+        return;
+    }
+    checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
+                 digestPrefix, QStringLiteral("in memory"));
+}
+
 TessaryXmegaFirmware::~TessaryXmegaFirmware() = default;
 
 QString TessaryXmegaFirmware::packageDirectory()
@@ -123,22 +136,28 @@ void TessaryXmegaFirmware::read(const QString &filePath, bool headersOnly, const
         clear(QStringLiteral("The firmware package %1 cannot be read completely.").arg(name));
         return;
     }
-    const auto *bytes = reinterpret_cast<const uint8_t *>(content.constData());
+    checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
+                 digestPrefix, name);
+}
+
+void TessaryXmegaFirmware::checkAndLoad(const uint8_t *bytes, size_t size, bool headersOnly,
+                                        const QByteArray &digestPrefix, const QString &name)
+{
     if (!headersOnly) {
-        if (size_t(content.size()) <= FirmwarePackageLayout::MinimumFullSize) {
-            clear(QStringLiteral("The firmware package %1 is too short (%2 bytes).").arg(name).arg(content.size()));
+        if (size <= FirmwarePackageLayout::MinimumFullSize) {
+            clear(QStringLiteral("The firmware package %1 is too short (%2 bytes).").arg(name).arg(size));
             return;
         }
         if (digestPrefix.size() != TessaryKeyStore::KeyLength) {
             clear(QStringLiteral("The firmware package %1 cannot be checked: no package key.").arg(name));
             return;
         }
-        if (!FirmwarePackageLayout::digestMatches(digestPrefix, bytes, size_t(content.size()))) {
+        if (!FirmwarePackageLayout::digestMatches(digestPrefix, bytes, size)) {
             clear(QStringLiteral("The firmware package %1 is damaged: its digest does not match.").arg(name));
             return;
         }
     }
-    load(bytes, size_t(content.size()), headersOnly, name);
+    load(bytes, size, headersOnly, name);
 }
 
 bool TessaryXmegaFirmware::load(const uint8_t *data, size_t size, bool headersOnly, const QString &fileName)

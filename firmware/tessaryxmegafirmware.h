@@ -27,6 +27,8 @@ public:
     // Reads the given file with the given 20-byte digest prefix (ignored when
     // headersOnly).
     TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QString &filePath, const QByteArray &digestPrefix);
+    // Reads a package already in memory (the fuzz target uses it).
+    TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QByteArray &content, const QByteArray &digestPrefix);
     ~TessaryXmegaFirmware() override;
 
     TessaryXmegaFirmware(const TessaryXmegaFirmware &) = delete;
@@ -76,6 +78,8 @@ private:
     };
 
     void read(const QString &filePath, bool headersOnly, const QByteArray &digestPrefix);
+    void checkAndLoad(const uint8_t *data, size_t size, bool headersOnly, const QByteArray &digestPrefix,
+                      const QString &name);
     bool load(const uint8_t *data, size_t size, bool headersOnly, const QString &fileName);
     void buildInfo(const QByteArray &releaseVersion);
     bool ensureUncompressed(Section &section);
