@@ -1,0 +1,86 @@
+#pragma once
+// The structure of a firmware package file: a 32-byte digest, then sections
+// with their target records. Parses untrusted bytes (every length and offset
+// is checked against the file before use) and says what is broken and where;
+// TessaryXmegaFirmware and tessary-pack share it.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct FirmwareTargetRecord {
+    size_t fileOffset = 0;
+    uint16_t recordLength = 0;
+    uint32_t offset = 0;
+    uint8_t chip = 0;
+    uint8_t imageId = 0;
+    uint16_t targetKind = 0;
+    uint32_t chipId = 0;
+};
+
+struct FirmwareSectionHeader {
+    size_t fileOffset = 0;
+    uint32_t sectionLength = 0;
+    uint16_t headerLength = 0;
+    uint8_t compression = 0;
+    uint8_t flags = 0;
+    uint32_t uncompressedSize = 0;
+    uint32_t imageVersion = 0;
+    std::vector<FirmwareTargetRecord> targets;
+
+    // 1 when flags bit 0 is set, else 2 when bit 1 is set, else 0.
+    int kind() const { return (flags & 1) ? 1 : (flags & 2) ? 2 : 0; }
+    size_t dataOffset() const { return fileOffset + headerLength; }
+    uint32_t dataLength() const { return sectionLength - headerLength; }
+    // Index of the first record of kind 1 for this chip id, or -1.
+    int targetFor(uint32_t chipId) const;
+};
+
+class FirmwarePackageLayout {
+public:
+    static constexpr size_t DigestSize = 32;
+    static constexpr size_t SectionsStart = 32;
+    // A file must be longer than this to be read with its data.
+    static constexpr size_t MinimumFullSize = 72;
+    static constexpr uint16_t SectionMagic = 0xBDBD;
+    static constexpr size_t SectionFixedSize = 24;
+    static constexpr uint16_t MinimumHeaderLength = 48;
+    static constexpr size_t TargetRecordReadSize = 24;
+    static constexpr uint16_t TargetKindUnit = 1;
+    // zlib cannot expand data by more than about 1032:1; a larger claimed size
+    // is forged and would only make us allocate memory for nothing.
+    static constexpr uint64_t MaximumInflateRatio = 1032;
+    static constexpr uint32_t MaximumUncompressedSize = 256u * 1024 * 1024;
+
+    // 0x1EDB0000 + the USB product identifier.
+    static uint32_t chipIdFor(uint16_t productId) { return 0x1EDB0000u + productId; }
+    // "data-bd9e.bin", "data-bdd2.bin", or empty for another product.
+    static QString fileNameFor(uint16_t productId);
+    // 0x3BC0000, 0x710000, or 0 for another product.
+    static uint32_t infoOffsetFor(uint16_t productId);
+
+    // SHA-256 of prefix followed by data[32..size).
+    static QByteArray computeDigest(const QByteArray &prefix, const uint8_t *data, size_t size);
+    static bool digestMatches(const QByteArray &prefix, const uint8_t *data, size_t size);
+
+    // Walks every section from offset 32. On the first fault returns false,
+    // keeps no section and sets errorString() and errorOffset().
+    bool parse(const uint8_t *data, size_t size);
+
+    const std::vector<FirmwareSectionHeader> &sections() const { return m_sections; }
+    // After a failed parse: the sections that were whole before the fault.
+    const std::vector<FirmwareSectionHeader> &sectionsBeforeFault() const { return m_beforeFault; }
+    QString errorString() const { return m_error; }
+    size_t errorOffset() const { return m_errorOffset; }
+
+private:
+    bool fail(size_t offset, const QString &error);
+
+    std::vector<FirmwareSectionHeader> m_sections;
+    std::vector<FirmwareSectionHeader> m_beforeFault;
+    QString m_error;
+    size_t m_errorOffset = 0;
+};

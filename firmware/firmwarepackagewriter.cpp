@@ -1,0 +1,110 @@
+#include "firmwarepackagewriter.h"
+
+#include "firmwareinforecord.h"
+#include "firmwarepackagelayout.h"
+
+#include <zlib.h>
+
+namespace {
+
+void put16(QByteArray &out, uint16_t v)
+{
+    out.append(char(v >> 8));
+    out.append(char(v));
+}
+
+void put32(QByteArray &out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char(v >> shift));
+}
+
+// Header: 24 fixed bytes and one 24-byte target record.
+constexpr uint16_t HeaderLength = 48;
+
+void appendSection(QByteArray &out, uint32_t chipId, uint8_t flags, const FirmwarePackageImage &image,
+                   const QByteArray &payload)
+{
+    put16(out, FirmwarePackageLayout::SectionMagic);
+    put16(out, 0);
+    put32(out, 0);
+    put32(out, uint32_t(HeaderLength + payload.size()));
+    put16(out, HeaderLength);
+    out.append(char(image.compress ? 1 : 0));
+    out.append(char(flags));
+    put32(out, uint32_t(image.data.size()));
+    put32(out, image.imageVersion);
+    put16(out, 0);
+    put16(out, 24);
+    put32(out, image.offset);
+    out.append(char(image.chip));
+    out.append(char(image.imageId));
+    put16(out, FirmwarePackageLayout::TargetKindUnit);
+    put32(out, chipId);
+    put32(out, 0); // bytes 16..24 of the record: not interpreted
+    put32(out, 0);
+    out.append(payload);
+}
+
+} // namespace
+
+bool FirmwarePackageWriter::build(uint16_t productId, const std::vector<FirmwarePackageImage> &images,
+                                  const QByteArray &releaseVersion, const QByteArray &digestPrefix,
+                                  QByteArray &package, QString &error)
+{
+    package.clear();
+    if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
+        error = QStringLiteral("0x%1 is not a Tessary product identifier").arg(productId, 4, 16, QLatin1Char('0'));
+        return false;
+    }
+    if (images.empty()) {
+        error = QStringLiteral("a package needs at least one image");
+        return false;
+    }
+    if (images.size() > size_t(FirmwareInfoRecord::MaximumEntries)) {
+        error = QStringLiteral("a package holds at most %1 images").arg(FirmwareInfoRecord::MaximumEntries);
+        return false;
+    }
+    if (releaseVersion.isEmpty() || releaseVersion.size() > MaximumReleaseLength || releaseVersion.contains('\0')) {
+        error = QStringLiteral("the release version must be 1 to %1 characters").arg(MaximumReleaseLength);
+        return false;
+    }
+    if (digestPrefix.size() != 20) {
+        error = QStringLiteral("the package digest prefix must be 20 bytes");
+        return false;
+    }
+
+    const uint32_t chipId = FirmwarePackageLayout::chipIdFor(productId);
+    QByteArray out(int(FirmwarePackageLayout::DigestSize), '\0');
+    for (const FirmwarePackageImage &image : images) {
+        if (image.data.isEmpty()) {
+            error = QStringLiteral("image %1 is empty").arg(image.imageId);
+            return false;
+        }
+        QByteArray payload = image.data;
+        if (image.compress) {
+            uLongf length = compressBound(uLong(image.data.size()));
+            payload.resize(int(length));
+            if (compress2(reinterpret_cast<Bytef *>(payload.data()), &length,
+                          reinterpret_cast<const Bytef *>(image.data.constData()), uLong(image.data.size()),
+                          Z_BEST_COMPRESSION) != Z_OK) {
+                error = QStringLiteral("image %1 could not be compressed").arg(image.imageId);
+                return false;
+            }
+            payload.resize(int(length));
+        }
+        appendSection(out, chipId, 0, image, payload);
+    }
+
+    // The release version travels in a kind-2 section: set apart from the
+    // items, it carries only this text.
+    FirmwarePackageImage release;
+    release.data = releaseVersion.leftJustified(FirmwareInfoRecord::ReleaseVersionSize, '\0');
+    appendSection(out, chipId, 2, release, release.data);
+
+    const QByteArray digest = FirmwarePackageLayout::computeDigest(
+        digestPrefix, reinterpret_cast<const uint8_t *>(out.constData()), size_t(out.size()));
+    out.replace(0, digest.size(), digest);
+    package = out;
+    return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The firmware package of one model, read from "data-bd9e.bin" or
+// "data-bdd2.bin": its sections as items for the loaders (the information
+// record last) and the version checks that decide whether a unit is current.
+// A package that cannot be read or checked is empty; errorString() says why.
+
+#include "firmwareinforecord.h"
+#include "tessaryapixmegafirmware.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TessaryXmegaFirmware : public TessaryAPIXmegaFirmware {
+public:
+    // Room GetInternalVersions needs for four entries and the closing zero.
+    static constexpr int InternalVersionsBufferSize = 96;
+    static constexpr const char *DefaultReleaseVersion = "2.1.1";
+    static constexpr const char *DirectoryVariable = "TESSARY_FIRMWARE_DIR";
+
+    // Reads the model's package from packageDirectory(); the digest prefix
+    // comes from the shared key store when the whole file is read.
+    TessaryXmegaFirmware(uint16_t productId, bool headersOnly);
+    // Reads the given file with the given 20-byte digest prefix (ignored when
+    // headersOnly).
+    TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QString &filePath, const QByteArray &digestPrefix);
+    // Reads a package already in memory (the fuzz target uses it).
+    TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QByteArray &content, const QByteArray &digestPrefix);
+    ~TessaryXmegaFirmware() override;
+
+    TessaryXmegaFirmware(const TessaryXmegaFirmware &) = delete;
+    TessaryXmegaFirmware &operator=(const TessaryXmegaFirmware &) = delete;
+
+    // Where packages are looked for: $TESSARY_FIRMWARE_DIR when set, else the
+    // folder of the executable.
+    static QString packageDirectory();
+    static QString packagePath(uint16_t productId);
+
+    int GetItemCount() override;
+    const uint8_t *GetItemData(int index) override;
+    uint32_t GetItemSize(int index) override;
+    uint8_t GetItemChip(int index) override;
+    uint32_t GetItemOffset(int index) override;
+
+    QString GetReleaseVersion() const;
+    bool GetInternalVersions(char *buffer, int length) const;
+    bool MatchesInternalVersions(const char *text) const;
+    bool MatchesImage(uint8_t imageId, uint32_t imageVersion, uint8_t chip, uint32_t offset, int *position) const;
+    const FirmwareInfoRecord &Info() const { return m_info; }
+
+    // The unit whose information record this is runs this package's firmware.
+    bool IsUnitCurrent(const FirmwareInfoRecord &unitRecord);
+
+    // The internal-versions text ("%02X:%02X:%08X:%08X" per entry, joined by
+    // "-"); empty without entries.
+    QByteArray internalVersionsText() const;
+    uint16_t productId() const { return m_productId; }
+    uint32_t chipId() const { return m_chipId; }
+    bool isEmpty() const { return m_sections.empty(); }
+    // Why the package is empty; empty when it was read.
+    QString errorString() const { return m_error; }
+
+private:
+    struct Section {
+        uint32_t offset = 0;
+        uint8_t chip = 0;
+        uint8_t imageId = 0;
+        uint32_t imageVersion = 0;
+        uint8_t compression = 0;
+        int kind = 0;
+        std::unique_ptr<uint8_t[]> data;
+        uint32_t dataLength = 0;
+        uint32_t uncompressedSize = 0;
+        bool uncompressed = false;
+    };
+
+    void read(const QString &filePath, bool headersOnly, const QByteArray &digestPrefix);
+    void checkAndLoad(const uint8_t *data, size_t size, bool headersOnly, const QByteArray &digestPrefix,
+                      const QString &name);
+    bool load(const uint8_t *data, size_t size, bool headersOnly, const QString &fileName);
+    void buildInfo(const QByteArray &releaseVersion);
+    bool ensureUncompressed(Section &section);
+    void clear(const QString &error);
+
+    uint16_t m_productId;
+    uint32_t m_chipId;
+    uint32_t m_infoOffset;
+    std::vector<Section> m_sections;
+    FirmwareInfoRecord m_info;
+    uint8_t m_infoBytes[FirmwareInfoRecord::Size] = {};
+    QString m_error;
+};

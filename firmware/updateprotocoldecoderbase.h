@@ -1,0 +1,44 @@
+#pragma once
+// Splits received update-protocol text into trimmed lines and a line into its
+// key=value pairs; a derived decoder gives each line its meaning.
+
+class UpdateProtocolDecoderBase {
+public:
+    static constexpr int MaximumPairs = 40;
+
+    virtual ~UpdateProtocolDecoderBase() = default;
+    // Interprets the current line (line(), lineLength()).
+    virtual void handleLine() = 0;
+
+    // Handles every complete (LF-ended) line of the buffer in order and returns
+    // the bytes up to and including the last LF; the caller keeps the rest.
+    // The buffer is changed in place: white space and line ends become zeros.
+    unsigned consume(char *buffer, unsigned length);
+
+protected:
+    struct Pair {
+        const char *key = nullptr; // includes the "="
+        unsigned keyLength = 0;
+        const char *value = nullptr; // quoted values keep their quotes
+        unsigned valueLength = 0;
+    };
+
+    const char *line() const { return m_line; }
+    unsigned lineLength() const { return m_lineLength; }
+
+    // Fills the pair table from text up to the end of the current line (at
+    // most MaximumPairs) and resets the cursor; returns the pair count.
+    int parsePairs(const char *text);
+    bool nextPair(Pair &out);
+
+    static bool isSpace(char c);
+    // True when text (of length) begins with word, ignoring letter case.
+    static bool startsWithNoCase(const char *text, unsigned length, const char *word);
+
+private:
+    char *m_line = nullptr;
+    unsigned m_lineLength = 0;
+    Pair m_pairs[MaximumPairs];
+    int m_pairCount = 0;
+    int m_cursor = 0;
+};

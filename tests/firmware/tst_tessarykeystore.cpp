@@ -1,0 +1,107 @@
+#include "tessarykeystore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QByteArray DigestHex = "0102030405060708090A0B0C0D0E0F1011121314";
+const QByteArray SigningHex = "a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4";
+} // namespace
+
+class tst_TessaryKeyStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void readsKeys();
+    void badFiles_data();
+    void badFiles();
+    void environmentNamesTheFile();
+    void buildShipsTheKeyFile();
+
+private:
+    QString write(const QByteArray &content);
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+QString tst_TessaryKeyStore::write(const QByteArray &content)
+{
+    const QString path = m_dir.filePath(QStringLiteral("keys-%1.conf").arg(++m_files));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
+}
+
+void tst_TessaryKeyStore::readsKeys()
+{
+    TessaryKeyStore store;
+    const QString path = write("# comment\n[other]\npackage-digest-prefix = nonsense\n\n[keys]\r\n; note\n"
+                               "package-digest-prefix = " + DigestHex + "\r\nupload-signing-key=" + SigningHex + "\n");
+    QVERIFY2(store.load(path), qPrintable(store.errorString()));
+    QCOMPARE(store.packageDigestPrefix(), QByteArray::fromHex(DigestHex));
+    QCOMPARE(store.uploadSigningKey(), QByteArray::fromHex(SigningHex));
+    QCOMPARE(store.path(), path);
+}
+
+void tst_TessaryKeyStore::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("says");
+    const QByteArray signing = "upload-signing-key = " + SigningHex + "\n";
+    QTest::newRow("empty") << QByteArray() << "has no \"package-digest-prefix\"";
+    QTest::newRow("keys outside [keys]") << "package-digest-prefix = " + DigestHex + "\n" + signing
+                                         << "has no \"package-digest-prefix\"";
+    QTest::newRow("short key") << "[keys]\npackage-digest-prefix = " + DigestHex.left(38) + "\n" + signing
+                               << "line 2: \"package-digest-prefix\" must be 40 hexadecimal digits";
+    QTest::newRow("not hexadecimal") << "[keys]\n" + signing + "package-digest-prefix = " + DigestHex.left(39) + "g\n"
+                                     << "line 3";
+    QTest::newRow("missing signing key") << "[keys]\npackage-digest-prefix = " + DigestHex + "\n"
+                                         << "has no \"upload-signing-key\"";
+    QTest::newRow("line without =") << QByteArray("[keys]\npackage-digest-prefix\n") << "line 2: expected";
+    QTest::newRow("open section") << QByteArray("[keys\n") << "line 1";
+}
+
+void tst_TessaryKeyStore::badFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
+    TessaryKeyStore store;
+    const QString path = write(content);
+    QVERIFY(!store.load(path));
+    QVERIFY(!store.isLoaded());
+    QVERIFY(store.packageDigestPrefix().isEmpty());
+    QVERIFY2(store.errorString().contains(path), qPrintable(store.errorString()));
+    QVERIFY2(store.errorString().contains(says), qPrintable(store.errorString()));
+    // The error names the file, never a key's value.
+    QVERIFY(!store.errorString().contains(QString::fromLatin1(DigestHex.left(20)), Qt::CaseInsensitive));
+    QVERIFY(!store.errorString().contains(QString::fromLatin1(SigningHex.left(20)), Qt::CaseInsensitive));
+}
+
+void tst_TessaryKeyStore::environmentNamesTheFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("elsewhere.conf"));
+    qputenv(TessaryKeyStore::PathVariable, path.toLocal8Bit());
+    QCOMPARE(TessaryKeyStore::defaultPath(), path);
+    TessaryKeyStore store;
+    QVERIFY(!store.load(TessaryKeyStore::defaultPath()));
+    QCOMPARE(store.errorString(), QStringLiteral("The key file %1 does not exist.").arg(path));
+    qunsetenv(TessaryKeyStore::PathVariable);
+    QCOMPARE(TessaryKeyStore::defaultPath(),
+             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessary-keys.conf")));
+}
+
+void tst_TessaryKeyStore::buildShipsTheKeyFile()
+{
+    const QString runtime = qEnvironmentVariable("TESSARY_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        QSKIP("TESSARY_RUNTIME_DIR is not set");
+    TessaryKeyStore store;
+    QVERIFY2(store.load(QDir(runtime).filePath(QStringLiteral("tessary-keys.conf"))), qPrintable(store.errorString()));
+    QCOMPARE(store.packageDigestPrefix().size(), 20);
+    QCOMPARE(store.uploadSigningKey().size(), 20);
+}
+
+QTEST_GUILESS_MAIN(tst_TessaryKeyStore)
+#include "tst_tessarykeystore.moc"

@@ -1,0 +1,107 @@
+// tessary-pack: builds and inspects Tessary firmware packages.
+//
+//   tessary-pack build --product 0xBD9E --release 2.1.1
+//       --image chip=0,offset=0x0,image-id=1,version=0x00010203,file=fpga.bin[,compress] ...
+//       -o data-bd9e.bin
+//   tessary-pack inspect FILE [--product ID]
+//
+// Exit status: 0 success, 1 a broken or unreadable package, 2 wrong usage or
+// a missing or malformed key file.
+
+#include "packcommands.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+int usage(const QCommandLineParser &parser, const QString &error)
+{
+    QTextStream err(stderr);
+    if (!error.isEmpty())
+        err << "tessary-pack: " << error << "\n\n";
+    err << parser.helpText();
+    return PackExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tessary-pack"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Builds and inspects Tessary firmware packages."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build or inspect"));
+    const QCommandLineOption keysOption(QStringLiteral("keys"),
+                                        QStringLiteral("Key file to use instead of tessary-keys.conf beside the program."),
+                                        QStringLiteral("file"));
+    parser.addOption(keysOption);
+    parser.parse(QCoreApplication::arguments());
+
+    const QStringList positional = parser.positionalArguments();
+    const QString command = positional.value(0);
+    const QCommandLineOption productOption(QStringLiteral("product"),
+                                           QStringLiteral("USB product identifier: 0xBD9E or 0xBDD2."),
+                                           QStringLiteral("id"));
+    if (command == QLatin1String("build")) {
+        parser.clearPositionalArguments();
+        parser.addPositionalArgument(QStringLiteral("build"), QStringLiteral("Write a package."));
+        const QCommandLineOption releaseOption(QStringLiteral("release"),
+                                               QStringLiteral("Release version, e.g. 2.1.1 (at most 15 characters)."),
+                                               QStringLiteral("version"));
+        const QCommandLineOption imageOption(
+            QStringLiteral("image"),
+            QStringLiteral("One image: chip=N,offset=N,image-id=N,version=N,file=PATH[,compress]. Repeat for each."),
+            QStringLiteral("spec"));
+        const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                              QStringLiteral("Package file to write."), QStringLiteral("file"));
+        parser.addOptions({productOption, releaseOption, imageOption, outputOption});
+        if (!parser.parse(QCoreApplication::arguments()))
+            return usage(parser, parser.errorText());
+        if (parser.isSet(QStringLiteral("help")))
+            {
+            usage(parser, QString());
+            return PackExitOk;
+        }
+        if (parser.positionalArguments().size() != 1)
+            return usage(parser, QStringLiteral("build takes no further arguments."));
+        PackBuildRequest request;
+        request.product = parser.value(productOption);
+        request.release = parser.value(releaseOption);
+        request.images = parser.values(imageOption);
+        request.output = parser.value(outputOption);
+        request.keysFile = parser.value(keysOption);
+        return packBuild(request);
+    }
+    if (command == QLatin1String("inspect")) {
+        parser.clearPositionalArguments();
+        parser.addPositionalArgument(QStringLiteral("inspect"), QStringLiteral("Check and describe a package."));
+        parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The package file."));
+        parser.addOption(productOption);
+        if (!parser.parse(QCoreApplication::arguments()))
+            return usage(parser, parser.errorText());
+        if (parser.isSet(QStringLiteral("help")))
+            {
+            usage(parser, QString());
+            return PackExitOk;
+        }
+        if (parser.positionalArguments().size() != 2)
+            return usage(parser, QStringLiteral("inspect takes one package file."));
+        PackInspectRequest request;
+        request.file = parser.positionalArguments().at(1);
+        request.product = parser.value(productOption);
+        request.keysFile = parser.value(keysOption);
+        return packInspect(request);
+    }
+    if (parser.isSet(QStringLiteral("help")) && command.isEmpty())
+        {
+            usage(parser, QString());
+            return PackExitOk;
+        }
+    return usage(parser, command.isEmpty() ? QStringLiteral("a command is needed: build or inspect.")
+                                           : QStringLiteral("unknown command \"%1\".").arg(command));
+}
