@@ -70,6 +70,34 @@ QByteArray preludeOf(Sim::SimUnit &unit)
 
 } // namespace
 
+namespace {
+struct PresenceLog : IPatchoraChanges {
+    PatchoraState *state;
+    QList<int> seen;
+    void presenceChanged() override { seen << state->presence(); }
+    void ioCountsChanged() override {}
+    void friendlyNameChanged() override {}
+    void labelsChanged(PortGroup, const ChangeSet &) override {}
+    void routesChanged(PortGroup, const ChangeSet &) override {}
+    void locksChanged(PortGroup, const ChangeSet &) override {}
+    void portStatusChanged(PortGroup, const ChangeSet &) override {}
+    void serialDirectionsChanged(const ChangeSet &) override {}
+};
+
+// Every name and label the state took, as it took them.
+struct ValueLog : PresenceLog {
+    QList<QByteArray> names;
+    QList<QPair<uint32_t, QByteArray>> labels;
+    void friendlyNameChanged() override { names << state->friendlyName(); }
+    void labelsChanged(PortGroup group, const ChangeSet &set) override
+    {
+        if (group == Input)
+            for (uint32_t i : set)
+                labels << qMakePair(i, state->label(Input, i));
+    }
+};
+} // namespace
+
 class tst_NetworkConnection : public QObject {
     Q_OBJECT
 
@@ -253,10 +281,19 @@ void tst_NetworkConnection::dropDuringPrelude()
     unit->setFaults(faults);
 
     Link link(*unit);
+    ValueLog log;
+    log.state = &link.state;
+    link.state.addListener(&log);
     QVERIFY(link.waitForPrelude());
+    link.state.removeListener(&log);
     QCOMPARE(link.events.mid(0, 4).join(", "), QString("disconnected, reconnected absent, disconnected, reconnected absent"));
     QCOMPARE(unit->connectionsAccepted(), 2);
     QCOMPARE(stateDifference(link.state, unit->state(), 2), QString());
+    // Not even for a moment did bytes of the dead link mix into a value.
+    for (const QByteArray &name : log.names)
+        QCOMPARE(name, QByteArray("Rack A"));
+    for (const auto &label : log.labels)
+        QCOMPARE(label.second, unit->state().label(Input, int(label.first)));
 }
 
 void tst_NetworkConnection::unacknowledgedEditReachesUnitAfterReconnection_data()
@@ -366,20 +403,6 @@ void tst_NetworkConnection::incompatibleVersionClosesAndRetries_data()
     QTest::newRow("newer") << 3;
 }
 
-namespace {
-struct PresenceLog : IPatchoraChanges {
-    PatchoraState *state;
-    QList<int> seen;
-    void presenceChanged() override { seen << state->presence(); }
-    void ioCountsChanged() override {}
-    void friendlyNameChanged() override {}
-    void labelsChanged(PortGroup, const ChangeSet &) override {}
-    void routesChanged(PortGroup, const ChangeSet &) override {}
-    void locksChanged(PortGroup, const ChangeSet &) override {}
-    void portStatusChanged(PortGroup, const ChangeSet &) override {}
-    void serialDirectionsChanged(const ChangeSet &) override {}
-};
-} // namespace
 
 void tst_NetworkConnection::incompatibleVersionClosesAndRetries()
 {
