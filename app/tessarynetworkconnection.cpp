@@ -29,7 +29,7 @@ TessaryNetworkConnection::TessaryNetworkConnection(VisibleTessary *view, QObject
 {
     if (m_view)
         m_state.setFriendlyName(m_view->name().toUtf8());
-    m_networkConnection = std::make_unique<NetworkConnection>(m_state);
+    m_networkConnection = std::make_unique<NetworkConnection>(&m_state);
     m_networkConnection->setUseLoopback(false);
     m_state.addListener(this);
 }

@@ -73,11 +73,6 @@ void NetworkConnection::stop()
         closeSocket();
     else
         handleDisconnection();
-    if (!m_held.isEmpty()) {
-        const int count = m_held.size();
-        m_held.clear();
-        emit changesDiscarded(count);
-    }
 }
 
 void NetworkConnection::startTimer(TimerState state, int ms)
@@ -139,8 +134,14 @@ void NetworkConnection::handleDisconnection()
     const int before = m_held.size();
     holdPendingChanges();
     held += m_held.size() - before;
-    if (held > 0)
+    if (m_mode == Stopped && !m_held.isEmpty()) {
+        // No link will come back to take them: the caller must know.
+        const int count = m_held.size();
+        m_held.clear();
+        emit changesDiscarded(count);
+    } else if (held > 0) {
         emit changesHeld(held);
+    }
 
     m_state->setAbsent();
     m_waitingForAck = false;
