@@ -56,7 +56,7 @@ int main(int argc, char **argv)
             QStringLiteral("Release version, e.g. 2.1.1 (at most 15 characters)."), QStringLiteral("version"));
         const QCommandLineOption imageOption(QStringLiteral("image"),
             QStringLiteral("One image: chip=N,offset=N,image-id=N,version=N,file=PATH[,compress]. Repeat for each."),
-            QStringLiteral("spec"));
+            QStringLiteral("fields"));
         const QCommandLineOption outputOption({ QStringLiteral("o"), QStringLiteral("output") },
             QStringLiteral("Package file to write."), QStringLiteral("file"));
         parser.addOptions({ productOption, releaseOption, imageOption, outputOption });
