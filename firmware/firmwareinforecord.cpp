@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void putLittle32(uint8_t *out, uint32_t value)
 {

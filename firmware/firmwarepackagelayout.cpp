@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 QString hex(uint64_t value)
 {
@@ -89,8 +90,10 @@ bool FirmwarePackageLayout::parse(const uint8_t *data, size_t size)
         s.fileOffset = at;
         uint16_t magic = 0;
         if (size - at < SectionFixedSize)
-            return fail(at, QStringLiteral("section header at %1 is cut off by the end of the file (%2 bytes of 24)")
-                                .arg(hex(at)).arg(size - at));
+            return fail(at,
+                QStringLiteral("section header at %1 is cut off by the end of the file (%2 bytes of 24)")
+                    .arg(hex(at))
+                    .arg(size - at));
         file.seek(at);
         file.u16be(magic);
         file.skip(6);
@@ -105,30 +108,48 @@ bool FirmwarePackageLayout::parse(const uint8_t *data, size_t size)
         if (magic != SectionMagic)
             return fail(at, QStringLiteral("section at %1 has magic %2, not 0xBDBD").arg(hex(at), hex(magic)));
         if (s.headerLength < MinimumHeaderLength)
-            return fail(at + 12, QStringLiteral("section at %1 has a header length of %2, below 48")
-                                     .arg(hex(at)).arg(s.headerLength));
+            return fail(at + 12,
+                QStringLiteral("section at %1 has a header length of %2, below 48").arg(hex(at)).arg(s.headerLength));
         if (s.headerLength >= s.sectionLength)
-            return fail(at + 8, QStringLiteral("section at %1 has a header length of %2, not below its section length %3")
-                                    .arg(hex(at)).arg(s.headerLength).arg(s.sectionLength));
+            return fail(at + 8,
+                QStringLiteral("section at %1 has a header length of %2, not below its section length %3")
+                    .arg(hex(at))
+                    .arg(s.headerLength)
+                    .arg(s.sectionLength));
         if (s.compression > 1)
-            return fail(at + 14, QStringLiteral("section at %1 has unknown compression %2").arg(hex(at)).arg(s.compression));
+            return fail(
+                at + 14, QStringLiteral("section at %1 has unknown compression %2").arg(hex(at)).arg(s.compression));
         const uint32_t dataLength = s.dataLength();
         if (dataLength > s.uncompressedSize)
-            return fail(at + 16, QStringLiteral("section at %1 holds %2 data bytes, more than its uncompressed size %3")
-                                     .arg(hex(at)).arg(dataLength).arg(s.uncompressedSize));
+            return fail(at + 16,
+                QStringLiteral("section at %1 holds %2 data bytes, more than its uncompressed size %3")
+                    .arg(hex(at))
+                    .arg(dataLength)
+                    .arg(s.uncompressedSize));
         // A stored section hands out its data with uncompressedSize as the
         // length, so the two must agree or readers would run past the data.
         if (s.compression == 0 && dataLength != s.uncompressedSize)
-            return fail(at + 16, QStringLiteral("stored section at %1 holds %2 data bytes but claims %3")
-                                     .arg(hex(at)).arg(dataLength).arg(s.uncompressedSize));
+            return fail(at + 16,
+                QStringLiteral("stored section at %1 holds %2 data bytes but claims %3")
+                    .arg(hex(at))
+                    .arg(dataLength)
+                    .arg(s.uncompressedSize));
         if (s.compression == 1
-            && (s.uncompressedSize > MaximumUncompressedSize || uint64_t(s.uncompressedSize) > uint64_t(dataLength) * MaximumInflateRatio + 1024))
-            return fail(at + 16, QStringLiteral("compressed section at %1 claims an impossible uncompressed size %2 for %3 bytes of data")
-                                     .arg(hex(at)).arg(s.uncompressedSize).arg(dataLength));
+            && (s.uncompressedSize > MaximumUncompressedSize
+                || uint64_t(s.uncompressedSize) > uint64_t(dataLength) * MaximumInflateRatio + 1024))
+            return fail(at + 16,
+                QStringLiteral(
+                    "compressed section at %1 claims an impossible uncompressed size %2 for %3 bytes of data")
+                    .arg(hex(at))
+                    .arg(s.uncompressedSize)
+                    .arg(dataLength));
         const uint64_t end = uint64_t(at) + s.sectionLength;
         if (end > size)
-            return fail(at + 8, QStringLiteral("section at %1 is %2 bytes long and runs past the end of the file at %3")
-                                    .arg(hex(at)).arg(s.sectionLength).arg(hex(size)));
+            return fail(at + 8,
+                QStringLiteral("section at %1 is %2 bytes long and runs past the end of the file at %3")
+                    .arg(hex(at))
+                    .arg(s.sectionLength)
+                    .arg(hex(size)));
 
         for (size_t r = at + SectionFixedSize; r < at + s.headerLength;) {
             FirmwareTargetRecord t;
@@ -147,9 +168,13 @@ bool FirmwarePackageLayout::parse(const uint8_t *data, size_t size)
             if (!file.ok())
                 return fail(r, QStringLiteral("target record at %1 cannot be read").arg(hex(r)));
             if (t.recordLength < 16 || t.recordLength > 24)
-                return fail(r + 2, QStringLiteral("target record at %1 has length %2, not 16 to 24").arg(hex(r)).arg(t.recordLength));
+                return fail(r + 2,
+                    QStringLiteral("target record at %1 has length %2, not 16 to 24").arg(hex(r)).arg(t.recordLength));
             if (t.targetKind >= 3)
-                return fail(r + 10, QStringLiteral("target record at %1 has target kind %2, not below 3").arg(hex(r)).arg(t.targetKind));
+                return fail(r + 10,
+                    QStringLiteral("target record at %1 has target kind %2, not below 3")
+                        .arg(hex(r))
+                        .arg(t.targetKind));
             s.targets.push_back(t);
             r += t.recordLength;
         }

@@ -39,7 +39,8 @@ struct FirmwareSectionHeader {
     int targetFor(uint32_t chipId) const;
 };
 
-class FirmwarePackageLayout {
+class FirmwarePackageLayout
+{
 public:
     static constexpr size_t DigestSize = 32;
     static constexpr size_t SectionsStart = 32;

@@ -5,7 +5,8 @@
 
 #include <zlib.h>
 
-namespace {
+namespace
+{
 
 void put16(QByteArray &out, uint16_t v)
 {
@@ -22,8 +23,8 @@ void put32(QByteArray &out, uint32_t v)
 // Header: 24 fixed bytes and one 24-byte target record.
 constexpr uint16_t HeaderLength = 48;
 
-void appendSection(QByteArray &out, uint32_t chipId, uint8_t flags, const FirmwarePackageImage &image,
-                   const QByteArray &payload)
+void appendSection(
+    QByteArray &out, uint32_t chipId, uint8_t flags, const FirmwarePackageImage &image, const QByteArray &payload)
 {
     put16(out, FirmwarePackageLayout::SectionMagic);
     put16(out, 0);
@@ -49,8 +50,7 @@ void appendSection(QByteArray &out, uint32_t chipId, uint8_t flags, const Firmwa
 } // namespace
 
 bool FirmwarePackageWriter::build(uint16_t productId, const std::vector<FirmwarePackageImage> &images,
-                                  const QByteArray &releaseVersion, const QByteArray &digestPrefix,
-                                  QByteArray &package, QString &error)
+    const QByteArray &releaseVersion, const QByteArray &digestPrefix, QByteArray &package, QString &error)
 {
     package.clear();
     if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
@@ -86,8 +86,9 @@ bool FirmwarePackageWriter::build(uint16_t productId, const std::vector<Firmware
             uLongf length = compressBound(uLong(image.data.size()));
             payload.resize(int(length));
             if (compress2(reinterpret_cast<Bytef *>(payload.data()), &length,
-                          reinterpret_cast<const Bytef *>(image.data.constData()), uLong(image.data.size()),
-                          Z_BEST_COMPRESSION) != Z_OK) {
+                    reinterpret_cast<const Bytef *>(image.data.constData()), uLong(image.data.size()),
+                    Z_BEST_COMPRESSION)
+                != Z_OK) {
                 error = QStringLiteral("image %1 could not be compressed").arg(image.imageId);
                 return false;
             }

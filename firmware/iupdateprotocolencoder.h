@@ -4,7 +4,8 @@
 
 #include "updateprotocoltypes.h"
 
-class IUpdateProtocolEncoder {
+class IUpdateProtocolEncoder
+{
 public:
     virtual ~IUpdateProtocolEncoder() = default;
     virtual bool ping() = 0;

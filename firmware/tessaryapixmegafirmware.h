@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-class TessaryAPIXmegaFirmware {
+class TessaryAPIXmegaFirmware
+{
 public:
     virtual ~TessaryAPIXmegaFirmware() = default;
     virtual int GetItemCount() = 0;

@@ -7,7 +7,8 @@
 
 #include <cctype>
 
-namespace {
+namespace
+{
 
 const char DigestPrefixName[] = "package-digest-prefix";
 const char SigningKeyName[] = "upload-signing-key";
@@ -92,15 +93,18 @@ bool TessaryKeyStore::load(const QString &path)
             continue;
         if (line.startsWith('[')) {
             if (!line.endsWith(']'))
-                return fail(QStringLiteral("The key file %1 is malformed at line %2: a section name must end with \"]\".")
-                                .arg(name).arg(lineNumber));
+                return fail(
+                    QStringLiteral("The key file %1 is malformed at line %2: a section name must end with \"]\".")
+                        .arg(name)
+                        .arg(lineNumber));
             inKeys = line.mid(1, line.size() - 2).trimmed() == "keys";
             continue;
         }
         const int equals = line.indexOf('=');
         if (equals < 0)
             return fail(QStringLiteral("The key file %1 is malformed at line %2: expected \"name = value\".")
-                            .arg(name).arg(lineNumber));
+                            .arg(name)
+                            .arg(lineNumber));
         if (!inKeys)
             continue;
         const QByteArray key = line.left(equals).trimmed();
@@ -114,7 +118,10 @@ bool TessaryKeyStore::load(const QString &path)
             continue;
         if (!parseHexKey(value, *target))
             return fail(QStringLiteral("The key file %1 is malformed at line %2: \"%3\" must be %4 hexadecimal digits.")
-                            .arg(name).arg(lineNumber).arg(QString::fromLatin1(key)).arg(2 * KeyLength));
+                            .arg(name)
+                            .arg(lineNumber)
+                            .arg(QString::fromLatin1(key))
+                            .arg(2 * KeyLength));
     }
     if (digestPrefix.isEmpty())
         return fail(QStringLiteral("The key file %1 has no \"%2\" in its [keys] section.")

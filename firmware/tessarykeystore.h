@@ -7,7 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
-class TessaryKeyStore {
+class TessaryKeyStore
+{
 public:
     static constexpr int KeyLength = 20;
     static constexpr const char *FileName = "tessary-keys.conf";

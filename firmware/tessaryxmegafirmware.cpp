@@ -12,7 +12,8 @@
 
 #include <zlib.h>
 
-namespace {
+namespace
+{
 
 // No package comes near this; a larger file is refused before it is read.
 constexpr qint64 MaximumPackageSize = 512ll * 1024 * 1024;
@@ -37,8 +38,9 @@ bool releaseText(const uint8_t *data, uint32_t length, QByteArray &out)
 } // namespace
 
 TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly)
-    : m_productId(productId), m_chipId(FirmwarePackageLayout::chipIdFor(productId)),
-      m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
+    : m_productId(productId)
+    , m_chipId(FirmwarePackageLayout::chipIdFor(productId))
+    , m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
 {
     if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
         clear(QStringLiteral("There is no firmware package for product 0x%1.").arg(productId, 4, 16, QLatin1Char('0')));
@@ -56,10 +58,11 @@ TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly)
     read(packagePath(productId), headersOnly, prefix);
 }
 
-TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QString &filePath,
-                                           const QByteArray &digestPrefix)
-    : m_productId(productId), m_chipId(FirmwarePackageLayout::chipIdFor(productId)),
-      m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
+TessaryXmegaFirmware::TessaryXmegaFirmware(
+    uint16_t productId, bool headersOnly, const QString &filePath, const QByteArray &digestPrefix)
+    : m_productId(productId)
+    , m_chipId(FirmwarePackageLayout::chipIdFor(productId))
+    , m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
 {
     if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
         clear(QStringLiteral("There is no firmware package for product 0x%1.").arg(productId, 4, 16, QLatin1Char('0')));
@@ -68,17 +71,18 @@ TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly,
     read(filePath, headersOnly, digestPrefix);
 }
 
-TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QByteArray &content,
-                                           const QByteArray &digestPrefix)
-    : m_productId(productId), m_chipId(FirmwarePackageLayout::chipIdFor(productId)),
-      m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
+TessaryXmegaFirmware::TessaryXmegaFirmware(
+    uint16_t productId, bool headersOnly, const QByteArray &content, const QByteArray &digestPrefix)
+    : m_productId(productId)
+    , m_chipId(FirmwarePackageLayout::chipIdFor(productId))
+    , m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
 {
     if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
         clear(QStringLiteral("There is no firmware package for product 0x%1.").arg(productId, 4, 16, QLatin1Char('0')));
         return;
     }
     checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
-                 digestPrefix, QStringLiteral("in memory"));
+        digestPrefix, QStringLiteral("in memory"));
 }
 
 TessaryXmegaFirmware::~TessaryXmegaFirmware() = default;
@@ -137,11 +141,11 @@ void TessaryXmegaFirmware::read(const QString &filePath, bool headersOnly, const
         return;
     }
     checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
-                 digestPrefix, name);
+        digestPrefix, name);
 }
 
-void TessaryXmegaFirmware::checkAndLoad(const uint8_t *bytes, size_t size, bool headersOnly,
-                                        const QByteArray &digestPrefix, const QString &name)
+void TessaryXmegaFirmware::checkAndLoad(
+    const uint8_t *bytes, size_t size, bool headersOnly, const QByteArray &digestPrefix, const QString &name)
 {
     if (!headersOnly) {
         if (size <= FirmwarePackageLayout::MinimumFullSize) {
@@ -220,7 +224,7 @@ void TessaryXmegaFirmware::buildInfo(const QByteArray &releaseVersion)
     m_info = FirmwareInfoRecord();
     m_info.magic = FirmwareInfoRecord::Magic;
     std::memcpy(m_info.releaseVersion, releaseVersion.constData(),
-                size_t(std::min<int>(releaseVersion.size(), FirmwareInfoRecord::ReleaseVersionSize - 1)));
+        size_t(std::min<int>(releaseVersion.size(), FirmwareInfoRecord::ReleaseVersionSize - 1)));
     for (const Section &s : m_sections) {
         // The record has room for four images; further sections are still items.
         if (m_info.entryCount >= FirmwareInfoRecord::MaximumEntries)
@@ -305,7 +309,8 @@ QString TessaryXmegaFirmware::GetReleaseVersion() const
 {
     if (m_sections.empty())
         return QString();
-    return QString::fromLatin1(m_info.releaseVersion, int(qstrnlen(m_info.releaseVersion, FirmwareInfoRecord::ReleaseVersionSize - 1)));
+    return QString::fromLatin1(
+        m_info.releaseVersion, int(qstrnlen(m_info.releaseVersion, FirmwareInfoRecord::ReleaseVersionSize - 1)));
 }
 
 QByteArray TessaryXmegaFirmware::internalVersionsText() const
@@ -317,7 +322,7 @@ QByteArray TessaryXmegaFirmware::internalVersionsText() const
         const FirmwareImageEntry &e = m_info.entries[i];
         char group[32];
         std::snprintf(group, sizeof group, "%02X:%02X:%08X:%08X", unsigned(e.imageId), unsigned(e.chip),
-                      unsigned(e.offset), unsigned(e.imageVersion));
+            unsigned(e.offset), unsigned(e.imageVersion));
         if (i > 0)
             text.append('-');
         text.append(group);
@@ -343,8 +348,8 @@ bool TessaryXmegaFirmware::MatchesInternalVersions(const char *text) const
     return text && internalVersionsText() == QByteArray(text);
 }
 
-bool TessaryXmegaFirmware::MatchesImage(uint8_t imageId, uint32_t imageVersion, uint8_t chip, uint32_t offset,
-                                        int *position) const
+bool TessaryXmegaFirmware::MatchesImage(
+    uint8_t imageId, uint32_t imageVersion, uint8_t chip, uint32_t offset, int *position) const
 {
     int ignored = -1;
     int &found = position ? *position : ignored;

@@ -3,19 +3,32 @@
 #include <climits>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Tried in this order: "ok:" must come before "ok".
-const char *const Keywords[] = {"Update Protocol Version:", "ok:", "ok", "error:", "status:", "unknown"};
+const char *const Keywords[] = { "Update Protocol Version:", "ok:", "ok", "error:", "status:", "unknown" };
 constexpr int KeywordCount = int(sizeof Keywords / sizeof Keywords[0]);
 
 // In value order; 11 is never produced, 12 stands for any other text.
 const char *const ErrorReasons[] = {
-    "ok",           "syntax",        "invalid value",     "unsupported request", "unsupported parameter", "no resource",
-    "invalid size", "invalid state", "checksum mismatch", "commit failed",       "rejected",
+    "ok",
+    "syntax",
+    "invalid value",
+    "unsupported request",
+    "unsupported parameter",
+    "no resource",
+    "invalid size",
+    "invalid state",
+    "checksum mismatch",
+    "commit failed",
+    "rejected",
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads leading digits; saturates instead of overflowing. False without a digit.
 bool decimal(const char *text, unsigned length, int &out, unsigned *used = nullptr)
@@ -189,18 +202,19 @@ void UpdateProtocolClientDecoder::handleStatus(const char *rest)
     while (nextPair(pair)) {
         int percent = 0;
         if (m_pending == UpdateProtocolRequest::Commit) {
-            if (startsWithNoCase(pair.key, pair.keyLength, "erase=") && decimal(pair.value, pair.valueLength, percent)) {
+            if (startsWithNoCase(pair.key, pair.keyLength, "erase=")
+                && decimal(pair.value, pair.valueLength, percent)) {
                 ++reported;
                 if (m_sink)
                     m_sink->onEraseProgress(percent);
             } else if (startsWithNoCase(pair.key, pair.keyLength, "write=")
-                       && decimal(pair.value, pair.valueLength, percent)) {
+                && decimal(pair.value, pair.valueLength, percent)) {
                 ++reported;
                 if (m_sink)
                     m_sink->onWriteProgress(percent);
             }
         } else if (startsWithNoCase(pair.key, pair.keyLength, "verify=")
-                   && decimal(pair.value, pair.valueLength, percent)) {
+            && decimal(pair.value, pair.valueLength, percent)) {
             ++reported;
             if (m_sink)
                 m_sink->onVerifyProgress(percent);

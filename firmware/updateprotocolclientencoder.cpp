@@ -8,11 +8,26 @@ bool UpdateProtocolClientEncoder::request(const char *text)
     return append(text) && endLine();
 }
 
-bool UpdateProtocolClientEncoder::ping() { return request("ping"); }
-bool UpdateProtocolClientEncoder::deviceInfo() { return request("deviceInfo"); }
-bool UpdateProtocolClientEncoder::finish() { return request("finish"); }
-bool UpdateProtocolClientEncoder::commit() { return request("commit"); }
-bool UpdateProtocolClientEncoder::reset() { return request("reset"); }
+bool UpdateProtocolClientEncoder::ping()
+{
+    return request("ping");
+}
+bool UpdateProtocolClientEncoder::deviceInfo()
+{
+    return request("deviceInfo");
+}
+bool UpdateProtocolClientEncoder::finish()
+{
+    return request("finish");
+}
+bool UpdateProtocolClientEncoder::commit()
+{
+    return request("commit");
+}
+bool UpdateProtocolClientEncoder::reset()
+{
+    return request("reset");
+}
 
 bool UpdateProtocolClientEncoder::prepare(const UpdateProtocolPrepare &request)
 {

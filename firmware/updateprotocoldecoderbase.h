@@ -2,7 +2,8 @@
 // Splits received update-protocol text into trimmed lines and a line into its
 // key=value pairs; a derived decoder gives each line its meaning.
 
-class UpdateProtocolDecoderBase {
+class UpdateProtocolDecoderBase
+{
 public:
     static constexpr int MaximumPairs = 40;
 

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-namespace UpdateProtocolRequest {
+namespace UpdateProtocolRequest
+{
 enum Kind : int {
     None = 0,
     Ping = 1,
@@ -21,7 +22,8 @@ enum Kind : int {
 };
 }
 
-namespace UpdateProtocolKeyword {
+namespace UpdateProtocolKeyword
+{
 enum Id : int {
     Version = 0,
     OkWithValues = 1,

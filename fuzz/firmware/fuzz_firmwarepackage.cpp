@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void exercise(TessaryXmegaFirmware &fw)
 {

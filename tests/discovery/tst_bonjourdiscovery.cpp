@@ -1,6 +1,7 @@
 #include "bonjourbrowser.h"
 #include "bonjourdiscovery.h"
 #include "bonjourhostnamelookup.h"
+#include "bonjourinfoquery.h"
 #include "bonjourquery.h"
 #include "bonjourresolver.h"
 #include "netnsfixture.h"
@@ -24,6 +25,7 @@ private slots:
     void withdrawnUnitGivesDeviceRemoved();
     void unitPublishedByAvahiPublishIsFound();
     void resolverAndLookupReachThePublishedUnit();
+    void emulatorRegistersAnswersAndWithdraws();
 
 private:
     static BonjourInfo infoFor(QSignalSpy &spy, const QString &name);
@@ -234,6 +236,47 @@ void tst_BonjourDiscovery::resolverAndLookupReachThePublishedUnit()
     QVERIFY(lookedUp.wait(10000));
     QCOMPARE(lookedUp.at(0).at(0).toString(), QStringLiteral("tag"));
     QCOMPARE(lookedUp.at(0).at(1).toString(), QString::fromLatin1(qgetenv("TESSARY_NETNS_ADDRESS")));
+}
+
+void tst_BonjourDiscovery::emulatorRegistersAnswersAndWithdraws()
+{
+    const QString program = qEnvironmentVariable("TESSARY_RUNTIME_DIR") + "/tessary-unit-sim";
+    if (!QFile::exists(program))
+        QSKIP("tessary-unit-sim is not built");
+    auto discovery = startedDiscovery();
+    QSignalSpy arrived(discovery.get(), &BonjourDiscovery::deviceArrived);
+    QSignalSpy removed(discovery.get(), &BonjourDiscovery::deviceRemoved);
+
+    QProcess emulator;
+    emulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    emulator.start(program, {"--register", "--quiet", "--unit",
+                             "model=4,smart-panel=yes,name=Emulated Panel Unit,id=E1E1,address=127.0.0.9,port=0,"
+                             "release-version=9.0.1"});
+    QVERIFY(emulator.waitForStarted(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(countFor(arrived, "Emulated Panel Unit"), 1, 10000);
+    const BonjourInfo info = infoFor(arrived, "Emulated Panel Unit");
+    QCOMPARE(info.deviceClass(), QStringLiteral("Tessary"));
+    QCOMPARE(info.deviceName(), QStringLiteral("Corvantide Tessary 4"));
+    QCOMPARE(info.txtValue("unique id"), QStringLiteral("E1E1"));
+    QCOMPARE(info.releaseVersion(), QStringLiteral("9.0.1"));
+    QVERIFY(!info.internalVersion().isEmpty());
+    QCOMPARE(info.txtValue("smart panel"), QStringLiteral("yes"));
+
+    // The same unit asked directly on its own address.
+    BonjourInfoQuery direct;
+    QSignalSpy answered(&direct, &BonjourInfoQuery::bonjourInfoQueryReceived);
+    direct.setRetryIntervalForTesting(200);
+    QVERIFY(direct.queryAt(QHostAddress("127.0.0.9")));
+    QVERIFY(answered.wait(5000));
+    QCOMPARE(answered.at(0).at(0).toBool(), true);
+    QCOMPARE(direct.info().serviceName(), QStringLiteral("Emulated Panel Unit"));
+    QCOMPARE(direct.info().ipAddress, QStringLiteral("127.0.0.9"));
+    QCOMPARE(direct.info().txtRecord, info.txtRecord);
+
+    emulator.terminate();
+    QVERIFY(emulator.waitForFinished(5000));
+    QCOMPARE(emulator.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(countFor(removed, "Emulated Panel Unit"), 1, 10000);
 }
 
 QTEST_GUILESS_MAIN(tst_BonjourDiscovery)

@@ -7,10 +7,14 @@
 #include <QByteArray>
 #include <vector>
 
-namespace Fixture {
+namespace Fixture
+{
 
 // A digest prefix used only by the tests.
-inline QByteArray testPrefix() { return QByteArray("test-prefix-20-bytes", 20); }
+inline QByteArray testPrefix()
+{
+    return QByteArray("test-prefix-20-bytes", 20);
+}
 
 struct Target {
     uint16_t recordLength = 24;
@@ -27,9 +31,9 @@ struct Section {
     uint8_t flags = 0;
     uint32_t imageVersion = 0x00010203;
     QByteArray data = QByteArray(64, 'd'); // the bytes as stored
-    int64_t uncompressedSize = -1;         // -1: the stored data's length
-    std::vector<Target> targets = {Target()};
-    int64_t headerLength = -1;  // -1: 24 + the records
+    int64_t uncompressedSize = -1; // -1: the stored data's length
+    std::vector<Target> targets = { Target() };
+    int64_t headerLength = -1; // -1: 24 + the records
     int64_t sectionLength = -1; // -1: header + data
 };
 
@@ -44,7 +48,10 @@ inline void put32(QByteArray &out, uint32_t v)
         out.append(char(v >> s));
 }
 
-inline QByteArray zlib(const QByteArray &plain) { return qCompress(plain, 9).mid(4); }
+inline QByteArray zlib(const QByteArray &plain)
+{
+    return qCompress(plain, 9).mid(4);
+}
 
 inline Section compressed(const QByteArray &plain, uint8_t imageId = 1)
 {
@@ -56,8 +63,8 @@ inline Section compressed(const QByteArray &plain, uint8_t imageId = 1)
     return s;
 }
 
-inline Section image(uint8_t imageId, uint32_t version, uint8_t chip = 0, uint32_t offset = 0,
-                     uint32_t chipId = 0x1EDBBD9E)
+inline Section image(
+    uint8_t imageId, uint32_t version, uint8_t chip = 0, uint32_t offset = 0, uint32_t chipId = 0x1EDBBD9E)
 {
     Section s;
     s.imageVersion = version;

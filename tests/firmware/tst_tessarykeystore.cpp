@@ -3,12 +3,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 const QByteArray DigestHex = "0102030405060708090A0B0C0D0E0F1011121314";
 const QByteArray SigningHex = "a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4";
 } // namespace
 
-class tst_TessaryKeyStore : public QObject {
+class tst_TessaryKeyStore : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -38,7 +40,8 @@ void tst_TessaryKeyStore::readsKeys()
 {
     TessaryKeyStore store;
     const QString path = write("# comment\n[other]\npackage-digest-prefix = nonsense\n\n[keys]\r\n; note\n"
-                               "package-digest-prefix = " + DigestHex + "\r\nupload-signing-key=" + SigningHex + "\n");
+                               "package-digest-prefix = "
+        + DigestHex + "\r\nupload-signing-key=" + SigningHex + "\n");
     QVERIFY2(store.load(path), qPrintable(store.errorString()));
     QCOMPARE(store.packageDigestPrefix(), QByteArray::fromHex(DigestHex));
     QCOMPARE(store.uploadSigningKey(), QByteArray::fromHex(SigningHex));
@@ -89,7 +92,7 @@ void tst_TessaryKeyStore::environmentNamesTheFile()
     QCOMPARE(store.errorString(), QStringLiteral("The key file %1 does not exist.").arg(path));
     qunsetenv(TessaryKeyStore::PathVariable);
     QCOMPARE(TessaryKeyStore::defaultPath(),
-             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessary-keys.conf")));
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessary-keys.conf")));
 }
 
 void tst_TessaryKeyStore::buildShipsTheKeyFile()

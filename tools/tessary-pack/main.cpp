@@ -14,14 +14,18 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-namespace {
+namespace
+{
 
+// Help asked for goes to the standard output; help after an error to the
+// error stream with the error first.
 int usage(const QCommandLineParser &parser, const QString &error)
 {
-    QTextStream err(stderr);
-    if (!error.isEmpty())
-        err << "tessary-pack: " << error << "\n\n";
-    err << parser.helpText();
+    if (error.isEmpty()) {
+        QTextStream(stdout) << parser.helpText();
+        return PackExitOk;
+    }
+    QTextStream(stderr) << "tessary-pack: " << error << "\n\n" << parser.helpText();
     return PackExitUsage;
 }
 
@@ -37,36 +41,29 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build or inspect"));
     const QCommandLineOption keysOption(QStringLiteral("keys"),
-                                        QStringLiteral("Key file to use instead of tessary-keys.conf beside the program."),
-                                        QStringLiteral("file"));
+        QStringLiteral("Key file to use instead of tessary-keys.conf beside the program."), QStringLiteral("file"));
     parser.addOption(keysOption);
     parser.parse(QCoreApplication::arguments());
 
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
-    const QCommandLineOption productOption(QStringLiteral("product"),
-                                           QStringLiteral("USB product identifier: 0xBD9E or 0xBDD2."),
-                                           QStringLiteral("id"));
+    const QCommandLineOption productOption(
+        QStringLiteral("product"), QStringLiteral("USB product identifier: 0xBD9E or 0xBDD2."), QStringLiteral("id"));
     if (command == QLatin1String("build")) {
         parser.clearPositionalArguments();
         parser.addPositionalArgument(QStringLiteral("build"), QStringLiteral("Write a package."));
         const QCommandLineOption releaseOption(QStringLiteral("release"),
-                                               QStringLiteral("Release version, e.g. 2.1.1 (at most 15 characters)."),
-                                               QStringLiteral("version"));
-        const QCommandLineOption imageOption(
-            QStringLiteral("image"),
+            QStringLiteral("Release version, e.g. 2.1.1 (at most 15 characters)."), QStringLiteral("version"));
+        const QCommandLineOption imageOption(QStringLiteral("image"),
             QStringLiteral("One image: chip=N,offset=N,image-id=N,version=N,file=PATH[,compress]. Repeat for each."),
-            QStringLiteral("spec"));
-        const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
-                                              QStringLiteral("Package file to write."), QStringLiteral("file"));
-        parser.addOptions({productOption, releaseOption, imageOption, outputOption});
+            QStringLiteral("fields"));
+        const QCommandLineOption outputOption({ QStringLiteral("o"), QStringLiteral("output") },
+            QStringLiteral("Package file to write."), QStringLiteral("file"));
+        parser.addOptions({ productOption, releaseOption, imageOption, outputOption });
         if (!parser.parse(QCoreApplication::arguments()))
             return usage(parser, parser.errorText());
         if (parser.isSet(QStringLiteral("help")))
-            {
-            usage(parser, QString());
-            return PackExitOk;
-        }
+            return usage(parser, QString());
         if (parser.positionalArguments().size() != 1)
             return usage(parser, QStringLiteral("build takes no further arguments."));
         PackBuildRequest request;
@@ -85,10 +82,7 @@ int main(int argc, char **argv)
         if (!parser.parse(QCoreApplication::arguments()))
             return usage(parser, parser.errorText());
         if (parser.isSet(QStringLiteral("help")))
-            {
-            usage(parser, QString());
-            return PackExitOk;
-        }
+            return usage(parser, QString());
         if (parser.positionalArguments().size() != 2)
             return usage(parser, QStringLiteral("inspect takes one package file."));
         PackInspectRequest request;
@@ -98,10 +92,8 @@ int main(int argc, char **argv)
         return packInspect(request);
     }
     if (parser.isSet(QStringLiteral("help")) && command.isEmpty())
-        {
-            usage(parser, QString());
-            return PackExitOk;
-        }
-    return usage(parser, command.isEmpty() ? QStringLiteral("a command is needed: build or inspect.")
-                                           : QStringLiteral("unknown command \"%1\".").arg(command));
+        return usage(parser, QString());
+    return usage(parser,
+        command.isEmpty() ? QStringLiteral("a command is needed: build or inspect.")
+                          : QStringLiteral("unknown command \"%1\".").arg(command));
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+// The frameless About window: picture, title, version and copyright notice.
+// Any press on it, or its losing the focus, closes it.
+class AboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AboutBox(QWidget *window);
+
+    void setPixmap(const QPixmap &pixmap);
+    void setTitle(const QString &title);
+    void setVersion(const QString &version);
+    void setYear(const QString &year);
+
+    QString copyrightNotice() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void closeBox();
+
+    QPixmap m_pixmap;
+    QString m_title;
+    QString m_version;
+    QString m_year;
+    bool m_closing = false;
+};

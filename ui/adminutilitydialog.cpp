@@ -1,0 +1,40 @@
+#include "adminutilitydialog.h"
+
+#include "palette.h"
+
+#include <QEvent>
+
+AdminUtilityDialog::AdminUtilityDialog(QWidget *parent)
+    : QFrame(parent)
+    , m_frame(new QFrame(this))
+{
+    setObjectName(QStringLiteral("adminUtilityDialogBackground"));
+    setStyleSheet(QStringLiteral("#adminUtilityDialogBackground { background: %1; }")
+                      .arg(Palette::rgbaString(Palette::Grey23, 150)));
+    m_frame->setObjectName(QStringLiteral("adminUtilityDialogFrame"));
+    m_frame->setStyleSheet(QStringLiteral("QFrame#adminUtilityDialogFrame { border: none; border-radius: %1; "
+                                          "background-color: %2; }")
+                               .arg(10)
+                               .arg(QStringLiteral("white")));
+    if (parent) {
+        parent->installEventFilter(this);
+        // A dialog given a child of the window (a card, say) must still follow the window itself.
+        if (parent->window() != parent)
+            parent->window()->installEventFilter(this);
+    }
+}
+
+void AdminUtilityDialog::layoutOverlay()
+{
+    m_frame->adjustSize();
+    const QWidget *top = window();
+    setFixedSize(top->size());
+    m_frame->move((top->width() - m_frame->width()) / 2, (top->height() - m_frame->height()) / 2);
+}
+
+bool AdminUtilityDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window())
+        layoutOverlay();
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,39 @@
+#include "settingscombobox.h"
+
+#include "embeddedfonts.h"
+#include "fontstyle.h"
+#include "palette.h"
+
+#include <QWheelEvent>
+
+using namespace Palette;
+
+SettingsComboBox::SettingsComboBox(QWidget *parent, int width)
+    : QComboBox(parent)
+{
+    EmbeddedFonts::initResources(); // the style sheet names embedded pictures
+    setStyleSheet(QStringLiteral("QComboBox {\tborder: 1px solid %4;\tborder-radius: 4px;\tcolor: %1; \tbackground: "
+                                 "qlineargradient(x1:0, y1:0, x2:0 , y2:1, stop: 0 #FFFFFF, stop: 1.0 "
+                                 "#F1F1F1);}QComboBox::disabled {\tborder: 1px solid %5;\tcolor: %2; "
+                                 "}QComboBox::drop-down {\tsubcontrol-origin: padding;\tsubcontrol-position: top "
+                                 "right;\twidth: 15px;\tborder: none;}QComboBox::down-arrow {\tmargin-right: "
+                                 "7px;\timage: url(:/Dropdown_Arrow);}QComboBox::down-arrow:disabled {\timage: "
+                                 "url(:/Dropdown_Arrow_Disabled);}QComboBox::indicator:checked{\timage: "
+                                 "url(:/Tick);\tpadding-left: 3px;\tbackground-color: "
+                                 "transparent;}QComboBox::item {\tbackground-color: white;\theight:22px;\tpadding-"
+                                 "left:25px}QComboBox::item:selected {\tbackground-color: "
+                                 "%3;}QComboBox::item:disabled {\tcolor: %2;}")
+                      .arg(hexString(Grey71), rgbaString(Grey71, 100), hexString(Grey208), hexString(Grey181),
+                           rgbaString(Grey181, 100)));
+    setFixedSize(width, 27);
+    setFont(fontForStyle(Regular12));
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SettingsComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}
