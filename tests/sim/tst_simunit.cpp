@@ -101,12 +101,17 @@ void tst_SimUnit::commandLine_data()
     QTest::newRow("unclosed quote") << QStringList({"--unit", "name=\"Rack"}) << "error: unclosed quote";
     QTest::newRow("unknown option") << QStringList({"--frobnicate", "1"}) << "error: Unknown option";
     QTest::newRow("missing value") << QStringList({"--unit"}) << "error: needs a value";
+    QTest::newRow("service keys, global and per unit")
+        << QStringList({"--test-flag", "--test-value", "x", "--unit", "test-value=y", "--unit", "model=4,test-flag=false"})
+        << "16@127.0.0.2:9990 test-flag=true test-value=y|4@127.0.0.3:9990 test-flag=false test-value=x";
 }
 
 void tst_SimUnit::commandLine()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, expected);
+    registerServiceKey("test-flag", false);
+    registerServiceKey("test-value");
     SimOptions options;
     QString error;
     const bool ok = parseCommandLine(args, options, &error);
@@ -127,6 +132,8 @@ void tst_SimUnit::commandLine()
             text += QString(" nak%1").arg(u.faults.nakEvery);
         if (u.faults.answerDelayMs)
             text += QString(" delay%1").arg(u.faults.answerDelayMs);
+        for (auto it = u.serviceKeys.cbegin(); it != u.serviceKeys.cend(); ++it)
+            text += QString(" %1=%2").arg(it.key(), it.value());
         units << text;
     }
     QCOMPARE(units.join('|'), expected);
