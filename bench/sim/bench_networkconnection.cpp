@@ -109,16 +109,20 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // One time per benchmark and model: the median over repetitions, else the single run.
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+        }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         for (const char *arg : {"16", "4"}) {
-            const auto full = times.find(std::string("connectionPrelude/") + arg + "/min_time:0.500");
-            const auto bare = times.find(std::string("bareTcpPrelude/") + arg + "/min_time:0.500");
+            const auto full = times.find(std::string("connectionPrelude/") + arg);
+            const auto bare = times.find(std::string("bareTcpPrelude/") + arg);
             if (full != times.end() && bare != times.end() && bare->second > 0)
                 std::printf("%s inputs: NetworkConnection %.1f us, bare TCP %.1f us, ratio %.2f\n", arg, full->second,
                             bare->second, full->second / bare->second);
