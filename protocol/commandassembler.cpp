@@ -28,6 +28,11 @@ void CommandAssembler::reset()
     m_type = NoBlock;
     m_group = NoGroup;
     clearAccumulators();
+    // The next stream is a new session with the unit: it starts as a fresh
+    // assembler does, so nothing read on the old link is taken for granted.
+    m_presence = Absent;
+    m_major = 2;
+    m_minor = 8;
 }
 
 void CommandAssembler::clearAccumulators()

@@ -25,6 +25,7 @@ public:
     unsigned majorVersion() const { return m_major; }
     unsigned minorVersion() const { return m_minor; }
 
+    // For the end of a link: also forgets the presence and version read on it.
     void reset() override;
 
     // IPatchoraMessageSink

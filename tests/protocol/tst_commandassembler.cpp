@@ -318,6 +318,12 @@ void tst_CommandAssembler::cutOffDeviceBlockIsNeverApplied()
                     "Model name: Corvantide Tessary 4\nVideo inputs: 4\nVideo outputs: 6\n\n");
     QCOMPARE(target.calls, QStringList{"present 16 4/6"});
     QVERIFY(handshake.calls.isEmpty());
+
+    // Presence read on the old link does not carry over: a rename alone on the
+    // next link is taken as a unit that has not said it is present.
+    assembler.reset();
+    feed(assembler, "PATCHORA DEVICE:\nFriendly name: Booth\n\n");
+    QCOMPARE(target.calls.last(), QString("absent"));
 }
 
 void tst_CommandAssembler::nothingAppliedWithoutTargetOrHandshake()
