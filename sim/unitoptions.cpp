@@ -3,15 +3,15 @@
 #include "functionaldescription.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 namespace Sim {
 
 namespace {
 
-QSet<QString> &serviceKeySet()
+// Service keys, each with whether it takes a value.
+QMap<QString, bool> &serviceKeySet()
 {
-    static QSet<QString> keys;
+    static QMap<QString, bool> keys;
     return keys;
 }
 
@@ -118,9 +118,9 @@ int32_t UnitOptions::modelId() const
     return inputs == 4 ? Patchora::ModelTessary4 : Patchora::ModelTessary16;
 }
 
-void registerServiceKey(const QString &key)
+void registerServiceKey(const QString &key, bool takesValue)
 {
-    serviceKeySet().insert(key);
+    serviceKeySet().insert(key, takesValue);
 }
 
 bool parseUnitSpec(const QString &spec, const UnitOptions &defaults, UnitOptions &out, QString *error)
@@ -206,7 +206,7 @@ bool parseUnitSpec(const QString &spec, const UnitOptions &defaults, UnitOptions
                 return bad("needs a file name");
             out.stateFile = value;
         } else if (serviceKeySet().contains(key)) {
-            out.serviceKeys.insert(key, value);
+            out.serviceKeys.insert(key, eq < 0 && !serviceKeySet().value(key) ? QStringLiteral("true") : value);
         } else {
             return bad("is not a known key");
         }
@@ -253,6 +253,10 @@ bool parseCommandLine(const QStringList &args, SimOptions &out, QString *error)
             *error = QString("Unexpected argument \"%1\".").arg(arg);
             return false;
         }
+        if (serviceKeySet().contains(arg.mid(2)) && !serviceKeySet().value(arg.mid(2))) {
+            defaults.serviceKeys.insert(arg.mid(2), hasValue ? value : QStringLiteral("true"));
+            continue;
+        }
         if (!takeValue())
             return false;
         const QString key = arg.mid(2);
@@ -265,6 +269,8 @@ bool parseCommandLine(const QStringList &args, SimOptions &out, QString *error)
             if (!parseUnitSpec("port=" + value, defaults, probe, error))
                 return false;
             defaults.port = probe.port;
+        } else if (serviceKeySet().contains(key)) {
+            defaults.serviceKeys.insert(key, value);
         } else {
             bool isFault = false;
             if (!applyFaultKey(key, value, defaults.faults, isFault, error))

@@ -53,8 +53,9 @@ struct SimOptions {
 };
 
 // Keys that a per-unit service understands; registered before parsing so that
-// they are accepted in "--unit" and collected in serviceKeys.
-void registerServiceKey(const QString &key);
+// they are accepted in "--unit" and as global options ("--KEY VALUE", or just
+// "--KEY" when it takes no value, which reads as "true"), and collected in serviceKeys.
+void registerServiceKey(const QString &key, bool takesValue = true);
 
 // Parses one "--unit" value: comma-separated key=value pairs, values may be
 // quoted with double quotes. `defaults` carries the global options.

@@ -115,6 +115,7 @@ private slots:
     void unacknowledgedEditReachesUnitAfterReconnection();
     void editWhileLinkDownReachesUnit();
     void stopWithHeldEditsReportsThem();
+    void editNeverAcknowledgedIsGivenUpAndReported();
     void missedAckClosesAndReconnects();
     void incompatibleVersionClosesAndRetries_data();
     void incompatibleVersionClosesAndRetries();
@@ -373,6 +374,24 @@ void tst_NetworkConnection::stopWithHeldEditsReportsThem()
     QCOMPARE(discarded.at(0).at(0).toInt(), 1);
     QVERIFY(link.connection.allSent());
     QCOMPARE(unit->state().label(Input, 0), QByteArray("Input 1"));
+}
+
+void tst_NetworkConnection::editNeverAcknowledgedIsGivenUpAndReported()
+{
+    Sim::UnitFaults faults;
+    faults.dropAtBlock = 1; // every connection drops at the edit
+    auto unit = startUnit(nextAddress(), 16, faults);
+    Link link(*unit, 300);
+    QVERIFY(link.waitForPrelude());
+    QSignalSpy discarded(&link.connection, &NetworkConnection::changesDiscarded);
+    link.state.setLabels(Input, {{0, "Poison"}});
+    QVERIFY(Link::waitFor(discarded, 1));
+    QCOMPARE(link.events.count("send INPUT LABELS:"), NetworkConnection::MaximumSendAttempts);
+    QVERIFY(link.connection.allSent());
+    QCOMPARE(link.connection.heldBlockCount(), 0);
+    // The link itself carries on.
+    QSignalSpy preludes(&link.connection, &NetworkConnection::preludeReceived);
+    QVERIFY(Link::waitFor(preludes, 1));
 }
 
 void tst_NetworkConnection::missedAckClosesAndReconnects()
