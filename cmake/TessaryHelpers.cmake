@@ -12,7 +12,7 @@ function(tessary_add_test name)
     endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_RUNTIME_DIR=${TESSARY_RUNTIME_DIR};${T_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_RUNTIME_DIR=${TESSARY_RUNTIME_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lib/lsan.supp;${T_ENV}")
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()
@@ -47,4 +47,21 @@ function(tessary_add_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+endfunction()
+
+# tessary_add_netns_test(NAME SOURCES file... LIBS lib...)
+# A QtTest executable that needs the real DNS-SD daemon: ctest runs it inside
+# the private network namespace of scripts/lib/netns-run, which reports it as
+# skipped (exit 77) where the namespace cannot be made.
+function(tessary_add_netns_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    add_test(NAME ${name} COMMAND "${PROJECT_SOURCE_DIR}/scripts/lib/netns-run" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 180
+        SKIP_RETURN_CODE 77
+        LABELS netns
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_RUNTIME_DIR=${TESSARY_RUNTIME_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lib/lsan.supp")
 endfunction()
