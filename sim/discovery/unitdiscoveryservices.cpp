@@ -1,7 +1,9 @@
 #include "unitdiscoveryservices.h"
 
 #include "simlog.h"
+#include "functionaldescription.h"
 #include "simunit.h"
+#include "tessaryxmegafirmware.h"
 #include "unitdnsresponder.h"
 #include "unitserviceregistration.h"
 
@@ -74,6 +76,21 @@ void registerDiscoveryServiceKeys()
     registerServiceKey(KeyHost);
 }
 
+// An emulated unit runs the firmware of the package beside the programs, so
+// the program's version checks find it current unless told otherwise.
+QString packageInternalVersion(int inputs)
+{
+    TessaryXmegaFirmware package(inputs == 4 ? uint16_t(UsbProductTessary4) : uint16_t(UsbProductTessary16), true);
+    const QByteArray text = package.internalVersionsText();
+    return text.isEmpty() ? QStringLiteral("0x4302") : QString::fromLatin1(text);
+}
+
+QString packageReleaseVersion(int inputs)
+{
+    TessaryXmegaFirmware package(inputs == 4 ? uint16_t(UsbProductTessary4) : uint16_t(UsbProductTessary16), true);
+    return package.isEmpty() ? QStringLiteral("8.1.2") : package.GetReleaseVersion();
+}
+
 UnitServiceInfo serviceInfoFor(SimUnit &unit)
 {
     const UnitOptions &options = unit.options();
@@ -82,8 +99,8 @@ UnitServiceInfo serviceInfoFor(SimUnit &unit)
     const bool smartPanel = panel == "yes" || panel == "true" || panel == "on" || panel == "1";
     UnitServiceInfo info = UnitServiceInfo::forUnit(QString::fromUtf8(unit.state().friendlyName()), options.inputs == 4,
                                                     smartPanel, QString::fromUtf8(unit.state().uniqueId()),
-                                                    keys.value(KeyInternalVersion, QStringLiteral("0x4302")),
-                                                    keys.value(KeyReleaseVersion, QStringLiteral("8.1.2")));
+                                                    keys.value(KeyInternalVersion, packageInternalVersion(options.inputs)),
+                                                    keys.value(KeyReleaseVersion, packageReleaseVersion(options.inputs)));
     info.address = unit.address();
     info.port = unit.port();
     info.hostName = keys.value(KeyHost, QString("tessary-%1").arg(unit.address().toString().replace('.', '-')));

@@ -23,6 +23,8 @@ private slots:
 
 void tst_DiscoveryToDeviceList::publishedUnitReachesListAndConnects()
 {
+    // The emulated unit advertises the firmware of the package beside the programs.
+    qputenv("TESSARY_FIRMWARE_DIR", qgetenv("TESSARY_RUNTIME_DIR"));
     Sim::registerDiscoveryServiceKeys();
     const QString address = QString::fromLatin1(qgetenv("TESSARY_NETNS_ADDRESS"));
     // The emulator's command line takes loopback addresses only; inside the
@@ -66,6 +68,8 @@ void tst_DiscoveryToDeviceList::publishedUnitReachesListAndConnects()
     QCOMPARE(connection->name(), QString("Namespace Unit"));
     QCOMPARE(connection->portCount(Patchora::Input), 4);
     QCOMPARE(unit->connectionCount(), 1);
+    QVERIFY(connection->isFirmwareCurrent());
+    QCOMPARE(connection->firmwareUpdateAccess(), 1); // the 4-input model updates over USB only
 
     // Withdrawn: the device leaves the list.
     connection.reset();
