@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace {
-const QString serviceName = QStringLiteral("_corvantide._tcp.local");
+const QString serviceName = QString::fromLatin1(DnsWire::ServiceName);
 }
 
 BonjourInfoQuery::BonjourInfoQuery(QObject *parent) : QObject(parent)

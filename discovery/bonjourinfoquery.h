@@ -4,6 +4,7 @@
 
 #include "bonjourinfo.h"
 #include "dnsquery.h"
+#include "dnswire.h"
 
 #include <QHostAddress>
 #include <QTimer>
@@ -39,6 +40,6 @@ private:
     QHostAddress m_address;
     QTimer m_retryTimer;
     int m_retryInterval = 2000;
-    uint16_t m_port = 5353;
+    uint16_t m_port = DnsWire::Port;
     int m_queriesSent = 0;
 };

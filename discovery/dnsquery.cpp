@@ -1,17 +1,14 @@
 #include "dnsquery.h"
 
 #include "bytereader.h"
+#include "dnswire.h"
 
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QStringList>
 
 namespace {
-constexpr uint16_t TypePtr = 12;
-constexpr uint16_t TypeA = 1;
-constexpr uint16_t TypeTxt = 16;
-constexpr uint16_t TypeSrv = 33;
-constexpr size_t MaxNameLength = 255;
+using namespace DnsWire;
 
 // Reads uncompressed labels up to the zero byte. A compression pointer or a
 // reserved label type is refused: the question comes first in the reply, so

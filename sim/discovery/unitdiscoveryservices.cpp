@@ -1,7 +1,8 @@
 #include "unitdiscoveryservices.h"
 
-#include "simlog.h"
+#include "dnswire.h"
 #include "functionaldescription.h"
+#include "simlog.h"
 #include "simunit.h"
 #include "tessaryxmegafirmware.h"
 #include "unitdnsresponder.h"
@@ -30,7 +31,7 @@ public:
         m_responder = std::make_unique<UnitDnsResponder>();
         m_responder->setService(serviceInfoFor(unit));
         // Not fatal: the control port works without it, the log says why.
-        if (m_responder->listen(unit.address(), 5353))
+        if (m_responder->listen(unit.address(), DnsWire::Port))
             logFor(unit, QString("answering direct DNS queries on %1 port 5353").arg(unit.address().toString()));
         else
             logFor(unit, QString("not answering direct DNS queries: port 5353 of %1: %2")

@@ -1,20 +1,15 @@
 #include "unitdnsresponder.h"
 
 #include "bytereader.h"
+#include "dnswire.h"
 
 #include <QNetworkDatagram>
 
 namespace {
-constexpr uint16_t TypeA = 1;
-constexpr uint16_t TypePtr = 12;
-constexpr uint16_t TypeTxt = 16;
-constexpr uint16_t TypeSrv = 33;
-constexpr uint16_t TypeAny = 255;
-constexpr uint16_t ClassIn = 1;
-constexpr uint16_t CacheFlush = 0x8000;
-constexpr uint16_t MdnsPort = 5353;
+using namespace DnsWire;
+constexpr uint16_t MdnsPort = Port;
 
-const QByteArray serviceType = QByteArrayLiteral("_corvantide._tcp.local");
+const QByteArray serviceType = QByteArray(ServiceName);
 
 void put16(QByteArray &out, uint16_t v)
 {

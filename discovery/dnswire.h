@@ -1,0 +1,22 @@
+#pragma once
+// The few facts of DNS on the wire that the direct query and the emulator's
+// responder share: record types and class, the port, the service asked for.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace DnsWire {
+
+constexpr uint16_t TypeA = 1;
+constexpr uint16_t TypePtr = 12;
+constexpr uint16_t TypeTxt = 16;
+constexpr uint16_t TypeSrv = 33;
+constexpr uint16_t TypeAny = 255;
+constexpr uint16_t ClassIn = 1;
+constexpr uint16_t CacheFlush = 0x8000;
+constexpr uint16_t Port = 5353;
+constexpr size_t MaxNameLength = 255;
+// The service a unit is asked for, without the closing dot.
+constexpr const char ServiceName[] = "_corvantide._tcp.local";
+
+} // namespace DnsWire
