@@ -10,31 +10,6 @@
 namespace {
 using namespace DnsWire;
 
-// Reads uncompressed labels up to the zero byte. A compression pointer or a
-// reserved label type is refused: the question comes first in the reply, so
-// nothing earlier could be pointed at.
-bool readQuestionName(ByteReader &reader, QString &name)
-{
-    QStringList labels;
-    size_t total = 0;
-    for (;;) {
-        uint8_t length = 0;
-        if (!reader.u8(length))
-            return false;
-        if (length == 0)
-            break;
-        if (length >= 0x40)
-            return false;
-        total += 1 + length;
-        const uint8_t *label = nullptr;
-        if (total > MaxNameLength || !reader.view(label, length))
-            return false;
-        labels.append(QString::fromLatin1(reinterpret_cast<const char *>(label), length));
-    }
-    name = labels.join(QLatin1Char('.'));
-    return true;
-}
-
 // Moves past a record's owner name: written-out labels ending in a zero byte or
 // in a compression pointer. The pointer is not followed, so a pointer loop
 // cannot hold the decoder. `pointer` gets the name's first two bytes when the
@@ -168,10 +143,10 @@ bool DNSQuery::decodeReply(const QByteArray &datagram)
     if (header[2] != 1 || header[3] != 1 || !m_sentIds.contains(header[0]))
         return false;
 
-    QString name;
+    QByteArray name;
     uint16_t qType = 0;
     uint16_t qClass = 0;
-    if (!readQuestionName(reader, name) || !reader.u16be(qType) || !reader.u16be(qClass))
+    if (!readUncompressedName(reader, name) || !reader.u16be(qType) || !reader.u16be(qClass))
         return false;
 
     FixedPart fixed;
@@ -217,7 +192,7 @@ bool DNSQuery::decodeReply(const QByteArray &datagram)
     answerCount = header[3];
     authorityCount = header[4];
     additionalCount = header[5];
-    questionName = name;
+    questionName = QString::fromLatin1(name);
     questionType = qType;
     questionClass = qClass;
     answer = decodedAnswer;

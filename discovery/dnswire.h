@@ -20,3 +20,16 @@ constexpr size_t MaxNameLength = 255;
 constexpr const char ServiceName[] = "_corvantide._tcp.local";
 
 } // namespace DnsWire
+
+class ByteReader;
+class QByteArray;
+
+namespace DnsWire {
+
+// Reads a name written out as labels up to the zero byte, joined by dots. A
+// compression pointer, a reserved label type or a name over MaxNameLength
+// bytes is refused: questions come first in a message, so nothing earlier
+// could be pointed at.
+bool readUncompressedName(ByteReader &reader, QByteArray &name);
+
+} // namespace DnsWire

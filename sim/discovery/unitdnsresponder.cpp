@@ -40,24 +40,6 @@ void putRecordHead(QByteArray &out, uint16_t namePointer, uint16_t type, uint16_
     put16(out, uint16_t(dataLength));
 }
 
-bool readName(ByteReader &reader, QByteArray &name)
-{
-    for (;;) {
-        uint8_t length = 0;
-        if (!reader.u8(length))
-            return false;
-        if (length == 0)
-            return true;
-        if (length >= 0x40 || name.size() + length > 255)
-            return false;
-        const uint8_t *label = nullptr;
-        if (!reader.view(label, length))
-            return false;
-        if (!name.isEmpty())
-            name.append('.');
-        name.append(reinterpret_cast<const char *>(label), length);
-    }
-}
 } // namespace
 
 UnitDnsResponder::UnitDnsResponder(QObject *parent) : QObject(parent)
@@ -82,7 +64,7 @@ QByteArray UnitDnsResponder::replyTo(const QByteArray &query) const
         return {};
     QByteArray name;
     uint16_t type = 0, recordClass = 0;
-    if (!readName(reader, name) || !reader.u16be(type) || !reader.u16be(recordClass))
+    if (!readUncompressedName(reader, name) || !reader.u16be(type) || !reader.u16be(recordClass))
         return {};
     if (name.toLower() != serviceType || (type != TypePtr && type != TypeAny)
         || ((recordClass & 0x7FFF) != ClassIn && recordClass != TypeAny))
