@@ -2,6 +2,7 @@
 
 #include "networkconnection.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -99,8 +100,16 @@ CtlResult UnitSession::finishChanges()
         m_allSent = true;
         wake();
     });
-    m_connection->sendChanges();
-    const bool finished = waitFor([this] { return m_allSent || m_linkLost; }, m_waitMs);
+    connect(link, &NetworkConnection::receivedAck, this, [this] { wake(); });
+    // Waiting for the last acknowledgement first spares the connection's
+    // half-second re-checks; sendChanges() then confirms and ends the link.
+    QElapsedTimer clock;
+    clock.start();
+    waitFor([this, link] { return link->allSent() || m_linkLost; }, m_waitMs);
+    if (!m_linkLost)
+        m_connection->sendChanges();
+    const bool finished =
+        waitFor([this] { return m_allSent || m_linkLost; }, qMax(1, m_waitMs - int(clock.elapsed())));
     if (m_linkLost || !finished) {
         link->stop();
         if (m_linkLost) {
