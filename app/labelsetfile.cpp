@@ -164,6 +164,7 @@ LabelSetContents parse(const QByteArray &text)
             continue;
         }
         record.number = number;
+        record.line = lineNumber;
         record.label = QString::fromUtf8(label);
         contents.records.append(record);
     }

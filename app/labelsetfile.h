@@ -12,6 +12,7 @@ struct LabelSetRecord {
     Patchora::PortGroup group = Patchora::Input;
     int number = 0; // 1-based port number
     QString label;
+    int line = 0; // the 1-based line it was read from; 0 when not read from a file
 
     bool operator==(const LabelSetRecord &o) const
     {

@@ -1,6 +1,7 @@
 #include "tessaryconnection.h"
 
 #include "functionaldescription.h"
+#include "tessarymodel.h"
 
 using namespace Patchora;
 
@@ -67,11 +68,7 @@ int TessaryConnection::audioOutputIndex() const
 
 int TessaryConnection::productId() const
 {
-    switch (modelId()) {
-    case ModelTessary16: return int(UsbProductTessary16);
-    case ModelTessary4: return int(UsbProductTessary4);
-    default: return 0;
-    }
+    return TessaryModel::productId(modelId());
 }
 
 int TessaryConnection::firmwareUpdateAccess()

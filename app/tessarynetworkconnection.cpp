@@ -2,6 +2,7 @@
 
 #include "functionaldescription.h"
 #include "networkconnection.h"
+#include "tessarymodel.h"
 #include "tessaryxmegafirmware.h"
 #include "visibletessary.h"
 
@@ -281,6 +282,14 @@ TessaryNetworkConnection::FirmwareCheck TessaryNetworkConnection::checkFirmware(
     TessaryXmegaFirmware package(uint16_t(productId), true);
     result.current = package.isEmpty() || package.internalVersionsText() == internalVersion.toUtf8();
     return result;
+}
+
+TessaryNetworkConnection::FirmwareCheck TessaryNetworkConnection::checkFirmware(const VisibleTessary &view)
+{
+    // Before its check a connection offers both paths for either model.
+    const int model = view.modelId();
+    const int access = (model == ModelTessary16 || model == ModelTessary4) ? UsbAccess | NetworkAccess : 0;
+    return checkFirmware(model, TessaryModel::productId(model), access, view.internalVersion());
 }
 
 void TessaryNetworkConnection::runFirmwareCheck()

@@ -76,6 +76,9 @@ public:
         bool networkUpdate = false;
     };
     static FirmwareCheck checkFirmware(int modelId, int productId, int access, const QString &internalVersion);
+    // The check a connection to this unit makes, taken before one is opened
+    // (from what discovery reported of the unit).
+    static FirmwareCheck checkFirmware(const VisibleTessary &view);
 
 public slots:
     void closeIfDone();

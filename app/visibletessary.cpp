@@ -1,5 +1,7 @@
 #include "visibletessary.h"
 
+#include "tessarymodel.h"
+
 #include "functionaldescription.h"
 
 namespace {
@@ -32,10 +34,7 @@ bool VisibleTessary::matches(const BonjourInfo &) const
 void VisibleTessary::setModel(int id)
 {
     m_modelId = id;
-    m_modelName = QString::fromUtf8(Patchora::modelNameForId(id));
-    const QString prefix = QStringLiteral("Corvantide ");
-    if (m_modelName.startsWith(prefix, Qt::CaseSensitive))
-        m_modelName.remove(0, prefix.size());
+    m_modelName = TessaryModel::modelName(id);
 
     if (id == Patchora::ModelTessary4 && hasSmartPanel()) {
         m_galleryImageName = QStringLiteral(":/Tessary4Panel");

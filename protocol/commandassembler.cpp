@@ -171,8 +171,10 @@ void CommandAssembler::endBlock(bool)
         m_sessions.clear();
         break;
     case AckBlock:
-    case NakBlock:
         m_handshake->ackReceived();
+        break;
+    case NakBlock:
+        m_handshake->nakReceived();
         break;
     default:
         break;

@@ -9,7 +9,10 @@ namespace Protocol {
 class IPatchoraInputHandshake {
 public:
     virtual ~IPatchoraInputHandshake() = default;
-    virtual void ackReceived() = 0; // an "ACK" or "NAK" block ended
+    virtual void ackReceived() = 0; // an "ACK" block ended
+    // A "NAK" block ended: the unit refused the block it was answering. It ends
+    // the wait like an acknowledgement; a link that reports refusals overrides it.
+    virtual void nakReceived() { ackReceived(); }
     virtual void incompatibleVersion(bool older) = 0;
     virtual void preludeDone() = 0;
 };

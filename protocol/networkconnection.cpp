@@ -284,6 +284,17 @@ void NetworkConnection::ackReceived()
     trySend();
 }
 
+void NetworkConnection::nakReceived()
+{
+    // A refused ping has nothing in flight and tells the caller nothing.
+    const QByteArray refused = m_inFlight;
+    ackReceived();
+    if (!refused.isEmpty()) {
+        const int end = refused.indexOf('\n');
+        emit blockRefused(QString::fromUtf8(end < 0 ? refused : refused.left(end)));
+    }
+}
+
 void NetworkConnection::incompatibleVersion(bool)
 {
     if (m_socket)

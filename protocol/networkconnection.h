@@ -61,6 +61,7 @@ public:
 
     // IPatchoraInputHandshake
     void ackReceived() override;
+    void nakReceived() override;
     void incompatibleVersion(bool older) override;
     void preludeDone() override;
     // IPatchoraOutputHandshake
@@ -74,6 +75,9 @@ signals:
     void textReceived(const QString &text);
     void missedAck();
     void receivedAck(int msec);
+    // The unit answered "NAK" to a block of changes: it did not take them.
+    // `header` is the block's first line, e.g. "CONFIGURATION:".
+    void blockRefused(const QString &header);
     void disconnected();
     void reconnected();
     // Edits that had not been acknowledged when the link was lost; they are

@@ -108,6 +108,7 @@ private slots:
     void editLeavesAsExactBlockAndWaitsForAck();
     void editsLeaveOneAtATime();
     void refusedBlockDoesNotStallTheLink();
+    void refusalNamesTheRefusedBlockOnly();
     void lockSeenAsOwnedHereAndLockedElsewhere();
     void dropDuringPrelude_data();
     void dropDuringPrelude();
@@ -227,6 +228,28 @@ void tst_NetworkConnection::refusedBlockDoesNotStallTheLink()
     QCOMPARE(answered.count(), 2);
     QCOMPARE(answered.at(0).at(2).toBool(), false);
     QCOMPARE(unit->state().label(Input, 1), QByteArray("Input 2"));
+}
+
+void tst_NetworkConnection::refusalNamesTheRefusedBlockOnly()
+{
+    // Every second block is refused: the labels are taken, the configuration is not.
+    Sim::UnitFaults faults;
+    faults.nakEvery = 2;
+    auto unit = startUnit(nextAddress(), 16, faults);
+    Link link(*unit);
+    QVERIFY(link.waitForPrelude());
+    QSignalSpy refused(&link.connection, &NetworkConnection::blockRefused);
+    QSignalSpy acks(&link.connection, &NetworkConnection::receivedAck);
+    link.state.setLabels(Input, {{0, "Taken"}});
+    Configuration c;
+    c.displayBorder = true;
+    link.state.setConfiguration(c, BorderFlag);
+    QVERIFY(Link::waitFor(acks, 2));
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(), QString("CONFIGURATION:"));
+    QCOMPARE(unit->state().label(Input, 0), QByteArray("Taken"));
+    QVERIFY(!unit->state().configuration().displayBorder);
+    QVERIFY(link.connection.allSent());
 }
 
 void tst_NetworkConnection::lockSeenAsOwnedHereAndLockedElsewhere()

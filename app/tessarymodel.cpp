@@ -1,0 +1,96 @@
+#include "tessarymodel.h"
+
+#include "functionaldescription.h"
+#include "keywordtable.h"
+
+using namespace Patchora;
+
+namespace TessaryModel {
+
+QList<OutputFormat> outputFormats(int modelId)
+{
+    switch (modelId) {
+    case ModelTessary16: return {Format50i, Format60i, Format50p, Format60p};
+    case ModelTessary4: return {Format1080i50, Format1080i5994, Format2160p25, Format2160p2997};
+    default: return {};
+    }
+}
+
+bool hasOutputFormat(int modelId, OutputFormat format)
+{
+    return outputFormats(modelId).contains(format);
+}
+
+QString outputFormatWord(OutputFormat format)
+{
+    if (format < 0 || format >= Protocol::OutputFormatWordCount)
+        return QString();
+    return QString::fromLatin1(Protocol::outputFormatWords[format].text);
+}
+
+bool outputFormatForWord(const QString &word, OutputFormat *format)
+{
+    for (int i = 0; i < Protocol::OutputFormatWordCount; ++i) {
+        if (word == QLatin1String(Protocol::outputFormatWords[i].text)) {
+            *format = OutputFormat(Protocol::outputFormatWords[i].value);
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<LayoutId> viewLayouts(int modelId)
+{
+    switch (modelId) {
+    case ModelTessary16: return {Layout1x1, Layout2x2, Layout3x3, Layout4x4};
+    case ModelTessary4: return {Layout1x1, Layout2x2};
+    default: return {};
+    }
+}
+
+bool hasViewLayout(int modelId, LayoutId layout)
+{
+    return viewLayouts(modelId).contains(layout);
+}
+
+namespace {
+const char *const layoutWords[] = {"solo", "2x2", "3x3", "4x4"};
+}
+
+QString layoutWord(LayoutId layout)
+{
+    if (layout < Layout1x1 || layout > Layout4x4)
+        return QString();
+    return QString::fromLatin1(layoutWords[layout]);
+}
+
+bool layoutForWord(const QString &word, LayoutId *layout)
+{
+    for (int i = Layout1x1; i <= Layout4x4; ++i) {
+        if (word == QLatin1String(layoutWords[i])) {
+            *layout = LayoutId(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString modelName(int modelId)
+{
+    QString name = QString::fromUtf8(modelNameForId(modelId));
+    const QString maker = QStringLiteral("Corvantide ");
+    if (name.startsWith(maker, Qt::CaseSensitive))
+        name.remove(0, maker.size());
+    return name;
+}
+
+int productId(int modelId)
+{
+    switch (modelId) {
+    case ModelTessary16: return int(UsbProductTessary16);
+    case ModelTessary4: return int(UsbProductTessary4);
+    default: return 0;
+    }
+}
+
+} // namespace TessaryModel

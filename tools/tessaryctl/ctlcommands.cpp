@@ -1,0 +1,601 @@
+#include "ctlcommands.h"
+
+#include "bonjourdiscovery.h"
+#include "bonjourhostnamelookup.h"
+#include "bonjourinfoquery.h"
+#include "bonjourresolver.h"
+#include "devicelist.h"
+#include "labelsetfile.h"
+#include "networkconnection.h"
+#include "tessaryfamily.h"
+#include "tessarymodel.h"
+#include "unitsession.h"
+#include "visiblebonjourtessary.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QTextStream>
+#include <QTimer>
+
+using namespace Patchora;
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    stream.setCodec("UTF-8");
+    return stream;
+}
+
+void printJson(const QJsonDocument &document)
+{
+    out() << QString::fromUtf8(document.toJson(QJsonDocument::Indented));
+    out().flush();
+}
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("\"%1\"").arg(text);
+}
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Why a name or label cannot go to the unit as given, or empty when it can.
+// The text is taken trimmed, as the window takes it.
+QString textProblem(const QString &text, int maxBytes, const QString &what)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("%1 is empty, and the unit's text is never cleared").arg(what);
+    for (QChar c : trimmed) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("%1 holds a line break or another control character").arg(what);
+    }
+    const int bytes = trimmed.toUtf8().size();
+    if (bytes > maxBytes)
+        return QStringLiteral("%1 is %2 bytes long in UTF-8, and the unit keeps at most %3").arg(what).arg(bytes).arg(maxBytes);
+    return QString();
+}
+
+QString lockWord(int lock)
+{
+    switch (lock) {
+    case Unlocked: return QStringLiteral("unlocked");
+    case Owned: return QStringLiteral("owned");
+    default: return QStringLiteral("locked");
+    }
+}
+
+// A 1-based input number for a route, or 0 when it names no input.
+int inputNumber(const TessaryConnection &c, int route)
+{
+    return route >= 0 && route < c.portCount(Input) ? route + 1 : 0;
+}
+
+bool hasSources(const TessaryConnection &c)
+{
+    return c.audioSourceAccess() != 0;
+}
+
+QString wordList(const QStringList &words)
+{
+    if (words.size() < 2)
+        return words.join(QString());
+    return QStringList(words.mid(0, words.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + words.last();
+}
+
+QString formatsOf(int modelId)
+{
+    QStringList words;
+    for (OutputFormat f : TessaryModel::outputFormats(modelId))
+        words << TessaryModel::outputFormatWord(f);
+    return wordList(words);
+}
+
+QString layoutsOf(int modelId)
+{
+    QStringList words;
+    for (LayoutId l : TessaryModel::viewLayouts(modelId))
+        words << TessaryModel::layoutWord(l);
+    return wordList(words);
+}
+
+QString modelText(const TessaryConnection &c)
+{
+    const QString name = TessaryModel::modelName(c.modelId());
+    return name.isEmpty() ? QStringLiteral("unit") : name;
+}
+
+QString rangeProblem(const TessaryConnection &c, const QString &kind, int number, PortGroup group)
+{
+    const int count = c.portCount(group);
+    if (number >= 1 && number <= count)
+        return QString();
+    return QStringLiteral("%1 %2 is out of range: the %3 has %4s 1 to %5")
+        .arg(kind.at(0).toUpper() + kind.mid(1))
+        .arg(number)
+        .arg(modelText(c), kind)
+        .arg(count);
+}
+
+// ---- discover and find ----
+
+struct FoundUnit {
+    QString name;
+    QString model;
+    QString uniqueId;
+    QString internalVersion;
+    QString releaseVersion;
+    bool smartPanel = false;
+    bool firmwareCurrent = false;
+    QString address; // empty when not known
+};
+
+FoundUnit foundUnit(const VisibleBonjourTessary &device, const QString &address)
+{
+    FoundUnit u;
+    u.name = device.name();
+    u.model = device.modelName();
+    u.uniqueId = QString::fromUtf8(device.uniqueId());
+    u.internalVersion = device.internalVersion();
+    u.releaseVersion = device.releaseVersion();
+    u.smartPanel = device.hasSmartPanel();
+    u.firmwareCurrent = TessaryNetworkConnection::checkFirmware(device).current;
+    u.address = address;
+    return u;
+}
+
+void printFound(const QList<FoundUnit> &units, bool json)
+{
+    if (json) {
+        QJsonArray array;
+        for (const FoundUnit &u : units) {
+            QJsonObject o;
+            o["name"] = u.name;
+            o["model"] = u.model;
+            o["uniqueId"] = u.uniqueId;
+            o["internalVersion"] = u.internalVersion;
+            o["releaseVersion"] = u.releaseVersion;
+            o["smartPanel"] = u.smartPanel;
+            o["firmwareCurrent"] = u.firmwareCurrent;
+            o["address"] = u.address.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(u.address);
+            array.append(o);
+        }
+        printJson(QJsonDocument(array));
+        return;
+    }
+    for (int i = 0; i < units.size(); ++i) {
+        const FoundUnit &u = units.at(i);
+        if (i > 0)
+            out() << "\n";
+        out() << u.name << "\n"
+              << "  Model:            " << u.model << "\n"
+              << "  Unique id:        " << u.uniqueId << "\n"
+              << "  Internal version: " << u.internalVersion << "\n"
+              << "  Release version:  " << u.releaseVersion << "\n"
+              << "  Smart panel:      " << (u.smartPanel ? "yes" : "no") << "\n"
+              << "  Firmware:         "
+              << (u.firmwareCurrent ? "current" : "differs from the package beside tessaryctl") << "\n"
+              << "  Address:          " << (u.address.isEmpty() ? QStringLiteral("not resolved") : u.address)
+              << "\n";
+    }
+    out().flush();
+}
+
+// ---- set ----
+
+// Checks every requested change against the unit; the first problem, or empty.
+QString setProblem(const SetRequest &r, const TessaryConnection &c)
+{
+    const int channel = c.accessChannel();
+    const QString model = modelText(c);
+    if (r.name) {
+        if (!(c.nameAccess() & channel))
+            return QStringLiteral("The name of the %1 cannot be changed over the network").arg(model);
+        const QString problem = textProblem(*r.name, TessaryModel::MaxNameBytes, QStringLiteral("The name"));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if (r.layout) {
+        if (!(c.screenLayoutAccess() & channel) || !TessaryModel::hasViewLayout(c.modelId(), *r.layout))
+            return QStringLiteral("The %1 has no layout \"%2\"; it has %3")
+                .arg(model, TessaryModel::layoutWord(*r.layout), layoutsOf(c.modelId()));
+    }
+    if (r.outputFormat && !TessaryModel::hasOutputFormat(c.modelId(), *r.outputFormat)) {
+        return QStringLiteral("The %1 has no output format \"%2\"; it has %3")
+            .arg(model, TessaryModel::outputFormatWord(*r.outputFormat), formatsOf(c.modelId()));
+    }
+    for (const auto &source : {qMakePair(QStringLiteral("audio"), r.audioSource),
+                               qMakePair(QStringLiteral("solo"), r.soloSource)}) {
+        if (!source.second)
+            continue;
+        if (!(c.audioSourceAccess() & channel))
+            return QStringLiteral("The %1 has no %2 source setting over the network").arg(model, source.first);
+        if (*source.second < 1 || *source.second > c.portCount(Input))
+            return QStringLiteral("%1 source %2 is out of range: the %3 has inputs 1 to %4")
+                .arg(source.first == QLatin1String("audio") ? QStringLiteral("Audio") : QStringLiteral("Solo"))
+                .arg(*source.second)
+                .arg(model)
+                .arg(c.portCount(Input));
+    }
+    if (!r.inputLabels.isEmpty() && !(c.inputLabelAccess() & channel))
+        return QStringLiteral("The input labels of the %1 cannot be changed over the network").arg(model);
+    for (const auto &label : r.inputLabels) {
+        QString problem = rangeProblem(c, QStringLiteral("input"), label.first, Input);
+        if (problem.isEmpty())
+            problem = textProblem(label.second, TessaryModel::MaxLabelBytes,
+                                  QStringLiteral("The label of input %1").arg(label.first));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    if ((!r.viewLabels.isEmpty() || !r.unlockViews.isEmpty()) && !(c.outputLabelAccess() & channel))
+        return QStringLiteral("The view labels and locks of the %1 cannot be changed over the network").arg(model);
+    for (const auto &label : r.viewLabels) {
+        QString problem = rangeProblem(c, QStringLiteral("view"), label.first, Output);
+        if (problem.isEmpty())
+            problem = textProblem(label.second, TessaryModel::MaxLabelBytes,
+                                  QStringLiteral("The label of view %1").arg(label.first));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    for (int view : r.unlockViews) {
+        const QString problem = rangeProblem(c, QStringLiteral("view"), view, Output);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}
+
+// Label changes for the numbers given, later ones winning, without those the
+// unit already holds.
+LabelChanges labelChanges(const TessaryConnection &c, PortGroup group, const QList<QPair<int, QString>> &labels)
+{
+    QMap<int, QString> wanted;
+    for (const auto &label : labels)
+        wanted[label.first - 1] = label.second.trimmed();
+    LabelChanges changes;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (it.value() != c.label(group, it.key()))
+            changes.push_back({uint32_t(it.key()), it.value().toUtf8()});
+    }
+    return changes;
+}
+
+void applySet(const SetRequest &r, TessaryConnection &c)
+{
+    if (r.name && r.name->trimmed() != c.name())
+        c.setName(r.name->trimmed());
+    if (r.layout)
+        c.setViewLayout(*r.layout);
+    if (r.outputFormat)
+        c.setOutputFormat(*r.outputFormat);
+    if (r.widescreenSD)
+        c.setWidescreenSD(*r.widescreenSD);
+    if (r.displayBorder)
+        c.setDisplayBorder(*r.displayBorder);
+    if (r.displayLabels)
+        c.setDisplayLabels(*r.displayLabels);
+    if (r.displayAudioMeters)
+        c.setDisplayAudioMeters(*r.displayAudioMeters);
+    if (r.displaySdiTally)
+        c.setDisplaySdiTally(*r.displaySdiTally);
+    if (r.audioSource)
+        c.setAudioSource(*r.audioSource - 1);
+    if (r.soloSource)
+        c.setSoloSource(*r.soloSource - 1);
+    const LabelChanges inputs = labelChanges(c, Input, r.inputLabels);
+    if (!inputs.empty())
+        c.setLabels(Input, inputs);
+    const LabelChanges views = labelChanges(c, Output, r.viewLabels);
+    if (!views.empty())
+        c.setLabels(Output, views);
+    LockChanges unlocks;
+    for (int view : r.unlockViews) {
+        // Only a held lock needs releasing; the force word frees anyone's.
+        if (c.lockState(Output, view - 1) != Unlocked)
+            unlocks.push_back({uint32_t(view - 1), ForceUnlock});
+    }
+    if (!unlocks.empty())
+        c.setLocks(Output, unlocks);
+}
+
+CtlResult invalid(const QString &sentence)
+{
+    return CtlResult::failure(CtlInvalidValue, sentence + QStringLiteral("; nothing was sent."));
+}
+
+} // namespace
+
+bool SetRequest::isEmpty() const
+{
+    return !name && !layout && !outputFormat && !widescreenSD && !displayBorder && !displayLabels
+           && !displayAudioMeters && !displaySdiTally && !audioSource && !soloSource && inputLabels.isEmpty()
+           && viewLabels.isEmpty() && unlockViews.isEmpty();
+}
+
+CtlResult runDiscover(int timeoutMs, bool json)
+{
+    BonjourDiscovery discovery;
+    TessaryFamily family;
+    DeviceList list;
+    QObject::connect(&discovery, &BonjourDiscovery::deviceArrived, &family,
+                     [&](const BonjourInfo &info) { family.networkDeviceFound(info); });
+    QObject::connect(&discovery, &BonjourDiscovery::deviceRemoved, &family,
+                     [&](const BonjourInfo &info) { family.networkDeviceLost(info); });
+    QObject::connect(&discovery, &BonjourDiscovery::deviceUpdated, &family,
+                     [&](const BonjourInfo &info) { family.networkDeviceUpdated(info); });
+    QObject::connect(&family, &ProductFamilyBase::deviceArrived, &list, &DeviceList::onDeviceAdded);
+    QObject::connect(&family, &ProductFamilyBase::deviceRemoved, &list, &DeviceList::onDeviceRemoved);
+
+    // Each unit's address, by service name, as its resolution and host lookup report it.
+    QObject resolvers;
+    QMap<QByteArray, QString> addresses;
+    QObject::connect(&list, &DeviceList::deviceListAdded, &resolvers, [&](VisibleDevice *device) {
+        auto *unit = dynamic_cast<VisibleBonjourTessary *>(device);
+        if (!unit)
+            return;
+        const QByteArray serviceName = unit->bonjourInfo().device.serviceName;
+        auto *resolver = new BonjourResolver(&resolvers);
+        auto *lookup = new BonjourHostnameLookup(&resolvers);
+        QObject::connect(resolver, &BonjourResolver::resolved, lookup,
+                         [lookup](BonjourDevice, QString host, uint16_t) { lookup->lookup(host, host); });
+        QObject::connect(lookup, &BonjourHostnameLookup::lookedUp, &resolvers,
+                         [&addresses, serviceName](QString, QString address) { addresses[serviceName] = address; });
+        resolver->resolve(unit->bonjourInfo().device);
+    });
+
+    discovery.start();
+    runEventLoopFor(timeoutMs);
+
+    QList<FoundUnit> units;
+    for (int i = 0; i < list.count(); ++i) {
+        auto *unit = dynamic_cast<VisibleBonjourTessary *>(list.device(i));
+        if (unit)
+            units << foundUnit(*unit, addresses.value(unit->bonjourInfo().device.serviceName));
+    }
+    if (units.isEmpty() && !json) {
+        out() << QStringLiteral("No units found within %1.\n").arg(secondsText(timeoutMs));
+        out().flush();
+        return CtlResult::ok();
+    }
+    printFound(units, json);
+    return CtlResult::ok();
+}
+
+CtlResult runFind(const QString &address, int waitMs, bool json)
+{
+    BonjourInfoQuery query;
+    bool answered = false;
+    bool ok = false;
+    QEventLoop loop;
+    QObject::connect(&query, &BonjourInfoQuery::bonjourInfoQueryReceived, &loop, [&](bool accepted) {
+        answered = true;
+        ok = accepted;
+        loop.quit();
+    });
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    query.queryAt(QHostAddress(address));
+    if (!answered)
+        loop.exec();
+    if (!answered || !ok) {
+        return CtlResult::failure(CtlNoUnit, answered ? QStringLiteral("The device at %1 answered, but not as a unit does.").arg(address)
+                                                      : QStringLiteral("No unit answered at %1 within %2.")
+                                                            .arg(address, secondsText(waitMs)));
+    }
+    TessaryFamily family;
+    if (!family.networkDeviceFound(query.info()) || family.devices().empty())
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("The device at %1 answered, but it is not a Tessary.").arg(address));
+    auto *unit = dynamic_cast<VisibleBonjourTessary *>(family.devices().front());
+    printFound({foundUnit(*unit, query.info().ipAddress)}, json);
+    return CtlResult::ok();
+}
+
+CtlResult runShow(const UnitAddress &where, bool json)
+{
+    UnitSession session(where.address, where.port, where.waitMs);
+    const CtlResult opened = session.open();
+    if (opened.failed())
+        return opened;
+    const TessaryConnection &c = session.connection();
+    const QString uniqueId = QString::fromUtf8(session.connection().state().uniqueId());
+    const int inputs = c.portCount(Input);
+    const int outputs = c.portCount(Output);
+    const bool sources = hasSources(c);
+    const int audio = inputNumber(c, c.audioSource());
+    const int solo = inputNumber(c, c.soloSource());
+
+    if (json) {
+        QJsonObject o;
+        o["name"] = c.name();
+        o["model"] = TessaryModel::modelName(c.modelId());
+        o["modelId"] = c.modelId();
+        o["uniqueId"] = uniqueId;
+        o["layout"] = TessaryModel::layoutWord(c.viewLayout());
+        o["outputFormat"] = TessaryModel::outputFormatWord(c.outputFormat());
+        o["widescreenSD"] = c.widescreenSD();
+        o["displayBorder"] = c.displayBorder();
+        o["displayLabels"] = c.displayLabels();
+        o["displayAudioMeters"] = c.displayAudioMeters();
+        o["displaySdiTally"] = c.displaySdiTally();
+        o["audioSource"] = sources && audio ? QJsonValue(audio) : QJsonValue(QJsonValue::Null);
+        o["soloSource"] = sources && solo ? QJsonValue(solo) : QJsonValue(QJsonValue::Null);
+        QJsonArray inputArray;
+        for (int i = 0; i < inputs; ++i)
+            inputArray.append(QJsonObject{{"number", i + 1}, {"label", c.label(Input, i)}});
+        o["inputs"] = inputArray;
+        QJsonArray viewArray;
+        for (int i = 0; i < outputs; ++i)
+            viewArray.append(QJsonObject{
+                {"number", i + 1}, {"label", c.label(Output, i)}, {"lock", lockWord(c.lockState(Output, i))}});
+        o["views"] = viewArray;
+        printJson(QJsonDocument(o));
+        return CtlResult::ok();
+    }
+
+    const auto sourceText = [&](int number) {
+        if (!sources)
+            return QStringLiteral("none on this model");
+        return number ? QStringLiteral("input %1").arg(number) : QStringLiteral("none");
+    };
+    out() << "Name:            " << c.name() << "\n"
+          << "Model:           " << modelText(c) << " (model " << c.modelId() << ")\n"
+          << "Unique id:       " << uniqueId << "\n"
+          << "Layout:          " << TessaryModel::layoutWord(c.viewLayout()) << "\n"
+          << "Output format:   " << TessaryModel::outputFormatWord(c.outputFormat()) << "\n"
+          << "SD aspect ratio: " << (c.widescreenSD() ? "16:9" : "4:3") << "\n"
+          << "Border:          " << onOff(c.displayBorder()) << "\n"
+          << "Labels:          " << onOff(c.displayLabels()) << "\n"
+          << "Audio meters:    " << onOff(c.displayAudioMeters()) << "\n"
+          << "SDI tally:       " << onOff(c.displaySdiTally()) << "\n"
+          << "Audio source:    " << sourceText(audio) << "\n"
+          << "Solo source:     " << sourceText(solo) << "\n"
+          << "Inputs:\n";
+    for (int i = 0; i < inputs; ++i)
+        out() << QStringLiteral("  %1  %2\n").arg(i + 1, 2).arg(c.label(Input, i));
+    out() << "Views:\n";
+    for (int i = 0; i < outputs; ++i) {
+        const int lock = c.lockState(Output, i);
+        out() << QStringLiteral("  %1  %2%3\n")
+                     .arg(i + 1, 2)
+                     .arg(c.label(Output, i))
+                     .arg(lock == Unlocked ? QString() : QStringLiteral("  [%1]").arg(lockWord(lock)));
+    }
+    out().flush();
+    return CtlResult::ok();
+}
+
+CtlResult runSet(const SetRequest &request)
+{
+    UnitSession session(request.unit.address, request.unit.port, request.unit.waitMs);
+    const CtlResult opened = session.open();
+    if (opened.failed())
+        return opened;
+    TessaryNetworkConnection &c = session.connection();
+    const QString problem = setProblem(request, c);
+    if (!problem.isEmpty())
+        return invalid(problem);
+    // The link ends with the last acknowledgement, and the state with it.
+    const QString name = quoted(request.name ? request.name->trimmed() : c.name());
+    applySet(request, c);
+    const bool sentSomething = !c.networkConnection()->allSent();
+    const CtlResult finished = session.finishChanges();
+    if (finished.failed())
+        return finished;
+    if (sentSomething)
+        out() << QStringLiteral("%1 at %2 acknowledged every change.\n").arg(name, session.where());
+    else
+        out() << QStringLiteral("%1 at %2 already had these settings; nothing was sent.\n").arg(name, session.where());
+    out().flush();
+    return CtlResult::ok();
+}
+
+CtlResult runLabelsExport(const UnitAddress &where, const QString &file)
+{
+    UnitSession session(where.address, where.port, where.waitMs);
+    const CtlResult opened = session.open();
+    if (opened.failed())
+        return opened;
+    const TessaryConnection &c = session.connection();
+    // The groups the window offers labels for on this model, ports without a label left out.
+    QList<LabelSetRecord> records;
+    for (PortGroup group : {Input, Output}) {
+        const int access = group == Input ? c.inputLabelAccess() : c.outputLabelAccess();
+        if (access == 0)
+            continue;
+        for (int i = 0; i < c.portCount(group); ++i) {
+            const QString text = c.label(group, i).trimmed();
+            if (!text.isEmpty())
+                records.append({group, i + 1, text});
+        }
+    }
+    QString error;
+    if (!LabelSetFile::save(file, records, &error))
+        return CtlResult::failure(CtlFileError, error + QStringLiteral("."));
+    out() << QStringLiteral("Wrote %1 labels of %2 to %3.\n").arg(records.size()).arg(quoted(c.name()), quoted(file));
+    out().flush();
+    return CtlResult::ok();
+}
+
+CtlResult runLabelsImport(const UnitAddress &where, const QString &file)
+{
+    LabelSetContents contents;
+    QString error;
+    if (!LabelSetFile::load(file, &contents, &error))
+        return CtlResult::failure(CtlFileError, error + QStringLiteral("; nothing was sent."));
+    if (!contents.problems.isEmpty()) {
+        const LabelSetProblem &first = contents.problems.first();
+        QString sentence = QStringLiteral("Line %1 of %2 cannot be read (%3)").arg(first.line).arg(quoted(file), first.reason);
+        if (contents.problems.size() > 1)
+            sentence += QStringLiteral(", nor can %1 more lines").arg(contents.problems.size() - 1);
+        return CtlResult::failure(CtlFileError, sentence + QStringLiteral("; nothing was sent."));
+    }
+    // Empty labels are left out, as the window leaves them: a label is never cleared.
+    QList<LabelSetRecord> records;
+    for (const LabelSetRecord &r : contents.records) {
+        if (r.label.trimmed().isEmpty())
+            continue;
+        const QString problem = textProblem(r.label, TessaryModel::MaxLabelBytes, QStringLiteral("Its label"));
+        if (!problem.isEmpty())
+            return invalid(QStringLiteral("Line %1 of %2 cannot be used: %3").arg(r.line).arg(quoted(file), problem));
+        records.append(r);
+    }
+    if (records.isEmpty())
+        return CtlResult::failure(CtlFileError,
+                                  QStringLiteral("The label set %1 holds no labels; nothing was sent.").arg(quoted(file)));
+
+    UnitSession session(where.address, where.port, where.waitMs);
+    const CtlResult opened = session.open();
+    if (opened.failed())
+        return opened;
+    TessaryNetworkConnection &c = session.connection();
+    const QString name = quoted(c.name());
+    const int channel = c.accessChannel();
+    QList<QPair<int, QString>> inputs;
+    QList<QPair<int, QString>> views;
+    for (const LabelSetRecord &r : records) {
+        const bool input = r.group == Input;
+        const QString kind = input ? QStringLiteral("input") : QStringLiteral("view");
+        const int access = input ? c.inputLabelAccess() : c.outputLabelAccess();
+        if (!(access & channel)) {
+            return invalid(QStringLiteral("Line %1 of %2 names %3 label, which the %4 does not take over the network")
+                               .arg(r.line)
+                               .arg(quoted(file), input ? QStringLiteral("an input") : QStringLiteral("a view"),
+                                    modelText(c)));
+        }
+        const QString range = rangeProblem(c, kind, r.number, r.group);
+        if (!range.isEmpty())
+            return invalid(QStringLiteral("Line %1 of %2 cannot be used: %3").arg(r.line).arg(quoted(file), range));
+        (input ? inputs : views).append({r.number, r.label});
+    }
+    const LabelChanges inputChanges = labelChanges(c, Input, inputs);
+    if (!inputChanges.empty())
+        c.setLabels(Input, inputChanges);
+    const LabelChanges viewChanges = labelChanges(c, Output, views);
+    if (!viewChanges.empty())
+        c.setLabels(Output, viewChanges);
+    const CtlResult finished = session.finishChanges();
+    if (finished.failed())
+        return finished;
+    out() << QStringLiteral("%1 at %2 acknowledged the %3 labels of %4 (%5 of them changed).\n")
+                 .arg(name, session.where())
+                 .arg(records.size())
+                 .arg(quoted(file))
+                 .arg(inputChanges.size() + viewChanges.size());
+    out().flush();
+    return CtlResult::ok();
+}

@@ -1,0 +1,139 @@
+#include "unitsession.h"
+
+#include "networkconnection.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+using namespace Patchora;
+
+QString secondsText(int ms)
+{
+    const double seconds = ms / 1000.0;
+    return QStringLiteral("%1 %2").arg(QString::number(seconds), seconds == 1.0 ? "second" : "seconds");
+}
+
+UnitSession::UnitSession(const QString &address, uint16_t port, int waitMs)
+    : m_address(address), m_port(port), m_waitMs(waitMs)
+{
+}
+
+UnitSession::~UnitSession()
+{
+    if (m_connection)
+        m_connection->networkConnection()->stop();
+}
+
+QString UnitSession::where() const
+{
+    if (m_port == TessaryNetworkConnection::DefaultPort)
+        return m_address;
+    return QStringLiteral("%1:%2").arg(m_address).arg(m_port);
+}
+
+void UnitSession::wake()
+{
+    if (m_loop)
+        m_loop->quit();
+}
+
+bool UnitSession::waitFor(const std::function<bool()> &done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(ms);
+    m_loop = &loop;
+    while (!done() && deadline.isActive())
+        loop.exec();
+    m_loop = nullptr;
+    return done();
+}
+
+CtlResult UnitSession::open()
+{
+    m_connection = std::make_unique<TessaryNetworkConnection>(nullptr);
+    NetworkConnection *link = m_connection->networkConnection();
+    connect(link, &NetworkConnection::preludeReceived, this, [this] {
+        m_prelude = true;
+        wake();
+    });
+    m_connection->setPort(m_port);
+    m_connection->setAddressText(m_address);
+    if (!waitFor([this] { return m_prelude; }, m_waitMs)) {
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("No unit answered at %1 within %2.")
+                                                 .arg(where(), secondsText(m_waitMs)));
+    }
+    const DevicePresence presence = m_connection->state().presence();
+    if (presence == NeedsUpdate) {
+        return CtlResult::failure(CtlNeedsUpdate,
+                                  QStringLiteral("The unit at %1 needs a firmware update before it can be "
+                                                 "configured; update it with Tessary Setup.")
+                                      .arg(where()));
+    }
+    if (presence != Present) {
+        return CtlResult::failure(CtlNoUnit,
+                                  QStringLiteral("The device at %1 answered but reported no unit.").arg(where()));
+    }
+    return CtlResult::ok();
+}
+
+CtlResult UnitSession::finishChanges()
+{
+    NetworkConnection *link = m_connection->networkConnection();
+    connect(link, &NetworkConnection::blockRefused, this, [this](const QString &header) {
+        m_refused << QStringLiteral("\"%1\"").arg(header);
+    });
+    // Changes that had to be held or were given up never reached the unit for
+    // sure: this program does not wait for the link to come back.
+    const auto lost = [this](int) {
+        m_linkLost = true;
+        wake();
+    };
+    connect(link, &NetworkConnection::changesHeld, this, lost);
+    connect(link, &NetworkConnection::changesDiscarded, this, lost);
+    connect(m_connection.get(), &TessaryConnection::allChangesSent, this, [this] {
+        m_allSent = true;
+        wake();
+    });
+    connect(link, &NetworkConnection::receivedAck, this, [this] { wake(); });
+    // Waiting for the last acknowledgement first spares the connection's
+    // half-second re-checks; sendChanges() then confirms and ends the link.
+    QElapsedTimer clock;
+    clock.start();
+    waitFor([this, link] { return link->allSent() || m_linkLost; }, m_waitMs);
+    if (!m_linkLost)
+        m_connection->sendChanges();
+    const bool finished =
+        waitFor([this] { return m_allSent || m_linkLost; }, qMax(1, m_waitMs - int(clock.elapsed())));
+    if (m_linkLost || !finished) {
+        link->stop();
+        if (m_linkLost) {
+            return CtlResult::failure(CtlLinkDropped,
+                                      QStringLiteral("The link to the unit at %1 dropped before it acknowledged "
+                                                     "every change, so they may not have been applied.")
+                                          .arg(where()));
+        }
+        return CtlResult::failure(CtlLinkDropped,
+                                  QStringLiteral("The unit at %1 did not acknowledge every change within %2, so "
+                                                 "they may not have been applied.")
+                                      .arg(where(), secondsText(m_waitMs)));
+    }
+    if (m_refused.size() == 1) {
+        return CtlResult::failure(CtlRefused,
+                                  QStringLiteral("The unit at %1 refused the change %2 (NAK); it was not applied.")
+                                      .arg(where(), m_refused.first()));
+    }
+    if (!m_refused.isEmpty()) {
+        return CtlResult::failure(CtlRefused,
+                                  QStringLiteral("The unit at %1 refused %2 changes (NAK: %3); they were not applied.")
+                                      .arg(where())
+                                      .arg(m_refused.size())
+                                      .arg(m_refused.join(QStringLiteral(", "))));
+    }
+    return CtlResult::ok();
+}
