@@ -127,6 +127,7 @@ bool parseUnitSpec(const QString &spec, const UnitOptions &defaults, UnitOptions
 {
     out = defaults;
     bool layoutGiven = false;
+    bool formatGiven = false;
     QStringList parts;
     if (!splitSpec(spec, parts, error))
         return false;
@@ -188,6 +189,7 @@ bool parseUnitSpec(const QString &spec, const UnitOptions &defaults, UnitOptions
             if (found < 0)
                 return bad("must be one of 50i, 60i, 50p, 60p, 1080i50, 1080i5994, 2160p25, 2160p2997");
             out.config.outputFormat = Patchora::OutputFormat(found);
+            formatGiven = true;
         } else if (key == "solo" || key == "widescreen" || key == "border" || key == "display-labels"
                    || key == "audio-meters" || key == "sdi-tally") {
             bool v = false;
@@ -213,6 +215,8 @@ bool parseUnitSpec(const QString &spec, const UnitOptions &defaults, UnitOptions
     }
     if (!layoutGiven && out.inputs == 4)
         out.config.layout = Patchora::Layout2x2; // a 4-input unit starts with its four views
+    if (!formatGiven && out.inputs == 4)
+        out.config.outputFormat = Patchora::Format1080i50; // the 4-input model has no SD formats
     return true;
 }
 
