@@ -248,11 +248,15 @@ void CommandAssembler::portCountLine(PortGroup group, int count)
 
 void CommandAssembler::labelLine(unsigned index, const char *text, int length)
 {
+    if (m_labels.size() >= MaximumLinesPerBlock)
+        return;
     m_labels.push_back({index, QByteArray(text, length)});
 }
 
 void CommandAssembler::routeLine(unsigned index, int source)
 {
+    if (m_routes.size() >= MaximumLinesPerBlock)
+        return;
     m_routes.push_back({index, source});
 }
 
@@ -264,16 +268,22 @@ void CommandAssembler::frameBufferRouteLine(unsigned index, const char *text, in
 
 void CommandAssembler::lockLine(unsigned index, int lock)
 {
+    if (m_locks.size() >= MaximumLinesPerBlock)
+        return;
     m_locks.push_back({index, LockState(lock)});
 }
 
 void CommandAssembler::statusLine(unsigned index, int interfaceType)
 {
+    if (m_status.size() >= MaximumLinesPerBlock)
+        return;
     m_status.push_back({index, PortInterface(interfaceType)});
 }
 
 void CommandAssembler::directionLine(unsigned index, int direction)
 {
+    if (m_directions.size() >= MaximumLinesPerBlock)
+        return;
     m_directions.push_back({index, SerialDirection(direction)});
 }
 
@@ -328,11 +338,15 @@ void CommandAssembler::sdiTallyLine(bool on)
 void CommandAssembler::mappingLine(unsigned index, const QByteArray &address, int value)
 {
     // The address is a view into the receive buffer: the mapping keeps a copy.
+    if (m_mappings.size() >= MaximumLinesPerBlock)
+        return;
     m_mappings.push_back({index, Mapping(QByteArray(address.constData(), address.size()), value)});
 }
 
 void CommandAssembler::sessionLine(const QByteArray &address, int number, const QByteArray &detail)
 {
+    if (m_sessions.size() >= MaximumLinesPerBlock)
+        return;
     m_sessions.push_back(Session(QByteArray(address.constData(), address.size()), number,
                                  QByteArray(detail.constData(), detail.size())));
 }

@@ -101,6 +101,7 @@ private slots:
     void versionCheck_data();
     void versionCheck();
     void absurdPortCountsAreDropped();
+    void endlessBlockStaysBounded();
     void malformedLinesNeverCorruptNeighbours_data();
     void malformedLinesNeverCorruptNeighbours();
     void cutOffDeviceBlockIsNeverApplied();
@@ -265,6 +266,22 @@ void tst_CommandAssembler::absurdPortCountsAreDropped()
     QCOMPARE(target.lastInfo.serialPortCount, 0);
     QCOMPARE(target.lastInfo.processingUnitCount, 0);
     QCOMPARE(target.lastInfo.monitoringOutputCount, 0);
+}
+
+void tst_CommandAssembler::endlessBlockStaysBounded()
+{
+    RecordingModify target;
+    RecordingHandshake handshake;
+    CommandAssembler assembler(&target, &handshake);
+    feed(assembler, "INPUT LABELS:\n");
+    const QByteArray line = "0 Camera\n";
+    QByteArray chunk;
+    for (int i = 0; i < 1000; ++i)
+        chunk += line;
+    for (int i = 0; i < 20; ++i) // 20000 lines in one block
+        feed(assembler, chunk);
+    feed(assembler, "\n");
+    QCOMPARE(target.calls, QStringList{QString("labels 0 x%1").arg(CommandAssembler::MaximumLinesPerBlock)});
 }
 
 void tst_CommandAssembler::malformedLinesNeverCorruptNeighbours_data()
