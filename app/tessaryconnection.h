@@ -94,6 +94,11 @@ signals:
     void serialDirectionsChangedSignal(Patchora::ChangeSet);
     void networkChangedSignal();
     void serialProtocolChangedSignal(Patchora::SerialProtocol);
+    // Edits the unit will never receive: the link was given up (or the same
+    // block went unanswered too often) before the unit acknowledged them.
+    void changesDiscardedSignal(int blocks);
+    // The unit answered a block of edits with "NAK"; `block` is its first line.
+    void changeRefusedSignal(QString block);
 
 protected:
     bool isTessaryModel() const;

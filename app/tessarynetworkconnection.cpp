@@ -32,6 +32,10 @@ TessaryNetworkConnection::TessaryNetworkConnection(VisibleTessary *view, QObject
         m_state.setFriendlyName(m_view->name().toUtf8());
     m_networkConnection = std::make_unique<NetworkConnection>(&m_state);
     m_networkConnection->setUseLoopback(false);
+    connect(m_networkConnection.get(), &NetworkConnection::changesDiscarded, this,
+            &TessaryConnection::changesDiscardedSignal);
+    connect(m_networkConnection.get(), &NetworkConnection::blockRefused, this,
+            &TessaryConnection::changeRefusedSignal);
     m_state.addListener(this);
 }
 

@@ -85,6 +85,7 @@ private slots:
     void firmwareCurrentRule_data();
     void firmwareCurrentRule();
     void sendChangesWhileLinkIsDownReportsNothingSent();
+    void refusedChangeIsReported();
 };
 
 void tst_TessaryNetworkConnection::initTestCase()
@@ -290,14 +291,32 @@ void tst_TessaryNetworkConnection::sendChangesWhileLinkIsDownReportsNothingSent(
     mute.noAckAfterBlocks = 0;
     o.unit->setFaults(mute);
     QSignalSpy sent(&c, &TessaryConnection::allChangesSent);
-    QSignalSpy discarded(o.network()->networkConnection(), &NetworkConnection::changesDiscarded);
+    QSignalSpy discarded(&c, &TessaryConnection::changesDiscardedSignal);
     c.setLabels(Input, {{0, "Never acknowledged"}});
     o.unit->stop();
     c.sendChanges();
     QTest::qWait(1200);
     QCOMPARE(sent.count(), 0); // never reported as sent
-    o.connection.reset();
-    QVERIFY(discarded.count() <= 1);
+    QCOMPARE(discarded.count(), 0); // still held for the unit's return
+
+    // Giving up the link reports the edit as lost.
+    o.network()->networkConnection()->stop();
+    QCOMPARE(discarded.count(), 1);
+    QCOMPARE(discarded.at(0).at(0).toInt(), 1);
+}
+
+void tst_TessaryNetworkConnection::refusedChangeIsReported()
+{
+    Sim::UnitFaults refuse;
+    refuse.nakEvery = 1;
+    Opened o(16, QString(), refuse);
+    QVERIFY(o.open());
+    TessaryConnection &c = *o.connection;
+    QSignalSpy refused(&c, &TessaryConnection::changeRefusedSignal);
+    c.setName("Refused Name");
+    QVERIFY(refused.wait(5000));
+    QCOMPARE(refused.at(0).at(0).toString(), QString("PATCHORA DEVICE:"));
+    QCOMPARE(o.unit->state().friendlyName(), QByteArray("Rack A"));
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryNetworkConnection)
