@@ -36,9 +36,21 @@ ensure_packages() {
     fi
     echo "Installing missing packages: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    if ! apt-get install -y -q --no-install-recommends "${missing[@]}"; then
-        apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # Installing a daemon (avahi-daemon, dbus) must not start it on this
+    # machine's own interfaces: the tests run their own copy inside a private
+    # namespace. Without a policy of the machine's own, deny service starts
+    # for the length of the install.
+    local policy=/usr/sbin/policy-rc.d
+    local own_policy=0
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' > "$policy" && chmod 755 "$policy" && own_policy=1
     fi
+    local status=0
+    if ! apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+        { apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"; } || status=$?
+    fi
+    [ "$own_policy" = 1 ] && rm -f "$policy"
+    return "$status"
 }
 
 jobs_count() {
