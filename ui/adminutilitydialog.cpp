@@ -17,8 +17,8 @@ AdminUtilityDialog::AdminUtilityDialog(QWidget *parent)
                                .arg(10)
                                .arg(QStringLiteral("white")));
     if (parent) {
+        // The parent tells when it joins another window; the window tells its resizes.
         parent->installEventFilter(this);
-        // A dialog given a child of the window (a card, say) must still follow the window itself.
         if (parent->window() != parent)
             parent->window()->installEventFilter(this);
     }
@@ -28,13 +28,22 @@ void AdminUtilityDialog::layoutOverlay()
 {
     m_frame->adjustSize();
     const QWidget *top = window();
+    // A dialog given a child of the window (a card, say) still covers the whole window.
+    if (parentWidget() && parentWidget() != top)
+        move(parentWidget()->mapFrom(top, QPoint(0, 0)));
     setFixedSize(top->size());
     m_frame->move((top->width() - m_frame->width()) / 2, (top->height() - m_frame->height()) / 2);
 }
 
 bool AdminUtilityDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window())
+    QWidget *parent = parentWidget();
+    if (parent && watched == parent && event->type() == QEvent::ParentChange) {
+        parent->window()->installEventFilter(this);
         layoutOverlay();
+    } else if (parent && ((watched == parent->window() && event->type() == QEvent::Resize)
+                          || (watched == parent && parent != parent->window() && event->type() == QEvent::Move))) {
+        layoutOverlay();
+    }
     return QFrame::eventFilter(watched, event);
 }

@@ -56,12 +56,6 @@ void ImageGroupButton::onToggled(bool checked)
         colourCaption(checked);
 }
 
-void ImageGroupButton::showUnselected()
-{
-    if (m_caption)
-        StyledLabel::setTextColours(m_caption, unselectedColour(), disabledColour());
-}
-
 void ImageGroupButton::colourCaption(bool selected)
 {
     if (!m_caption)

@@ -24,8 +24,6 @@ public:
     static QColor selectedColour();
     static QColor unselectedColour();
     static QColor disabledColour();
-    // Recolours the caption as not chosen (a group does this for the others).
-    void showUnselected();
 
 public slots:
     void onToggled(bool checked);

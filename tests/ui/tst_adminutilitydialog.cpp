@@ -12,6 +12,7 @@ private slots:
     void followsWindowResize();
     void ignoresOtherWidgets();
     void dialogOnAChildFollowsTheWindow();
+    void dialogOnAnOffsetCardCoversTheWindow();
 };
 
 namespace {
@@ -92,6 +93,24 @@ void tst_AdminUtilityDialog::dialogOnAChildFollowsTheWindow()
     card.resize(100, 100);
     QCoreApplication::processEvents();
     QCOMPARE(dialog.size(), QSize(700, 500));
+}
+
+// A card below the window's header, and one put into the window only after
+// its dialog was made: the veil still covers the window from its corner.
+void tst_AdminUtilityDialog::dialogOnAnOffsetCardCoversTheWindow()
+{
+    QWidget window;
+    window.resize(400, 300);
+    QWidget card;
+    AdminUtilityDialog dialog(&card);
+    fillPanel(dialog);
+    card.setParent(&window);
+    card.setGeometry(0, 60, 400, 240);
+    window.show();
+    window.resize(700, 500);
+    QTRY_COMPARE(dialog.size(), QSize(700, 500));
+    QCOMPARE(dialog.mapTo(&window, QPoint(0, 0)), QPoint(0, 0));
+    QCOMPARE(dialog.frame()->pos(), QPoint(250, 200));
 }
 
 QTEST_MAIN(tst_AdminUtilityDialog)

@@ -1,9 +1,9 @@
 // Renders every control in each of its states, each common-dialog mode over a
 // sample window, the About box and all pictures to PNG files, for looking at
 // the look without running the program. Run it once per scale (QT_SCALE_FACTOR);
-// scripts/screenshots does both and opens with index.html.
+// scripts/screenshots does both and writes index.html beside the pictures.
 //
-//   tessary-ui-screenshots OUTPUT_DIR SUFFIX      (SUFFIX: "" for 1x, "@2x" for 2x)
+//   tessary-ui-screenshots OUTPUT_DIR [SUFFIX]    (SUFFIX: none for 1x, "@2x" for 2x)
 
 #include "aboutbox.h"
 #include "artworknames.h"
@@ -85,7 +85,6 @@ void save(QWidget *widget, const QString &group, const QString &name, const QStr
 QWidget *board(bool dark, int width = 0)
 {
     auto *w = new QWidget;
-    w->setAttribute(Qt::WA_DeleteOnClose);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, dark ? Palette::Grey31 : QColor(Qt::white));
     w->setPalette(p);
@@ -185,7 +184,7 @@ void control(const QString &name, bool dark, const QList<State> &states, const s
             edit->updateStatusIcon();
         save(b, QStringLiteral("Controls"), name + QLatin1Char('-') + stateName(state),
              name + QStringLiteral(" — ") + stateName(state));
-        b->close();
+        delete b;
     }
 }
 
@@ -324,7 +323,7 @@ void controls()
         b->show();
         save(b, QStringLiteral("Controls"), QStringLiteral("ImageGroupButton-row"),
              QStringLiteral("ImageGroupButton row — 2 x 2 chosen, 4 x 4 under the pointer"));
-        b->close();
+        delete b;
     }
 
     // The menu template with a checked entry.
