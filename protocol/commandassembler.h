@@ -18,9 +18,8 @@ public:
     // so it cannot make the state allocate millions of ports. The largest of the
     // maker's units has a few hundred ports per group.
     static constexpr int MaximumPortCount = 1024;
-    // A block never needs more lines of one kind than a unit can have ports;
-    // lines beyond that are dropped, so a block that never ends cannot grow
-    // without bound.
+    // Far more lines of one kind than a block of the largest unit holds; lines
+    // beyond that are dropped, so a block that never ends cannot grow without bound.
     static constexpr size_t MaximumLinesPerBlock = 4 * MaximumPortCount;
 
     CommandAssembler(IPatchoraModify *target, IPatchoraInputHandshake *handshake);

@@ -12,9 +12,9 @@ namespace BlockProtocol {
 
 class DecoderBase : public TextSink {
 public:
-    // A line whose bytes before the line feed number this many or more can never
-    // fit the network connection's 2048-byte receive buffer together with its
-    // line feed.
+    // A line whose bytes before the line feed number this many or more is
+    // dropped: the caller's receive buffer (setLineLimit) could never hold it
+    // together with its line feed.
     static constexpr int DefaultLineLimit = 2048;
 
     ~DecoderBase() override = default;

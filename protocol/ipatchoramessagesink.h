@@ -3,6 +3,8 @@
 // The decoder calls a sink for what it reads; the encoder is a sink that writes
 // what it is told, so receiving and sending a block are the same calls.
 // Text is a pointer and a length in bytes; a length of -1 means NUL-terminated.
+// Text and QByteArray arguments are views into the caller's buffer, valid only
+// during the call: a sink that keeps them must copy them.
 
 #include "patchoratypes.h"
 

@@ -11,6 +11,8 @@ NetworkConnection::NetworkConnection(IPatchoraState *state, QObject *parent)
     : QObject(parent), m_state(state)
 {
     m_assembler = std::make_unique<CommandAssembler>(state, this);
+    // A line the receive buffer cannot hold is dropped, never left to fill it.
+    m_assembler->setLineLimit(ReceiveBufferSize);
     m_encoder = std::make_unique<ChangeEncoder>(state, this, this);
     m_state->addListener(m_encoder.get());
     m_timer.setSingleShot(true);
@@ -147,7 +149,7 @@ void NetworkConnection::handleDisconnection()
     m_waitingForAck = false;
     // Nothing of the dead link may run on into the next one.
     m_assembler->reset();
-    m_bufferHeld = 0;
+    m_received.clear();
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->deleteLater();
@@ -245,6 +247,13 @@ void NetworkConnection::trySend()
         // Until held edits are out, newer ones queue behind them so that the
         // latest value of a setting is the one the unit ends with.
         holdPendingChanges();
+        if (m_mode == Stopped && !m_socket && !m_held.isEmpty()) {
+            // Edited after the link was given up: no link will come to take them.
+            const int count = m_held.size();
+            m_held.clear();
+            emit changesDiscarded(count);
+            return;
+        }
         if (!linkReady())
             return;
         if (!m_preludeSeen) {
@@ -297,6 +306,10 @@ void NetworkConnection::nakReceived()
 
 void NetworkConnection::incompatibleVersion(bool)
 {
+    // Nothing more of this unit's text is applied, even while the socket is
+    // still closing: stop the decoding in progress and forget the open block.
+    m_assembler->reset();
+    m_received.clear();
     if (m_socket)
         closeSocket();
     else
@@ -332,16 +345,13 @@ void NetworkConnection::networkRead()
     m_reading = true;
     m_encoder->setEnabled(false);
     for (;;) {
-        const qint64 got = socket->read(m_buffer + m_bufferHeld, ReceiveBufferSize - m_bufferHeld);
+        const qint64 got = socket->read(m_received.space(), m_received.spaceLeft());
         if (got <= 0)
             break;
-        emit textReceived(QString::fromUtf8(m_buffer + m_bufferHeld, int(got)));
-        const int total = m_bufferHeld + int(got);
-        const int consumed = m_assembler->acceptText(m_buffer, unsigned(total));
-        if (m_socket != socket)
+        emit textReceived(QString::fromUtf8(m_received.space(), int(got)));
+        m_received.deliver(int(got), *m_assembler);
+        if (m_socket != socket || socket->state() != QAbstractSocket::ConnectedState)
             break; // the link was closed by what was read (a version mismatch)
-        m_bufferHeld = total - consumed;
-        std::memmove(m_buffer, m_buffer + consumed, size_t(m_bufferHeld));
     }
     m_encoder->setEnabled(true);
     m_reading = false;

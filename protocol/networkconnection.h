@@ -10,6 +10,7 @@
 #include "ipatchorahandshake.h"
 #include "ipatchorastate.h"
 #include "networkinterface.h"
+#include "receivebuffer.h"
 #include "textsink.h"
 
 #include <QAbstractSocket>
@@ -32,7 +33,7 @@ class NetworkConnection : public QObject,
 public:
     static constexpr int DefaultPort = 9990;
     static constexpr int DefaultTimeoutMs = 5000;
-    static constexpr int ReceiveBufferSize = 2048;
+    static constexpr int ReceiveBufferSize = BlockProtocol::ReceiveBuffer::Size;
     // A block that was never acknowledged is sent at most this often in all.
     static constexpr int MaximumSendAttempts = 3;
 
@@ -133,8 +134,7 @@ private:
     int m_mode = Stopped;
     int m_timerState = TimerIdle;
     QTimer m_timer;
-    char m_buffer[ReceiveBufferSize];
-    int m_bufferHeld = 0;
+    BlockProtocol::ReceiveBuffer m_received;
 
     // What is in flight (empty for a ping), and the edits held across a loss.
     QByteArray m_inFlight;

@@ -10,7 +10,7 @@ void Decoder::reset()
     DecoderBase::reset();
     m_blockType = NoBlock;
     m_portGroup = NoGroup;
-    m_lineCount = 0;
+    m_sawFieldLine = false;
 }
 
 void Decoder::handleLine()
@@ -19,7 +19,7 @@ void Decoder::handleLine()
         return;
     if (m_lineLength == 0) {
         if (m_blockType != NoBlock) {
-            const bool empty = m_lineCount == 0;
+            const bool empty = !m_sawFieldLine;
             m_blockType = NoBlock;
             m_portGroup = NoGroup;
             m_sink->endBlock(empty);
@@ -33,7 +33,7 @@ void Decoder::handleLine()
             beginHeader(UnknownBlock, NoGroup);
         return;
     }
-    ++m_lineCount;
+    m_sawFieldLine = true;
     parseFieldLine();
 }
 
@@ -45,12 +45,12 @@ void Decoder::handleOverlongLine()
     if (m_blockType == NoBlock)
         beginHeader(UnknownBlock, NoGroup);
     else
-        ++m_lineCount;
+        m_sawFieldLine = true;
 }
 
 void Decoder::beginHeader(int type, PortGroup group)
 {
-    m_lineCount = 0;
+    m_sawFieldLine = false;
     m_blockType = type;
     m_portGroup = group;
     m_sink->beginBlock(type);

@@ -37,7 +37,7 @@ private:
     IPatchoraMessageSink *m_sink = nullptr;
     int m_blockType = NoBlock;
     PortGroup m_portGroup = NoGroup;
-    int m_lineCount = 0;
+    bool m_sawFieldLine = false; // the open block has a line after its header
 };
 
 } // namespace Protocol

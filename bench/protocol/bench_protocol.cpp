@@ -7,6 +7,7 @@
 #include "commandassembler.h"
 #include "functionaldescription.h"
 #include "patchorastate.h"
+#include "receivebuffer.h"
 #include "preludes.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 
 using namespace Patchora;
 using namespace Patchora::Protocol;
+using BlockProtocol::ReceiveBuffer;
 
 namespace {
 
@@ -53,16 +55,12 @@ void DecodeApplyPrelude16(benchmark::State &st)
     for (auto _ : st) {
         PatchoraState state;
         CommandAssembler assembler(&state, &handshake);
-        char buffer[2048];
-        int held = 0;
+        ReceiveBuffer buffer;
         for (int pos = 0; pos < bytes.size();) {
-            const int take = std::min({1460, int(sizeof buffer) - held, int(bytes.size()) - pos});
-            std::memcpy(buffer + held, bytes.constData() + pos, size_t(take));
+            const int take = std::min({1460, buffer.spaceLeft(), int(bytes.size()) - pos});
+            std::memcpy(buffer.space(), bytes.constData() + pos, size_t(take));
             pos += take;
-            held += take;
-            const int used = assembler.acceptText(buffer, unsigned(held));
-            std::memmove(buffer, buffer + used, size_t(held - used));
-            held -= used;
+            buffer.deliver(take, assembler);
         }
         benchmark::DoNotOptimize(state.portCount(Output));
     }

@@ -5,6 +5,7 @@
 
 #include "commandassembler.h"
 #include "patchorastate.h"
+#include "receivebuffer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 using namespace Patchora;
 using namespace Patchora::Protocol;
+using BlockProtocol::ReceiveBuffer;
 
 namespace {
 
@@ -99,7 +101,7 @@ public:
     void sessionsChanged(int which) override { check(which == 0 || which == 1, "session list"); }
 };
 
-class CountingHandshake : public IPatchoraInputHandshake {
+class NullHandshake : public IPatchoraInputHandshake {
 public:
     void ackReceived() override {}
     void incompatibleVersion(bool) override {}
@@ -122,32 +124,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PatchoraState state;
     InvariantListener listener(state);
     state.addListener(&listener);
-    CountingHandshake handshake;
+    NullHandshake handshake;
     CommandAssembler assembler(&state, &handshake);
 
-    char buffer[2048];
-    size_t held = 0;
+    ReceiveBuffer buffer;
     size_t pos = 0;
     bool dropped = false;
     while (pos < size) {
         if (dropHalfWay && !dropped && pos >= size / 2) {
             dropped = true;
             assembler.reset();
-            held = 0;
+            buffer.clear();
         }
-        size_t take = sizeof buffer - held;
+        size_t take = size_t(buffer.spaceLeft());
         if (take > readSize)
             take = readSize;
         if (take > size - pos)
             take = size - pos;
         check(take > 0, "receive buffer never stuck");
-        std::memcpy(buffer + held, data + pos, take);
+        std::memcpy(buffer.space(), data + pos, take);
         pos += take;
-        held += take;
-        const int used = assembler.acceptText(buffer, unsigned(held));
-        check(used >= 0 && size_t(used) <= held, "consumed count within the bytes given");
-        std::memmove(buffer, buffer + used, held - size_t(used));
-        held -= size_t(used);
+        buffer.deliver(int(take), assembler);
         checkState(state);
     }
     state.removeListener(&listener);

@@ -122,6 +122,7 @@ private slots:
     void incompatibleVersionClosesAndRetries();
     void stopWhileAwaitingAckDoesNotReconnect();
     void loopbackOverridesAddress();
+    void editAfterStopIsReportedDiscarded();
 };
 
 void tst_NetworkConnection::preludeArrivesInState_data()
@@ -511,6 +512,21 @@ void tst_NetworkConnection::loopbackOverridesAddress()
     connection.address(back);
     QCOMPARE(back[3], uint8_t(99));
     QCOMPARE(unit.connectionsAccepted(), 1);
+}
+
+// A link that was never opened, or was stopped, holds no edit for later: the
+// caller hears at once that it will not reach the unit.
+void tst_NetworkConnection::editAfterStopIsReportedDiscarded()
+{
+    PatchoraState state;
+    NetworkConnection connection(&state);
+    QSignalSpy discarded(&connection, &NetworkConnection::changesDiscarded);
+    connection.stop();
+    state.setFriendlyName("Renamed while stopped");
+    QCOMPARE(discarded.count(), 1);
+    QCOMPARE(discarded.at(0).at(0).toInt(), 1);
+    QVERIFY(connection.allSent());
+    QCOMPARE(connection.heldBlockCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_NetworkConnection)
