@@ -12,8 +12,7 @@ TessaryConnection::TessaryConnection(QObject *parent) : QObject(parent)
 
 bool TessaryConnection::isTessaryModel() const
 {
-    const int id = modelId();
-    return id == ModelTessary16 || id == ModelTessary4;
+    return TessaryModel::isTessary(modelId());
 }
 
 int TessaryConnection::nameAccess() const

@@ -3,6 +3,7 @@
 #include "bonjourinfo.h"
 #include "functionaldescription.h"
 #include "tessarycardopener.h"
+#include "tessarymodel.h"
 #include "tessaryxmegafirmware.h"
 #include "visiblebonjourtessary.h"
 
@@ -42,8 +43,7 @@ bool TessaryFamily::belongs(const BonjourInfo &info)
 {
     if (info.deviceClass() != QLatin1String("Tessary"))
         return false;
-    const QString name = info.deviceName();
-    return name == QLatin1String("Corvantide Tessary 16") || name == QLatin1String("Corvantide Tessary 4");
+    return TessaryModel::isTessary(Patchora::modelIdForName(info.deviceName().toUtf8()));
 }
 
 VisibleTessary *TessaryFamily::asTessary(VisibleDevice *device) const
@@ -168,20 +168,20 @@ QString TessaryFamily::buildDetails()
     const QMap<QString, QString> fpga = fpgaVersions();
     QString text = QStringLiteral("\n");
     const struct {
-        uint16_t productId;
-        const char *name;
+        int modelId;
         const char *fpgaKey;
     } products[] = {
-        {uint16_t(UsbProductTessary16), "Tessary 16", "Tessary16_fpga"},
-        {uint16_t(UsbProductTessary4), "Tessary 4", "Tessary4_fpga"},
+        {Patchora::ModelTessary16, "Tessary16_fpga"},
+        {Patchora::ModelTessary4, "Tessary4_fpga"},
     };
     for (const auto &product : products) {
-        TessaryXmegaFirmware package(product.productId, true);
+        const int productId = TessaryModel::productId(product.modelId);
+        TessaryXmegaFirmware package(uint16_t(productId), true);
         if (package.isEmpty())
             continue;
         text += QStringLiteral("%1 [Id: 0x%2] [Rev: %3]\n")
-                    .arg(QString::fromLatin1(product.name))
-                    .arg(uint(product.productId), 4, 16, QChar(' '))
+                    .arg(TessaryModel::modelName(product.modelId))
+                    .arg(uint(productId), 4, 16, QChar(' '))
                     .arg(fpga.value(QString::fromLatin1(product.fpgaKey)));
         const FirmwareInfoRecord &info = package.Info();
         for (int i = 0; i < int(info.entryCount) && i < FirmwareInfoRecord::MaximumEntries; ++i) {

@@ -14,6 +14,12 @@ namespace TessaryModel {
 constexpr int MaxNameBytes = 63;
 constexpr int MaxLabelBytes = 39;
 
+// One of the two multi-view models (13, 16).
+bool isTessary(int modelId);
+// Why a name or label cannot go to the unit as given (`what` names it in the
+// sentence), or empty when it can. The text is judged trimmed, as it is sent.
+QString textProblem(const QString &text, int maxBytes, const QString &what);
+
 // The output formats of the model, in the order the unit numbers them; empty
 // for a model that is not a Tessary.
 QList<Patchora::OutputFormat> outputFormats(int modelId);

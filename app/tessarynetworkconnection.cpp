@@ -292,7 +292,7 @@ TessaryNetworkConnection::FirmwareCheck TessaryNetworkConnection::checkFirmware(
 {
     // Before its check a connection offers both paths for either model.
     const int model = view.modelId();
-    const int access = (model == ModelTessary16 || model == ModelTessary4) ? UsbAccess | NetworkAccess : 0;
+    const int access = TessaryModel::isTessary(model) ? UsbAccess | NetworkAccess : 0;
     return checkFirmware(model, TessaryModel::productId(model), access, view.internalVersion());
 }
 

@@ -43,13 +43,18 @@ ensure_packages() {
     local policy=/usr/sbin/policy-rc.d
     local own_policy=0
     if [ ! -e "$policy" ]; then
+        # Removed however the install ends, so no machine is left denying its services.
+        trap 'rm -f /usr/sbin/policy-rc.d' EXIT INT TERM
         printf '#!/bin/sh\nexit 101\n' > "$policy" && chmod 755 "$policy" && own_policy=1
     fi
     local status=0
     if ! apt-get install -y -q --no-install-recommends "${missing[@]}"; then
         { apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"; } || status=$?
     fi
-    [ "$own_policy" = 1 ] && rm -f "$policy"
+    if [ "$own_policy" = 1 ]; then
+        rm -f "$policy"
+        trap - EXIT INT TERM
+    fi
     return "$status"
 }
 

@@ -61,6 +61,7 @@ private slots:
     void invalidValuesAreRefusedBeforeSending();
     void noUnitAnswers_data();
     void noUnitAnswers();
+    void labelsTakesOptionsBeforeItsSubcommand();
     void labelsMoveFromOneUnitToAnother();
     void labelSetFromALargerModelIsRefused();
     void labelFileErrorsSendNothing_data();
@@ -496,6 +497,14 @@ void tst_TessaryCtl::findAsksTheAddressDirectly()
     QVERIFY(text.out.startsWith("Found Unit\n"));
     QVERIFY(text.out.contains("  Address:          " + address + "\n"));
     QVERIFY(text.out.contains(current ? "  Firmware:         current\n" : "differs from the package"));
+}
+
+void tst_TessaryCtl::labelsTakesOptionsBeforeItsSubcommand()
+{
+    const QString address = nextAddress();
+    const CtlTest::Run r = run({"labels", "--wait", "0.3", "export", address, path("never-written.txt")});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(QString("No unit answered at %1").arg(address)), qPrintable(r.err));
 }
 
 void tst_TessaryCtl::findWithoutAnAnswer()

@@ -55,23 +55,6 @@ void runEventLoopFor(int ms)
     loop.exec();
 }
 
-// Why a name or label cannot go to the unit as given, or empty when it can.
-// The text is taken trimmed, as the window takes it.
-QString textProblem(const QString &text, int maxBytes, const QString &what)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return QStringLiteral("%1 is empty, and the unit's text is never cleared").arg(what);
-    for (QChar c : trimmed) {
-        if (c.category() == QChar::Other_Control)
-            return QStringLiteral("%1 holds a line break or another control character").arg(what);
-    }
-    const int bytes = trimmed.toUtf8().size();
-    if (bytes > maxBytes)
-        return QStringLiteral("%1 is %2 bytes long in UTF-8, and the unit keeps at most %3").arg(what).arg(bytes).arg(maxBytes);
-    return QString();
-}
-
 QString lockWord(int lock)
 {
     switch (lock) {
@@ -207,7 +190,7 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
     if (r.name) {
         if (!(c.nameAccess() & channel))
             return QStringLiteral("The name of the %1 cannot be changed over the network").arg(model);
-        const QString problem = textProblem(*r.name, TessaryModel::MaxNameBytes, QStringLiteral("The name"));
+        const QString problem = TessaryModel::textProblem(*r.name, TessaryModel::MaxNameBytes, QStringLiteral("The name"));
         if (!problem.isEmpty())
             return problem;
     }
@@ -238,7 +221,7 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
     for (const auto &label : r.inputLabels) {
         QString problem = rangeProblem(c, QStringLiteral("input"), label.first, Input);
         if (problem.isEmpty())
-            problem = textProblem(label.second, TessaryModel::MaxLabelBytes,
+            problem = TessaryModel::textProblem(label.second, TessaryModel::MaxLabelBytes,
                                   QStringLiteral("The label of input %1").arg(label.first));
         if (!problem.isEmpty())
             return problem;
@@ -248,7 +231,7 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
     for (const auto &label : r.viewLabels) {
         QString problem = rangeProblem(c, QStringLiteral("view"), label.first, Output);
         if (problem.isEmpty())
-            problem = textProblem(label.second, TessaryModel::MaxLabelBytes,
+            problem = TessaryModel::textProblem(label.second, TessaryModel::MaxLabelBytes,
                                   QStringLiteral("The label of view %1").arg(label.first));
         if (!problem.isEmpty())
             return problem;
@@ -384,12 +367,14 @@ CtlResult runFind(const QString &address, int waitMs, bool json)
     bool ok = false;
     QEventLoop loop;
     QObject::connect(&query, &BonjourInfoQuery::bonjourInfoQueryReceived, &loop, [&](bool accepted) {
-        answered = true;
+        // Giving up after its last query is silence, not an answer.
+        answered = accepted || query.queriesSent() < BonjourInfoQuery::MaxQueries;
         ok = accepted;
         loop.quit();
     });
     QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
-    query.queryAt(QHostAddress(address));
+    if (!query.queryAt(QHostAddress(address)))
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("Cannot ask %1: no query could be sent there.").arg(address));
     if (!answered)
         loop.exec();
     if (!answered || !ok) {
@@ -549,7 +534,7 @@ CtlResult runLabelsImport(const UnitAddress &where, const QString &file)
     for (const LabelSetRecord &r : contents.records) {
         if (r.label.trimmed().isEmpty())
             continue;
-        const QString problem = textProblem(r.label, TessaryModel::MaxLabelBytes, QStringLiteral("Its label"));
+        const QString problem = TessaryModel::textProblem(r.label, TessaryModel::MaxLabelBytes, QStringLiteral("Its label"));
         if (!problem.isEmpty())
             return invalid(QStringLiteral("Line %1 of %2 cannot be used: %3").arg(r.line).arg(quoted(file), problem));
         records.append(r);

@@ -3,6 +3,7 @@
 // returns the outcome; main() prints the failure sentence and exits with it.
 
 #include "ctlexit.h"
+#include "networkconnection.h"
 #include "patchoratypes.h"
 
 #include <QList>
@@ -13,7 +14,7 @@
 
 struct UnitAddress {
     QString address; // dotted IPv4
-    uint16_t port = 9990;
+    uint16_t port = uint16_t(NetworkConnection::DefaultPort);
     int waitMs = 10000; // for the prelude, and again for the acknowledgements
 };
 

@@ -295,7 +295,6 @@ int main(int argc, char **argv)
              QStringLiteral("N")},
         });
     } else if (command == QLatin1String("labels")) {
-        subcommand = first.value(1);
         parser.addPositionalArgument(QStringLiteral("labels"), QStringLiteral("Label-set files."));
         parser.addPositionalArgument(QStringLiteral("export|import"),
                                      QStringLiteral("export saves the unit's labels; import writes a file's labels to the unit."));
@@ -314,6 +313,8 @@ int main(int argc, char **argv)
     if (parser.isSet(versionOption))
         parser.showVersion();
     const QStringList args = parser.positionalArguments();
+    if (command == QLatin1String("labels"))
+        subcommand = args.value(1);
     const bool json = command != QLatin1String("set") && command != QLatin1String("labels") && parser.isSet(jsonOption);
 
     if (command == QLatin1String("discover")) {

@@ -1,6 +1,7 @@
 #include "unitsession.h"
 
 #include "networkconnection.h"
+#include "tessarymodel.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -79,13 +80,15 @@ CtlResult UnitSession::open()
         return CtlResult::failure(CtlNoUnit,
                                   QStringLiteral("The device at %1 answered but reported no unit.").arg(where()));
     }
+    if (!TessaryModel::isTessary(m_connection->modelId()))
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("The device at %1 answered, but it is not a Tessary.").arg(where()));
     return CtlResult::ok();
 }
 
 CtlResult UnitSession::finishChanges()
 {
     NetworkConnection *link = m_connection->networkConnection();
-    connect(link, &NetworkConnection::blockRefused, this, [this](const QString &header) {
+    connect(m_connection.get(), &TessaryConnection::changeRefusedSignal, this, [this](const QString &header) {
         m_refused << QStringLiteral("\"%1\"").arg(header);
     });
     // Changes that had to be held or were given up never reached the unit for
@@ -95,7 +98,7 @@ CtlResult UnitSession::finishChanges()
         wake();
     };
     connect(link, &NetworkConnection::changesHeld, this, lost);
-    connect(link, &NetworkConnection::changesDiscarded, this, lost);
+    connect(m_connection.get(), &TessaryConnection::changesDiscardedSignal, this, lost);
     connect(m_connection.get(), &TessaryConnection::allChangesSent, this, [this] {
         m_allSent = true;
         wake();
