@@ -74,6 +74,15 @@ struct Configuration {
     bool displayLabels = false;
     bool displayAudioMeters = false;
     bool displaySdiTally = false;
+
+    bool operator==(const Configuration &o) const
+    {
+        return layout == o.layout && outputFormat == o.outputFormat && soloEnabled == o.soloEnabled
+               && widescreenSD == o.widescreenSD && displayBorder == o.displayBorder
+               && displayLabels == o.displayLabels && displayAudioMeters == o.displayAudioMeters
+               && displaySdiTally == o.displaySdiTally;
+    }
+    bool operator!=(const Configuration &o) const { return !(*this == o); }
 };
 
 using ConfigurationFlags = uint32_t;

@@ -29,9 +29,9 @@ void onSignal(int)
 
 // Per-unit services beside the control port are attached here, from the
 // keys they registered with Sim::registerServiceKey().
-void addUnitServices(Sim::SimUnit &unit, bool registerWithDnsSd)
+void addUnitServices(Sim::SimUnit &unit)
 {
-    Sim::addDiscoveryServices(unit, registerWithDnsSd);
+    Sim::addDiscoveryServices(unit, unit.options().serviceKeys.value(QStringLiteral("register")) == QLatin1String("true"));
 }
 
 } // namespace
@@ -42,8 +42,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName("tessary-unit-sim");
 
     Sim::registerDiscoveryServiceKeys();
-    QStringList arguments = app.arguments().mid(1);
-    const bool registerWithDnsSd = arguments.removeAll(QStringLiteral("--register")) > 0;
+    const QStringList arguments = app.arguments().mid(1);
 
     Sim::SimOptions options;
     QString error;
@@ -80,7 +79,7 @@ int main(int argc, char *argv[])
     std::vector<std::unique_ptr<Sim::SimUnit>> units;
     for (const Sim::UnitOptions &unitOptions : options.units) {
         auto unit = std::make_unique<Sim::SimUnit>(unitOptions);
-        addUnitServices(*unit, registerWithDnsSd);
+        addUnitServices(*unit);
         if (!unit->start(&error)) {
             std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
             return 1;

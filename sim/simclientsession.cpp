@@ -138,7 +138,6 @@ void SimClientSession::answer(const UnitBlock &block, bool injectNak)
     const UnitAnswer a = m_unit->state().apply(block, m_clientId);
     if (!a.answer)
         return;
-    ++m_blocksAnswered;
     if (a.accepted)
         m_unit->log(QString("connection %1: accepted \"%2\" (%3 lines)").arg(m_clientId).arg(header).arg(block.lines));
     else

@@ -41,7 +41,6 @@ private:
     UnitFaults m_faults; // the faults in force for this connection
     UnitBlockReader m_reader;
     int m_blocksSeen = 0;
-    int m_blocksAnswered = 0;
     QByteArray m_queue; // bytes waiting to go out in pieces
     QTimer m_pieceTimer;
     bool m_closeWhenSent = false;

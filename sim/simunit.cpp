@@ -1,5 +1,6 @@
 #include "simunit.h"
 
+#include "functionaldescription.h"
 #include "simclientsession.h"
 #include "simlog.h"
 
@@ -63,17 +64,13 @@ bool SimUnit::start(QString *error)
         return false;
     }
     log(QString("listening (%1, unique id %2)")
-            .arg(QString::fromUtf8(modelNameForIdText()), QString::fromUtf8(m_state.uniqueId())));
+            .arg(functionalDescriptionFor(m_options.inputs == 4 ? UsbProductTessary4 : UsbProductTessary16)->name(),
+                 QString::fromUtf8(m_state.uniqueId())));
     for (const auto &service : m_services)
         if (!service->start(*this, error))
             return false;
     m_servicesStarted = true;
     return true;
-}
-
-QByteArray SimUnit::modelNameForIdText() const
-{
-    return m_state.inputCount() == 4 ? QByteArrayLiteral("Tessary 4") : QByteArrayLiteral("Tessary 16");
 }
 
 void SimUnit::stop()

@@ -62,7 +62,6 @@ private:
     void onNewConnection();
     void sessionEnded(SimClientSession *session);
     void log(const QString &text) const;
-    QByteArray modelNameForIdText() const;
 
     UnitOptions m_options;
     UnitState m_state;

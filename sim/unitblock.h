@@ -39,7 +39,7 @@ struct UnitBlock {
 class UnitBlockReader : private Patchora::Protocol::IPatchoraMessageSink {
 public:
     // A unit's lines are short; a longer line is refused as a whole.
-    static constexpr int MaxLineBytes = 2048;
+    static constexpr int MaxLineBytes = BlockProtocol::DecoderBase::DefaultLineLimit;
 
     UnitBlockReader();
     ~UnitBlockReader() override;

@@ -1,6 +1,7 @@
 #include "unitoptions.h"
 
 #include "functionaldescription.h"
+#include "keywordtable.h"
 
 #include <QRegularExpression>
 
@@ -15,8 +16,22 @@ QMap<QString, bool> &serviceKeySet()
     return keys;
 }
 
-const char *const LayoutWords[] = {"1x1", "2x2", "3x3", "4x4"};
-const char *const FormatWords[] = {"50i", "60i", "50p", "60p", "1080i50", "1080i5994", "2160p25", "2160p2997"};
+// The protocol's own words, in any case; -1 for none of them.
+int wordIndex(const QString &value, const BlockProtocol::KeywordEntry *words, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (value.compare(QLatin1String(words[i].text), Qt::CaseInsensitive) == 0)
+            return words[i].value;
+    return -1;
+}
+
+QString wordList(const BlockProtocol::KeywordEntry *words, int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QLatin1String(words[i].text);
+    return list.join(QStringLiteral(", "));
+}
 
 bool parseInt(const QString &text, int minimum, int maximum, int &out)
 {
@@ -28,19 +43,6 @@ bool parseInt(const QString &text, int minimum, int maximum, int &out)
     return true;
 }
 
-bool parseBool(const QString &text, bool &out)
-{
-    const QString t = text.toLower();
-    if (t == "true" || t == "on" || t == "yes" || t == "1") {
-        out = true;
-        return true;
-    }
-    if (t == "false" || t == "off" || t == "no" || t == "0") {
-        out = false;
-        return true;
-    }
-    return false;
-}
 
 // Returns false with an error for a bad value; sets `known` when the key is a fault key.
 bool applyFaultKey(const QString &key, const QString &value, UnitFaults &f, bool &known, QString *error)
@@ -107,12 +109,6 @@ bool splitSpec(const QString &spec, QStringList &parts, QString *error)
 
 } // namespace
 
-bool UnitFaults::any() const
-{
-    return closeAfterPreludeBytes >= 0 || noAckAfterBlocks >= 0 || nakEvery > 0 || answerDelayMs > 0
-           || preludePieceBytes > 0 || protocolMajor != 2 || longLineBytes > 0 || dropAtBlock > 0;
-}
-
 int32_t UnitOptions::modelId() const
 {
     return inputs == 4 ? Patchora::ModelTessary4 : Patchora::ModelTessary16;
@@ -173,21 +169,17 @@ bool parseUnitSpec(const QString &spec, const UnitOptions &defaults, UnitOptions
         } else if (key == "output-labels") {
             out.outputLabels = splitLabels(value);
         } else if (key == "layout") {
-            int found = -1;
-            for (int i = 0; i < 4; ++i)
-                if (value.compare(LayoutWords[i], Qt::CaseInsensitive) == 0)
-                    found = i;
+            using namespace Patchora::Protocol;
+            const int found = wordIndex(value, layoutWords, LayoutWordCount);
             if (found < 0)
-                return bad("must be one of 1x1, 2x2, 3x3, 4x4");
+                return bad("must be one of " + wordList(layoutWords, LayoutWordCount));
             out.config.layout = Patchora::LayoutId(found);
             layoutGiven = true;
         } else if (key == "format") {
-            int found = -1;
-            for (int i = 0; i < Patchora::OutputFormatCount; ++i)
-                if (value.compare(FormatWords[i], Qt::CaseInsensitive) == 0)
-                    found = i;
+            using namespace Patchora::Protocol;
+            const int found = wordIndex(value, outputFormatWords, OutputFormatWordCount);
             if (found < 0)
-                return bad("must be one of 50i, 60i, 50p, 60p, 1080i50, 1080i5994, 2160p25, 2160p2997");
+                return bad("must be one of " + wordList(outputFormatWords, OutputFormatWordCount));
             out.config.outputFormat = Patchora::OutputFormat(found);
             formatGiven = true;
         } else if (key == "solo" || key == "widescreen" || key == "border" || key == "display-labels"
@@ -344,6 +336,20 @@ QString usageText()
         "  --long-line N                   put an N-byte line into the prelude\n"
         "  --drop-at-block N               close the link when block N arrives\n"
         "  --faulty-connections K          faults affect only the first K connections\n");
+}
+
+bool parseBool(const QString &text, bool &out)
+{
+    const QString t = text.toLower();
+    if (t == "true" || t == "on" || t == "yes" || t == "1") {
+        out = true;
+        return true;
+    }
+    if (t == "false" || t == "off" || t == "no" || t == "0") {
+        out = false;
+        return true;
+    }
+    return false;
 }
 
 } // namespace Sim

@@ -24,8 +24,6 @@ struct UnitFaults {
     int longLineBytes = 0;           // put a line this long into the prelude
     int dropAtBlock = 0;             // close the link when this block (1-based) arrives
     int faultyConnections = 0;
-
-    bool any() const;
 };
 
 struct UnitOptions {
@@ -56,6 +54,9 @@ struct SimOptions {
 // they are accepted in "--unit" and as global options ("--KEY VALUE", or just
 // "--KEY" when it takes no value, which reads as "true"), and collected in serviceKeys.
 void registerServiceKey(const QString &key, bool takesValue = true);
+
+// "true", "on", "yes", "1" and "false", "off", "no", "0", in any case.
+bool parseBool(const QString &text, bool &out);
 
 // Parses one "--unit" value: comma-separated key=value pairs, values may be
 // quoted with double quotes. `defaults` carries the global options.

@@ -244,14 +244,7 @@ UnitAnswer UnitState::applyConfiguration(const UnitBlock &block)
     if (block.hasTakeMode)
         m_takeMode = block.takeMode;
     UnitAnswer a = accepted();
-    a.changes.configuration = m_takeMode != takeBefore || before.layout != m_config.layout
-                              || before.outputFormat != m_config.outputFormat
-                              || before.soloEnabled != m_config.soloEnabled
-                              || before.widescreenSD != m_config.widescreenSD
-                              || before.displayBorder != m_config.displayBorder
-                              || before.displayLabels != m_config.displayLabels
-                              || before.displayAudioMeters != m_config.displayAudioMeters
-                              || before.displaySdiTally != m_config.displaySdiTally;
+    a.changes.configuration = m_takeMode != takeBefore || before != m_config;
     return a;
 }
 

@@ -14,6 +14,7 @@ namespace Sim {
 
 namespace {
 
+constexpr char KeyRegister[] = "register";
 constexpr char KeySmartPanel[] = "smart-panel";
 constexpr char KeyInternalVersion[] = "internal-version";
 constexpr char KeyReleaseVersion[] = "release-version";
@@ -71,6 +72,7 @@ private:
 
 void registerDiscoveryServiceKeys()
 {
+    registerServiceKey(KeyRegister, false);
     registerServiceKey(KeySmartPanel);
     registerServiceKey(KeyInternalVersion);
     registerServiceKey(KeyReleaseVersion);
@@ -79,29 +81,35 @@ void registerDiscoveryServiceKeys()
 
 // An emulated unit runs the firmware of the package beside the programs, so
 // the program's version checks find it current unless told otherwise.
-QString packageInternalVersion(int inputs)
-{
-    TessaryXmegaFirmware package(inputs == 4 ? uint16_t(UsbProductTessary4) : uint16_t(UsbProductTessary16), true);
-    const QByteArray text = package.internalVersionsText();
-    return text.isEmpty() ? QStringLiteral("0x4302") : QString::fromLatin1(text);
-}
+struct PackageVersions {
+    QString internal = QStringLiteral("0x4302");
+    QString release = QStringLiteral("8.1.2");
+};
 
-QString packageReleaseVersion(int inputs)
+PackageVersions packageVersions(int inputs)
 {
-    TessaryXmegaFirmware package(inputs == 4 ? uint16_t(UsbProductTessary4) : uint16_t(UsbProductTessary16), true);
-    return package.isEmpty() ? QStringLiteral("8.1.2") : package.GetReleaseVersion();
+    PackageVersions versions;
+    const TessaryXmegaFirmware package(inputs == 4 ? uint16_t(UsbProductTessary4) : uint16_t(UsbProductTessary16),
+                                       true);
+    if (!package.isEmpty()) {
+        versions.internal = QString::fromLatin1(package.internalVersionsText());
+        versions.release = package.GetReleaseVersion();
+    }
+    return versions;
 }
 
 UnitServiceInfo serviceInfoFor(SimUnit &unit)
 {
     const UnitOptions &options = unit.options();
     const QMap<QString, QString> &keys = options.serviceKeys;
-    const QString panel = keys.value(KeySmartPanel).toLower();
-    const bool smartPanel = panel == "yes" || panel == "true" || panel == "on" || panel == "1";
+    bool smartPanel = false;
+    if (keys.contains(KeySmartPanel) && !parseBool(keys.value(KeySmartPanel), smartPanel))
+        logFor(unit, QStringLiteral("smart-panel=%1 is not yes or no; taken as no").arg(keys.value(KeySmartPanel)));
+    const PackageVersions versions = packageVersions(options.inputs);
     UnitServiceInfo info = UnitServiceInfo::forUnit(QString::fromUtf8(unit.state().friendlyName()), options.inputs == 4,
                                                     smartPanel, QString::fromUtf8(unit.state().uniqueId()),
-                                                    keys.value(KeyInternalVersion, packageInternalVersion(options.inputs)),
-                                                    keys.value(KeyReleaseVersion, packageReleaseVersion(options.inputs)));
+                                                    keys.value(KeyInternalVersion, versions.internal),
+                                                    keys.value(KeyReleaseVersion, versions.release));
     info.address = unit.address();
     info.port = unit.port();
     info.hostName = keys.value(KeyHost, QString("tessary-%1").arg(unit.address().toString().replace('.', '-')));
@@ -121,7 +129,9 @@ QString discoveryUsageText()
         "\n"
         "Discovery (each unit answers direct DNS queries on port 5353 of its address):\n"
         "  --register            also publish every unit as \"_corvantide._tcp\" with the\n"
-        "                        DNS-SD daemon; withdrawn on exit\n"
+        "                        DNS-SD daemon (register=false in one --unit leaves it out);\n"
+        "                        withdrawn on exit. The daemon advertises its own host and\n"
+        "                        address, so resolving leads to this machine, not 127.0.0.N\n"
         "  smart-panel=yes       unit key: a 4-input unit with a smart panel fitted\n"
         "  internal-version=V  release-version=V   unit keys: the advertised versions\n"
         "  host=NAME             unit key: the host name in the direct reply\n");

@@ -1,5 +1,7 @@
 #include "unitserviceinfo.h"
 
+#include "functionaldescription.h"
+
 void UnitServiceInfo::setTxt(const QString &key, const QString &value)
 {
     for (auto &pair : txt) {
@@ -31,8 +33,8 @@ UnitServiceInfo UnitServiceInfo::forUnit(const QString &name, bool fourInputs, b
     UnitServiceInfo info;
     info.instanceName = name;
     info.setTxt(QStringLiteral("class"), QStringLiteral("Tessary"));
-    info.setTxt(QStringLiteral("name"),
-                fourInputs ? QStringLiteral("Corvantide Tessary 4") : QStringLiteral("Corvantide Tessary 16"));
+    info.setTxt(QStringLiteral("name"), QString::fromUtf8(Patchora::modelNameForId(
+                                            fourInputs ? Patchora::ModelTessary4 : Patchora::ModelTessary16)));
     info.setTxt(QStringLiteral("unique id"), uniqueId);
     info.setTxt(QStringLiteral("internal version"), internalVersion);
     info.setTxt(QStringLiteral("release version"), releaseVersion);
