@@ -54,6 +54,8 @@ public:
     // zlib cannot expand data by more than about 1032:1; a larger claimed size
     // is forged and would only make us allocate memory for nothing.
     static constexpr uint64_t MaximumInflateRatio = 1032;
+    // No package comes near this; a larger file is refused before it is read.
+    static constexpr qint64 MaximumFileSize = 512ll * 1024 * 1024;
     static constexpr uint32_t MaximumUncompressedSize = 256u * 1024 * 1024;
 
     // 0x1EDB0000 + the USB product identifier.

@@ -94,6 +94,14 @@ bool FirmwarePackageWriter::build(uint16_t productId, const std::vector<Firmware
             }
             payload.resize(int(length));
         }
+        if (image.compress && payload.size() > image.data.size()) {
+            // Data that does not shrink is stored: a section never holds more
+            // bytes than its image, or no reader would take the package.
+            FirmwarePackageImage stored = image;
+            stored.compress = false;
+            appendSection(out, chipId, 0, stored, image.data);
+            continue;
+        }
         appendSection(out, chipId, 0, image, payload);
     }
 

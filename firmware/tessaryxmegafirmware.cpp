@@ -15,9 +15,6 @@
 namespace
 {
 
-// No package comes near this; a larger file is refused before it is read.
-constexpr qint64 MaximumPackageSize = 512ll * 1024 * 1024;
-
 // A release version section holds 1 to 16 bytes: printable text, NUL-padded.
 bool releaseText(const uint8_t *data, uint32_t length, QByteArray &out)
 {
@@ -37,15 +34,25 @@ bool releaseText(const uint8_t *data, uint32_t length, QByteArray &out)
 
 } // namespace
 
-TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly)
+TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId)
     : m_productId(productId)
     , m_chipId(FirmwarePackageLayout::chipIdFor(productId))
     , m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
 {
-    if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
+    if (!knownProduct())
         clear(QStringLiteral("There is no firmware package for product 0x%1.").arg(productId, 4, 16, QLatin1Char('0')));
+}
+
+bool TessaryXmegaFirmware::knownProduct() const
+{
+    return !FirmwarePackageLayout::fileNameFor(m_productId).isEmpty();
+}
+
+TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly)
+    : TessaryXmegaFirmware(productId)
+{
+    if (!knownProduct())
         return;
-    }
     QByteArray prefix;
     if (!headersOnly) {
         const TessaryKeyStore &keys = TessaryKeyStore::shared();
@@ -60,29 +67,21 @@ TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly)
 
 TessaryXmegaFirmware::TessaryXmegaFirmware(
     uint16_t productId, bool headersOnly, const QString &filePath, const QByteArray &digestPrefix)
-    : m_productId(productId)
-    , m_chipId(FirmwarePackageLayout::chipIdFor(productId))
-    , m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
+    : TessaryXmegaFirmware(productId)
 {
-    if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
-        clear(QStringLiteral("There is no firmware package for product 0x%1.").arg(productId, 4, 16, QLatin1Char('0')));
+    if (!knownProduct())
         return;
-    }
     read(filePath, headersOnly, digestPrefix);
 }
 
 TessaryXmegaFirmware::TessaryXmegaFirmware(
-    uint16_t productId, bool headersOnly, const QByteArray &content, const QByteArray &digestPrefix)
-    : m_productId(productId)
-    , m_chipId(FirmwarePackageLayout::chipIdFor(productId))
-    , m_infoOffset(FirmwarePackageLayout::infoOffsetFor(productId))
+    uint16_t productId, bool headersOnly, const QByteArray &content, const QByteArray &digestPrefix, const QString &name)
+    : TessaryXmegaFirmware(productId)
 {
-    if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
-        clear(QStringLiteral("There is no firmware package for product 0x%1.").arg(productId, 4, 16, QLatin1Char('0')));
+    if (!knownProduct())
         return;
-    }
     checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
-        digestPrefix, QStringLiteral("in memory"));
+        digestPrefix, name);
 }
 
 TessaryXmegaFirmware::~TessaryXmegaFirmware() = default;
@@ -122,7 +121,7 @@ void TessaryXmegaFirmware::read(const QString &filePath, bool headersOnly, const
         return;
     }
     const qint64 size = file.size();
-    if (size > MaximumPackageSize) {
+    if (size > FirmwarePackageLayout::MaximumFileSize) {
         clear(QStringLiteral("The firmware package %1 is too large to be a package.").arg(name));
         return;
     }
@@ -176,12 +175,10 @@ bool TessaryXmegaFirmware::load(const uint8_t *data, size_t size, bool headersOn
     }
 
     QByteArray releaseVersion = DefaultReleaseVersion;
-    bool anyLoaded = false;
     for (const FirmwareSectionHeader &header : layout.sections()) {
         const int match = header.targetFor(m_chipId);
         if (match < 0)
             continue;
-        anyLoaded = true;
         const FirmwareTargetRecord &target = header.targets[size_t(match)];
         // The parser has checked that the data lie inside the file.
         const uint8_t *sectionData = data + header.dataOffset();
@@ -210,7 +207,7 @@ bool TessaryXmegaFirmware::load(const uint8_t *data, size_t size, bool headersOn
         }
         m_sections.push_back(std::move(s));
     }
-    if (!anyLoaded || m_sections.empty()) {
+    if (m_sections.empty()) {
         clear(QStringLiteral("The firmware package %1 holds no firmware for this model.").arg(fileName));
         return false;
     }

@@ -28,9 +28,9 @@ public:
     // Reads the given file with the given 20-byte digest prefix (ignored when
     // headersOnly).
     TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QString &filePath, const QByteArray &digestPrefix);
-    // Reads a package already in memory (the fuzz target uses it).
-    TessaryXmegaFirmware(
-        uint16_t productId, bool headersOnly, const QByteArray &content, const QByteArray &digestPrefix);
+    // Reads a package already in memory; `name` says in messages where it came from.
+    TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QByteArray &content, const QByteArray &digestPrefix,
+                         const QString &name = QStringLiteral("in memory"));
     ~TessaryXmegaFirmware() override;
 
     TessaryXmegaFirmware(const TessaryXmegaFirmware &) = delete;
@@ -66,6 +66,9 @@ public:
     QString errorString() const { return m_error; }
 
 private:
+    // The members every reading needs; an unknown product leaves the package empty.
+    explicit TessaryXmegaFirmware(uint16_t productId);
+    bool knownProduct() const;
     struct Section {
         uint32_t offset = 0;
         uint8_t chip = 0;

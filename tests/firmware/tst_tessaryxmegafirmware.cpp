@@ -16,6 +16,7 @@ class tst_TessaryXmegaFirmware : public QObject
 private slots:
     void initTestCase();
     void writtenPackageReadsBack();
+    void incompressibleImageIsStored();
     void packageEdgeCases_data();
     void packageEdgeCases();
     void informationRecordIsLastItem_data();
@@ -78,6 +79,25 @@ void tst_TessaryXmegaFirmware::writtenPackageReadsBack()
 
     // The other model finds nothing of its own in it.
     QVERIFY(read(bytes, false, 0xBD9E)->isEmpty());
+}
+
+// Data that compression would make larger is stored instead, so the package
+// stays readable.
+void tst_TessaryXmegaFirmware::incompressibleImageIsStored()
+{
+    QByteArray noise(100, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    std::vector<FirmwarePackageImage> images(1);
+    images[0] = { 0, 0x0, 1, 0x00010203, true, QByteArray(1, 'x') };
+    images.push_back({ 0, 0x1000, 2, 0x00010204, true, noise });
+    QByteArray bytes;
+    QString error;
+    QVERIFY2(FirmwarePackageWriter::build(0xBDD2, images, "3.0.7", testPrefix(), bytes, error), qPrintable(error));
+    auto fw = read(bytes, false, 0xBDD2);
+    QVERIFY2(!fw->isEmpty(), qPrintable(fw->errorString()));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(fw->GetItemData(0)), 1), QByteArray(1, 'x'));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(fw->GetItemData(1)), noise.size()), noise);
 }
 
 void tst_TessaryXmegaFirmware::packageEdgeCases_data()

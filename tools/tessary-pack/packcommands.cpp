@@ -206,8 +206,7 @@ int packInspect(const PackInspectRequest &request)
     QFile file(request.file);
     if (!file.open(QIODevice::ReadOnly))
         return failure(PackExitBroken, QStringLiteral("cannot read %1: %2.").arg(request.file, file.errorString()));
-    const qint64 limit = 512ll * 1024 * 1024;
-    if (file.size() > limit)
+    if (file.size() > FirmwarePackageLayout::MaximumFileSize)
         return failure(PackExitBroken, QStringLiteral("%1 is too large to be a package.").arg(request.file));
     const QByteArray content = file.read(file.size());
     const auto *bytes = reinterpret_cast<const uint8_t *>(content.constData());
@@ -274,7 +273,7 @@ int packInspect(const PackInspectRequest &request)
     for (uint16_t product : products) {
         // Read as the updaters read it, headers only when the digest fails so
         // that the listing still shows what the file claims.
-        TessaryXmegaFirmware firmware(product, !digestOk, request.file, keys.packageDigestPrefix());
+        TessaryXmegaFirmware firmware(product, !digestOk, content, keys.packageDigestPrefix(), request.file);
         out() << "Product " << hex(product, 4) << ":\n";
         if (firmware.isEmpty()) {
             out() << "  no firmware: " << firmware.errorString() << "\n";
