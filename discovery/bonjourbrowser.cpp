@@ -14,8 +14,7 @@ bool BonjourBrowser::browse(const QByteArray &registeredType)
                                                      &BonjourBrowser::browseReply, this);
     if (err != kDNSServiceErr_NoError || !ref)
         return false;
-    adoptServiceRef(ref);
-    return true;
+    return adoptServiceRef(ref);
 }
 
 void DNSSD_API BonjourBrowser::browseReply(DNSServiceRef, DNSServiceFlags flags, uint32_t, DNSServiceErrorType,

@@ -1,6 +1,7 @@
 #include "bonjourdiscovery.h"
 
 #include "bonjourquery.h"
+#include "dnswire.h"
 
 BonjourDiscovery::BonjourDiscovery(QObject *parent) : QObject(parent)
 {
@@ -23,7 +24,7 @@ void BonjourDiscovery::start()
 {
     if (m_started)
         return;
-    m_browser.browse(QByteArrayLiteral("_corvantide._tcp"));
+    m_browser.browse(QByteArray(DnsWire::ServiceType));
     m_pollTimer.start();
     m_started = true;
 }

@@ -14,8 +14,7 @@ bool BonjourHostnameLookup::lookup(const QString &key, const QString &name)
                               &BonjourHostnameLookup::lookupReply, this);
     if (err != kDNSServiceErr_NoError || !ref)
         return false;
-    adoptServiceRef(ref);
-    return true;
+    return adoptServiceRef(ref);
 }
 
 void DNSSD_API BonjourHostnameLookup::lookupReply(DNSServiceRef, DNSServiceFlags flags, uint32_t,

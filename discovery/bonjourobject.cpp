@@ -65,14 +65,17 @@ bool BonjourObject::engineRunning()
     return running;
 }
 
-void BonjourObject::adoptServiceRef(DNSServiceRef ref)
+bool BonjourObject::adoptServiceRef(DNSServiceRef ref)
 {
-    serviceRef = ref;
     const int fd = DNSServiceRefSockFD(ref);
-    if (fd < 0)
-        return;
+    if (fd < 0) {
+        DNSServiceRefDeallocate(ref);
+        return false;
+    }
+    serviceRef = ref;
     m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &BonjourObject::socketReadyToRead);
+    return true;
 }
 
 void BonjourObject::socketReadyToRead()

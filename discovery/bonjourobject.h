@@ -25,7 +25,9 @@ public:
 protected:
     // Takes ownership of a reference whose operation has just started and
     // watches its socket, so that replies are processed on this object's thread.
-    void adoptServiceRef(DNSServiceRef ref);
+    // False (the reference freed) when it has no socket to watch: no reply
+    // could ever arrive.
+    bool adoptServiceRef(DNSServiceRef ref);
 
     DNSServiceRef serviceRef = nullptr;
 

@@ -17,8 +17,7 @@ bool BonjourQuery::query(const BonjourDevice &target)
                                                           kDNSServiceClass_IN, &BonjourQuery::queryReply, this);
     if (err != kDNSServiceErr_NoError || !ref)
         return false;
-    adoptServiceRef(ref);
-    return true;
+    return adoptServiceRef(ref);
 }
 
 void DNSSD_API BonjourQuery::queryReply(DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType errorCode,

@@ -16,8 +16,7 @@ bool BonjourResolver::resolve(const BonjourDevice &target)
                                                       this);
     if (err != kDNSServiceErr_NoError || !ref)
         return false;
-    adoptServiceRef(ref);
-    return true;
+    return adoptServiceRef(ref);
 }
 
 void DNSSD_API BonjourResolver::resolveReply(DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType errorCode,

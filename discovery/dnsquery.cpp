@@ -91,25 +91,15 @@ DNSQuery::~DNSQuery() = default;
 QByteArray DNSQuery::buildQuery(uint16_t queryId, const QString &name)
 {
     QByteArray datagram;
-    auto put16 = [&datagram](uint16_t v) {
-        datagram.append(char(v >> 8));
-        datagram.append(char(v & 0xFF));
-    };
-    put16(queryId);
-    put16(0x0100);
-    put16(1);
-    put16(0);
-    put16(0);
-    put16(0);
-    const QStringList labels = name.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    for (const QString &label : labels) {
-        const QByteArray bytes = label.toUtf8().left(63);
-        datagram.append(char(bytes.size()));
-        datagram.append(bytes);
-    }
-    datagram.append('\0');
-    put16(TypePtr);
-    put16(1);
+    appendU16(datagram, queryId);
+    appendU16(datagram, 0x0100); // a standard query, recursion desired
+    appendU16(datagram, 1);
+    appendU16(datagram, 0);
+    appendU16(datagram, 0);
+    appendU16(datagram, 0);
+    appendName(datagram, name.toUtf8());
+    appendU16(datagram, TypePtr);
+    appendU16(datagram, ClassIn);
     return datagram;
 }
 

@@ -13,10 +13,13 @@ constexpr uint16_t TypeTxt = 16;
 constexpr uint16_t TypeSrv = 33;
 constexpr uint16_t TypeAny = 255;
 constexpr uint16_t ClassIn = 1;
+constexpr uint16_t ClassAny = 255;
 constexpr uint16_t CacheFlush = 0x8000;
 constexpr uint16_t Port = 5353;
 constexpr size_t MaxNameLength = 255;
-// The service a unit is asked for, without the closing dot.
+// The service type units advertise, and its full name in the local domain
+// as a direct query asks for it (without the closing dot).
+constexpr const char ServiceType[] = "_corvantide._tcp";
 constexpr const char ServiceName[] = "_corvantide._tcp.local";
 
 } // namespace DnsWire
@@ -31,5 +34,15 @@ namespace DnsWire {
 // bytes is refused: questions come first in a message, so nothing earlier
 // could be pointed at.
 bool readUncompressedName(ByteReader &reader, QByteArray &name);
+
+// Big-endian writers for building messages.
+void appendU16(QByteArray &out, uint16_t value);
+void appendU32(QByteArray &out, uint32_t value);
+// The text of one label: at most 63 bytes, cut between UTF-8 characters.
+QByteArray cutLabel(const QByteArray &label);
+// One label, cut as cutLabel() does, with its length byte.
+void appendLabel(QByteArray &out, const QByteArray &label);
+// A dotted name written out as labels and the closing zero byte.
+void appendName(QByteArray &out, const QByteArray &dottedName);
 
 } // namespace DnsWire

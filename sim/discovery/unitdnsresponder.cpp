@@ -11,33 +11,15 @@ constexpr uint16_t MdnsPort = Port;
 
 const QByteArray serviceType = QByteArray(ServiceName);
 
-void put16(QByteArray &out, uint16_t v)
-{
-    out.append(char(v >> 8));
-    out.append(char(v & 0xFF));
-}
-
-void put32(QByteArray &out, uint32_t v)
-{
-    put16(out, uint16_t(v >> 16));
-    put16(out, uint16_t(v & 0xFFFF));
-}
-
-void putLabel(QByteArray &out, const QByteArray &label)
-{
-    const QByteArray cut = label.left(63);
-    out.append(char(cut.size()));
-    out.append(cut);
-}
 
 void putRecordHead(QByteArray &out, uint16_t namePointer, uint16_t type, uint16_t recordClass, uint32_t ttl,
                    int dataLength)
 {
-    put16(out, uint16_t(0xC000 | namePointer));
-    put16(out, type);
-    put16(out, recordClass);
-    put32(out, ttl);
-    put16(out, uint16_t(dataLength));
+    appendU16(out, uint16_t(0xC000 | namePointer));
+    appendU16(out, type);
+    appendU16(out, recordClass);
+    appendU32(out, ttl);
+    appendU16(out, uint16_t(dataLength));
 }
 
 } // namespace
@@ -67,48 +49,47 @@ QByteArray UnitDnsResponder::replyTo(const QByteArray &query) const
     if (!readUncompressedName(reader, name) || !reader.u16be(type) || !reader.u16be(recordClass))
         return {};
     if (name.toLower() != serviceType || (type != TypePtr && type != TypeAny)
-        || ((recordClass & 0x7FFF) != ClassIn && recordClass != TypeAny))
+        || ((recordClass & 0x7FFF) != ClassIn && (recordClass & 0x7FFF) != ClassAny))
         return {};
 
     QByteArray reply;
-    put16(reply, id);
-    put16(reply, 0x8400); // response, authoritative
-    put16(reply, 1);
-    put16(reply, 1);
-    put16(reply, 0);
-    put16(reply, 3);
+    appendU16(reply, id);
+    appendU16(reply, 0x8400); // response, authoritative
+    appendU16(reply, 1);
+    appendU16(reply, 1);
+    appendU16(reply, 0);
+    appendU16(reply, 3);
     // The question, written out in full at offset 12.
-    for (const QByteArray &label : serviceType.split('.'))
-        putLabel(reply, label);
-    reply.append('\0');
-    const uint16_t localOffset = 12 + 12 + 5; // "local" after "_corvantide" and "_tcp"
-    put16(reply, TypePtr);
-    put16(reply, ClassIn);
+    appendName(reply, serviceType);
+    // Where the last label ("local") of the question starts, for the SRV target.
+    const uint16_t localOffset = uint16_t(12 + serviceType.lastIndexOf('.') + 1);
+    appendU16(reply, TypePtr);
+    appendU16(reply, ClassIn);
 
     // Answer: PTR to the instance, whose label is followed by a pointer to
     // the service type.
-    const QByteArray instance = m_service.instanceName.toUtf8().left(63);
+    const QByteArray instance = cutLabel(m_service.instanceName.toUtf8());
     putRecordHead(reply, 12, TypePtr, ClassIn, 4500, 1 + instance.size() + 2);
     const uint16_t instanceOffset = uint16_t(reply.size());
-    putLabel(reply, instance);
-    put16(reply, 0xC000 | 12);
+    appendLabel(reply, instance);
+    appendU16(reply, 0xC000 | 12);
 
     // SRV: port and target host "<host>.local".
-    const QByteArray host = m_service.hostName.toUtf8().left(63);
+    const QByteArray host = cutLabel(m_service.hostName.toUtf8());
     putRecordHead(reply, instanceOffset, TypeSrv, CacheFlush | ClassIn, 120, 6 + 1 + host.size() + 2);
-    put16(reply, 0);
-    put16(reply, 0);
-    put16(reply, m_service.port);
+    appendU16(reply, 0);
+    appendU16(reply, 0);
+    appendU16(reply, m_service.port);
     const uint16_t hostOffset = uint16_t(reply.size());
-    putLabel(reply, host);
-    put16(reply, 0xC000 | localOffset);
+    appendLabel(reply, host);
+    appendU16(reply, 0xC000 | localOffset);
 
     const QByteArray txt = m_service.txtRecord();
     putRecordHead(reply, instanceOffset, TypeTxt, CacheFlush | ClassIn, 4500, txt.size());
     reply.append(txt);
 
     putRecordHead(reply, hostOffset, TypeA, CacheFlush | ClassIn, 120, 4);
-    put32(reply, m_service.address.toIPv4Address());
+    appendU32(reply, m_service.address.toIPv4Address());
     return reply;
 }
 

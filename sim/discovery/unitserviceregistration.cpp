@@ -1,5 +1,7 @@
 #include "unitserviceregistration.h"
 
+#include "dnswire.h"
+
 #include <arpa/inet.h>
 
 UnitServiceRegistration::UnitServiceRegistration(QObject *parent) : BonjourObject(parent) {}
@@ -8,16 +10,15 @@ bool UnitServiceRegistration::registerService(const UnitServiceInfo &service)
 {
     if (serviceRef)
         return false;
-    const QByteArray name = service.instanceName.toUtf8().left(63);
+    const QByteArray name = DnsWire::cutLabel(service.instanceName.toUtf8());
     const QByteArray txt = service.txtRecord();
     DNSServiceRef ref = nullptr;
     const DNSServiceErrorType err =
-        DNSServiceRegister(&ref, 0, 0, name.constData(), "_corvantide._tcp", nullptr, nullptr, htons(service.port),
+        DNSServiceRegister(&ref, 0, 0, name.constData(), DnsWire::ServiceType, nullptr, nullptr, htons(service.port),
                            uint16_t(txt.size()), txt.constData(), &UnitServiceRegistration::registerReply, this);
     if (err != kDNSServiceErr_NoError || !ref)
         return false;
-    adoptServiceRef(ref);
-    return true;
+    return adoptServiceRef(ref);
 }
 
 bool UnitServiceRegistration::updateTxt(const UnitServiceInfo &service)
