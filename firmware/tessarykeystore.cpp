@@ -37,19 +37,52 @@ QString TessaryKeyStore::executableDirectory()
     return exe.absolutePath();
 }
 
+QStringList TessaryKeyStore::searchPaths()
+{
+    const QString name = QString::fromLatin1(FileName);
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
+    QString userConfig = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (userConfig.isEmpty() || QDir::isRelativePath(userConfig))
+        userConfig = QDir::home().filePath(QStringLiteral(".config"));
+    return {
+        QDir(userConfig).filePath(QStringLiteral("tessary-setup/") + name),
+        QDir(QStringLiteral(TESSARY_SYSCONF_DIR)).filePath(name),
+        QDir(executableDirectory()).filePath(name),
+    };
+}
+
 QString TessaryKeyStore::defaultPath()
 {
     const QString fromEnvironment = qEnvironmentVariable(PathVariable);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QDir(executableDirectory()).filePath(QString::fromLatin1(FileName));
+    const QStringList candidates = searchPaths();
+    for (const QString &path : candidates) {
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return candidates.last();
+}
+
+bool TessaryKeyStore::loadDefault()
+{
+    const QString path = defaultPath();
+    if (qEnvironmentVariable(PathVariable).isEmpty() && !QFileInfo::exists(path)) {
+        m_path = path;
+        QStringList places;
+        for (const QString &candidate : searchPaths())
+            places << QDir::toNativeSeparators(candidate);
+        return fail(QStringLiteral("No key file was found: looked for %1; %2 names one elsewhere.")
+                        .arg(places.join(QStringLiteral(", ")), QString::fromLatin1(PathVariable)));
+    }
+    return load(path);
 }
 
 const TessaryKeyStore &TessaryKeyStore::shared()
 {
     static const TessaryKeyStore store = [] {
         TessaryKeyStore s;
-        s.load(defaultPath());
+        s.loadDefault();
         return s;
     }();
     return store;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class TessaryKeyStore
 {
@@ -17,11 +18,20 @@ public:
     // The folder of the running executable: the application's folder when a
     // QCoreApplication exists, otherwise the folder of /proc/self/exe.
     static QString executableDirectory();
-    // $TESSARY_KEYS_FILE when set and not empty, else tessary-keys.conf beside
-    // the executable.
+    // The places a key file is looked for, first match wins: the user's
+    // ($XDG_CONFIG_HOME, else ~/.config, then tessary-setup/), the system's
+    // (/etc/tessary-setup/ for a /usr install), and beside the executable (a
+    // build tree).
+    static QStringList searchPaths();
+    // $TESSARY_KEYS_FILE when set and not empty, else the first of
+    // searchPaths() that exists, else the last of them.
     static QString defaultPath();
 
-    // The process-wide store, loaded from defaultPath() on first use.
+    // Loads defaultPath(); when no key file exists anywhere, the error lists
+    // every place looked in.
+    bool loadDefault();
+
+    // The process-wide store, loaded with loadDefault() on first use.
     static const TessaryKeyStore &shared();
 
     // Reads and checks the file; on failure keeps no key and sets errorString().

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -62,7 +63,16 @@ TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly)
         }
         prefix = keys.packageDigestPrefix();
     }
-    read(packagePath(productId), headersOnly, prefix);
+    const QString path = packagePath(productId);
+    if (path.isEmpty()) {
+        QStringList folders;
+        for (const QString &folder : packageDirectories())
+            folders << QDir::toNativeSeparators(folder);
+        clear(QStringLiteral("The firmware package %1 is not in %2.")
+                  .arg(FirmwarePackageLayout::fileNameFor(productId), folders.join(QStringLiteral(" or "))));
+        return;
+    }
+    read(path, headersOnly, prefix);
 }
 
 TessaryXmegaFirmware::TessaryXmegaFirmware(
@@ -86,18 +96,25 @@ TessaryXmegaFirmware::TessaryXmegaFirmware(
 
 TessaryXmegaFirmware::~TessaryXmegaFirmware() = default;
 
-QString TessaryXmegaFirmware::packageDirectory()
+QStringList TessaryXmegaFirmware::packageDirectories()
 {
     const QString fromEnvironment = qEnvironmentVariable(DirectoryVariable);
     if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return TessaryKeyStore::executableDirectory();
+        return {fromEnvironment};
+    return {TessaryKeyStore::executableDirectory(), QStringLiteral(TESSARY_DATA_DIR)};
 }
 
 QString TessaryXmegaFirmware::packagePath(uint16_t productId)
 {
     const QString name = FirmwarePackageLayout::fileNameFor(productId);
-    return name.isEmpty() ? QString() : QDir(packageDirectory()).filePath(name);
+    if (name.isEmpty())
+        return QString();
+    for (const QString &folder : packageDirectories()) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
 }
 
 void TessaryXmegaFirmware::clear(const QString &error)

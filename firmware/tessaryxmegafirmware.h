@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,7 @@ public:
     static constexpr const char *DefaultReleaseVersion = "2.1.1";
     static constexpr const char *DirectoryVariable = "TESSARY_FIRMWARE_DIR";
 
-    // Reads the model's package from packageDirectory(); the digest prefix
+    // Reads the model's package from packagePath(); the digest prefix
     // comes from the shared key store when the whole file is read.
     TessaryXmegaFirmware(uint16_t productId, bool headersOnly);
     // Reads the given file with the given 20-byte digest prefix (ignored when
@@ -36,9 +37,13 @@ public:
     TessaryXmegaFirmware(const TessaryXmegaFirmware &) = delete;
     TessaryXmegaFirmware &operator=(const TessaryXmegaFirmware &) = delete;
 
-    // Where packages are looked for: $TESSARY_FIRMWARE_DIR when set, else the
-    // folder of the executable.
-    static QString packageDirectory();
+    // Where packages are looked for, in order: the folder of the executable
+    // (a build tree, or a copy of the program beside its packages), then the
+    // installed data folder (/usr/share/tessary-setup). $TESSARY_FIRMWARE_DIR,
+    // when set, names the one folder to use instead.
+    static QStringList packageDirectories();
+    // The model's package in the first of packageDirectories() that holds it;
+    // empty when none does or the product has no package.
     static QString packagePath(uint16_t productId);
 
     int GetItemCount() override;

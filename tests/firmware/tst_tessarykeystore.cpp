@@ -19,10 +19,16 @@ private slots:
     void badFiles_data();
     void badFiles();
     void environmentNamesTheFile();
+    void searchOrder_data();
+    void searchOrder();
+    void firstFileFoundWins();
+    void noKeyFileAnywhere();
     void buildShipsTheKeyFile();
 
 private:
     QString write(const QByteArray &content);
+    // An empty folder to stand for $XDG_CONFIG_HOME.
+    QString userConfig() const { return m_dir.filePath(QStringLiteral("config")); }
     QTemporaryDir m_dir;
     int m_files = 0;
 };
@@ -86,13 +92,75 @@ void tst_TessaryKeyStore::environmentNamesTheFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("elsewhere.conf"));
     qputenv(TessaryKeyStore::PathVariable, path.toLocal8Bit());
+    // Even a user's own file does not win over the variable.
+    qputenv("XDG_CONFIG_HOME", userConfig().toLocal8Bit());
     QCOMPARE(TessaryKeyStore::defaultPath(), path);
     TessaryKeyStore store;
-    QVERIFY(!store.load(TessaryKeyStore::defaultPath()));
+    QVERIFY(!store.loadDefault());
     QCOMPARE(store.errorString(), QStringLiteral("The key file %1 does not exist.").arg(path));
     qunsetenv(TessaryKeyStore::PathVariable);
-    QCOMPARE(TessaryKeyStore::defaultPath(),
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessary-keys.conf")));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void tst_TessaryKeyStore::searchOrder_data()
+{
+    QTest::addColumn<QByteArray>("xdgConfigHome");
+    QTest::addColumn<QString>("userFile");
+    const QString home = QDir::homePath();
+    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/srv/conf") << "/srv/conf/tessary-setup/tessary-keys.conf";
+    QTest::newRow("unset: ~/.config") << QByteArray() << home + "/.config/tessary-setup/tessary-keys.conf";
+    QTest::newRow("relative: ignored") << QByteArray("conf") << home + "/.config/tessary-setup/tessary-keys.conf";
+}
+
+void tst_TessaryKeyStore::searchOrder()
+{
+    QFETCH(QByteArray, xdgConfigHome);
+    QFETCH(QString, userFile);
+    qputenv("XDG_CONFIG_HOME", xdgConfigHome);
+    const QStringList paths = TessaryKeyStore::searchPaths();
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(paths.size(), 3);
+    QCOMPARE(paths.at(0), userFile);
+    QVERIFY2(paths.at(1).endsWith(QStringLiteral("etc/tessary-setup/tessary-keys.conf")), qPrintable(paths.at(1)));
+    QCOMPARE(paths.at(2), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessary-keys.conf")));
+}
+
+void tst_TessaryKeyStore::firstFileFoundWins()
+{
+    qunsetenv(TessaryKeyStore::PathVariable);
+    const QString config = userConfig();
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    const QString userFile = config + QStringLiteral("/tessary-setup/tessary-keys.conf");
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/tessary-setup")));
+    QFile file(userFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[keys]\npackage-digest-prefix = " + DigestHex + "\nupload-signing-key = " + SigningHex + "\n");
+    file.close();
+
+    QCOMPARE(TessaryKeyStore::defaultPath(), userFile);
+    TessaryKeyStore store;
+    QVERIFY2(store.loadDefault(), qPrintable(store.errorString()));
+    QCOMPARE(store.path(), userFile);
+    QCOMPARE(store.packageDigestPrefix(), QByteArray::fromHex(DigestHex));
+    QVERIFY(file.remove());
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void tst_TessaryKeyStore::noKeyFileAnywhere()
+{
+    qunsetenv(TessaryKeyStore::PathVariable);
+    qputenv("XDG_CONFIG_HOME", userConfig().toLocal8Bit());
+    const QStringList paths = TessaryKeyStore::searchPaths();
+    if (QFileInfo::exists(paths.at(1)))
+        QSKIP("this machine has a system key file installed");
+    // The test programs live in a folder of their own, without a key file.
+    QCOMPARE(TessaryKeyStore::defaultPath(), paths.at(2));
+    TessaryKeyStore store;
+    QVERIFY(!store.loadDefault());
+    QCOMPARE(store.errorString(),
+        QStringLiteral("No key file was found: looked for %1; TESSARY_KEYS_FILE names one elsewhere.")
+            .arg(paths.join(QStringLiteral(", "))));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 void tst_TessaryKeyStore::buildShipsTheKeyFile()

@@ -28,6 +28,7 @@ private slots:
     void brokenFilesGiveEmptyPackage();
     void inflateFailureReportsNoData();
     void missingFileAndUnknownProduct();
+    void packageSearch();
 
 private:
     std::unique_ptr<TessaryXmegaFirmware> read(const QByteArray &file, bool headersOnly, uint16_t product = 0xBD9E);
@@ -373,6 +374,38 @@ void tst_TessaryXmegaFirmware::missingFileAndUnknownProduct()
 
     auto other = read(package({ image(1, 0x11) }), false, 0x1234);
     QCOMPARE(other->GetItemCount(), 0);
+}
+
+// The program's own packages come from the folder of the executable, then the
+// installed data folder; TESSARY_FIRMWARE_DIR replaces both.
+void tst_TessaryXmegaFirmware::packageSearch()
+{
+    qunsetenv(TessaryXmegaFirmware::DirectoryVariable);
+    const QStringList installed = TessaryXmegaFirmware::packageDirectories();
+    QCOMPARE(installed.size(), 2);
+    QCOMPARE(installed.at(0), QCoreApplication::applicationDirPath());
+    QVERIFY2(installed.at(1).endsWith(QStringLiteral("/share/tessary-setup")), qPrintable(installed.at(1)));
+
+    QTemporaryDir own;
+    QTemporaryDir empty;
+    QFile file(own.filePath(QStringLiteral("data-bd9e.bin")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(package({ image(1, 0x11) }));
+    file.close();
+
+    qputenv(TessaryXmegaFirmware::DirectoryVariable, own.path().toLocal8Bit());
+    QCOMPARE(TessaryXmegaFirmware::packageDirectories(), QStringList{own.path()});
+    QCOMPARE(TessaryXmegaFirmware::packagePath(0xBD9E), file.fileName());
+    TessaryXmegaFirmware found(0xBD9E, true);
+    QVERIFY2(!found.isEmpty(), qPrintable(found.errorString()));
+    // The other model has no package there, and the message says where it looked.
+    TessaryXmegaFirmware other(0xBDD2, true);
+    QVERIFY(other.isEmpty());
+    QCOMPARE(other.errorString(), QStringLiteral("The firmware package data-bdd2.bin is not in %1.").arg(own.path()));
+
+    qputenv(TessaryXmegaFirmware::DirectoryVariable, empty.path().toLocal8Bit());
+    QVERIFY(TessaryXmegaFirmware::packagePath(0xBD9E).isEmpty());
+    qunsetenv(TessaryXmegaFirmware::DirectoryVariable);
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryXmegaFirmware)

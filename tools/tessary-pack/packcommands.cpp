@@ -68,7 +68,7 @@ bool parseProduct(const QString &text, uint16_t &product, QString &error)
 
 bool loadKeys(const QString &keysFile, TessaryKeyStore &keys)
 {
-    return keys.load(keysFile.isEmpty() ? TessaryKeyStore::defaultPath() : keysFile);
+    return keysFile.isEmpty() ? keys.loadDefault() : keys.load(keysFile);
 }
 
 bool parseImage(const QString &spec, FirmwarePackageImage &image, QString &error)
