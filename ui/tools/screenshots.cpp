@@ -33,6 +33,7 @@
 #include "styledlabel.h"
 #include "tighthboxlayout.h"
 #include "tightvboxlayout.h"
+#include "translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -522,6 +523,8 @@ void writeIndex()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // In the language of the environment: LANG=de_DE.UTF-8 shows the German texts.
+    installTranslations(app);
     if (argc < 2) {
         std::fprintf(stderr, "usage: tessary-ui-screenshots OUTPUT_DIR [SUFFIX]\n");
         return 2;
