@@ -17,6 +17,13 @@ TESSARY_TEST_PACKAGES=(
     iproute2 dbus avahi-daemon avahi-utils
 )
 
+# Further packages for building and checking the Debian packages
+# (scripts/package): dpkg-shlibdeps, lintian and the validators of the desktop
+# entry, the metainfo and the bash completion.
+TESSARY_PACKAGE_PACKAGES=(
+    dpkg-dev lintian desktop-file-utils appstream man-db bash-completion xz-utils
+)
+
 # ensure_packages PKG... : installs the packages that are missing; as a normal
 # user prints the exact command to run and fails.
 ensure_packages() {

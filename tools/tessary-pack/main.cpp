@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build or inspect"));
     const QCommandLineOption keysOption(QStringLiteral("keys"),
-        QStringLiteral("Key file to use instead of tessary-keys.conf beside the program."), QStringLiteral("file"));
+        QStringLiteral("Key file to use instead of the usual tessary-keys.conf."), QStringLiteral("file"));
     parser.addOption(keysOption);
     parser.parse(QCoreApplication::arguments());
 
