@@ -9,7 +9,8 @@
 # holds user-visible texts and rewrites the .ts files here; new texts appear
 # as unfinished and stay English until translated.
 #
-# Sets TESSARY_UI_TRANSLATION_SOURCES.
+# Included after tessary_ui is defined; adds translations.cpp and the
+# catalogues to it.
 
 find_package(Qt5 5.15 REQUIRED COMPONENTS LinguistTools)
 
@@ -42,6 +43,8 @@ configure_file("${translations_qrc}.in" "${translations_qrc}" COPYONLY)
 set_source_files_properties("${translations_qrc}" PROPERTIES SKIP_AUTORCC ON)
 qt5_add_resources(TESSARY_UI_TRANSLATION_SOURCES "${translations_qrc}")
 add_custom_target(tessary_ui_translations DEPENDS ${qm_files})
+target_sources(tessary_ui PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/translations.cpp" ${TESSARY_UI_TRANSLATION_SOURCES})
+add_dependencies(tessary_ui tessary_ui_translations)
 
 # The folders whose code holds user-visible texts (tr()); a folder that does
 # not exist yet is skipped.
