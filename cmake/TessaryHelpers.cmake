@@ -1,6 +1,7 @@
 # tessary_add_test(NAME SOURCES file... LIBS lib... [ENV VAR=VALUE...] [LABELS label...])
 # Builds one QtTest executable and registers it with ctest. Widget tests run on
-# the offscreen platform so they need no display.
+# the offscreen platform so they need no display. Tests use the build's
+# development key file, whatever key file the machine or the user has installed.
 function(tessary_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -12,7 +13,7 @@ function(tessary_add_test name)
     endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_RUNTIME_DIR=${TESSARY_RUNTIME_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lib/lsan.supp;${T_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_RUNTIME_DIR=${TESSARY_RUNTIME_DIR};TESSARY_KEYS_FILE=${TESSARY_RUNTIME_DIR}/tessary-keys.conf;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lib/lsan.supp;${T_ENV}")
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()
@@ -63,5 +64,5 @@ function(tessary_add_netns_test name)
         TIMEOUT 180
         SKIP_RETURN_CODE 77
         LABELS netns
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_RUNTIME_DIR=${TESSARY_RUNTIME_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lib/lsan.supp")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_RUNTIME_DIR=${TESSARY_RUNTIME_DIR};TESSARY_KEYS_FILE=${TESSARY_RUNTIME_DIR}/tessary-keys.conf;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lib/lsan.supp")
 endfunction()
