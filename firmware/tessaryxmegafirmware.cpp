@@ -100,8 +100,8 @@ QStringList TessaryXmegaFirmware::packageDirectories()
 {
     const QString fromEnvironment = qEnvironmentVariable(DirectoryVariable);
     if (!fromEnvironment.isEmpty())
-        return {fromEnvironment};
-    return {TessaryKeyStore::executableDirectory(), QStringLiteral(TESSARY_DATA_DIR)};
+        return { fromEnvironment };
+    return { TessaryKeyStore::executableDirectory(), QStringLiteral(TESSARY_DATA_DIR) };
 }
 
 QString TessaryXmegaFirmware::packagePath(uint16_t productId)

@@ -8,6 +8,7 @@
 #include "commondialog.h"
 #include "embeddedfonts.h"
 #include "fontstyle.h"
+#include "textfit.h"
 #include "translations.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 struct Entry {
     QString context;
@@ -45,7 +47,7 @@ QList<Entry> readCatalogue(const QString &path, QString *error)
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (xml.name() == QLatin1String("message")) {
-            entry = Entry{context, QString(), QString(), true};
+            entry = Entry { context, QString(), QString(), true };
         } else if (xml.name() == QLatin1String("source")) {
             entry.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
@@ -72,34 +74,6 @@ QStringList placeholders(const QString &text)
 void removeTranslators()
 {
     qDeleteAll(qApp->findChildren<QTranslator *>(QString(), Qt::FindDirectChildrenOnly));
-}
-
-// Every label and button of `widget` shows its whole text in its own area.
-QStringList clippedTexts(QWidget *widget)
-{
-    QStringList clipped;
-    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
-        if (!button->isVisibleTo(widget) || button->text().isEmpty())
-            continue;
-        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 8;
-        if (needed > button->width())
-            clipped << QStringLiteral("button \"%1\" needs %2 px, has %3").arg(button->text()).arg(needed).arg(button->width());
-    }
-    for (QLabel *label : widget->findChildren<QLabel *>()) {
-        if (!label->isVisibleTo(widget) || label->text().isEmpty())
-            continue;
-        const QRect room = label->contentsRect();
-        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        const QRect used = label->fontMetrics().boundingRect(room, flags, label->text());
-        if (used.width() > room.width() || used.height() > room.height())
-            clipped << QStringLiteral("label \"%1\" needs %2x%3 px, has %4x%5")
-                           .arg(label->text())
-                           .arg(used.width())
-                           .arg(used.height())
-                           .arg(room.width())
-                           .arg(room.height());
-    }
-    return clipped;
 }
 
 } // namespace
@@ -133,12 +107,24 @@ void tst_Translations::loadsTheUserLanguage_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("loaded");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("German") << "de_DE" << "de" << "Abbrechen";
-    QTest::newRow("Austrian German") << "de_AT" << "de" << "Abbrechen";
-    QTest::newRow("Swiss German") << "de_CH" << "de" << "Abbrechen";
-    QTest::newRow("English") << "en_GB" << "" << "Cancel";
-    QTest::newRow("French: no catalogue") << "fr_FR" << "" << "Cancel";
-    QTest::newRow("C locale") << "C" << "" << "Cancel";
+    QTest::newRow("German") << "de_DE"
+                            << "de"
+                            << "Abbrechen";
+    QTest::newRow("Austrian German") << "de_AT"
+                                     << "de"
+                                     << "Abbrechen";
+    QTest::newRow("Swiss German") << "de_CH"
+                                  << "de"
+                                  << "Abbrechen";
+    QTest::newRow("English") << "en_GB"
+                             << ""
+                             << "Cancel";
+    QTest::newRow("French: no catalogue") << "fr_FR"
+                                          << ""
+                                          << "Cancel";
+    QTest::newRow("C locale") << "C"
+                              << ""
+                              << "Cancel";
 }
 
 void tst_Translations::loadsTheUserLanguage()
@@ -153,14 +139,14 @@ void tst_Translations::loadsTheUserLanguage()
     QCOMPARE(dialog.noButton()->text(), cancel);
     // A text the catalogue does not hold stays English, never blank.
     QCOMPARE(QCoreApplication::translate("CommonDialog", "A text no catalogue has"),
-             QStringLiteral("A text no catalogue has"));
+        QStringLiteral("A text no catalogue has"));
 }
 
 void tst_Translations::cataloguesAreComplete_data()
 {
     QTest::addColumn<QString>("path");
     const QDir folder(QStringLiteral(TESSARY_TRANSLATIONS_DIR));
-    const QStringList files = folder.entryList({QStringLiteral("tessary-setup_*.ts")}, QDir::Files);
+    const QStringList files = folder.entryList({ QStringLiteral("tessary-setup_*.ts") }, QDir::Files);
     QVERIFY(files.contains(QStringLiteral("tessary-setup_de.ts")));
     for (const QString &name : files)
         QTest::newRow(qPrintable(name)) << folder.filePath(name);
@@ -179,9 +165,9 @@ void tst_Translations::cataloguesAreComplete()
         const QString where = e.context + QStringLiteral(": \"") + e.source + QLatin1Char('"');
         QVERIFY2(e.finished && !e.translation.isEmpty(), qPrintable(where + QStringLiteral(" is not translated")));
         QVERIFY2(placeholders(e.translation) == placeholders(e.source),
-                 qPrintable(where + QStringLiteral(" has other placeholders in its translation")));
+            qPrintable(where + QStringLiteral(" has other placeholders in its translation")));
         QVERIFY2(e.translation.count(QLatin1Char('\n')) == e.source.count(QLatin1Char('\n')),
-                 qPrintable(where + QStringLiteral(" has another number of lines in its translation")));
+            qPrintable(where + QStringLiteral(" has another number of lines in its translation")));
         // What the program shows is the catalogue's text.
         QCOMPARE(QCoreApplication::translate(qPrintable(e.context), qPrintable(e.source)), e.translation);
     }
@@ -223,7 +209,7 @@ void tst_Translations::germanDialogsShowTheirWholeText()
     } else {
         auto *dialog = new CommonDialog(&window);
         dialog->setTitleAndMessage(QStringLiteral("Firmware aktualisieren?"),
-                                   QStringLiteral("Die Firmware des Geräts „Rack A“ ist älter als die dieses Programms."));
+            QStringLiteral("Die Firmware des Geräts „Rack A“ ist älter als die dieses Programms."));
         // The buttons' own texts, as a caller that keeps them shows them.
         if (mode == QLatin1String("yesno"))
             dialog->showYesNo(dialog->noButton()->text(), dialog->yesButton()->text());
@@ -236,8 +222,8 @@ void tst_Translations::germanDialogsShowTheirWholeText()
         for (QAbstractButton *button : dialog->findChildren<CardPushButton *>()) {
             if (button->isVisibleTo(dialog))
                 QVERIFY2(button->text() != QLatin1String("Cancel") && button->text() != QLatin1String("Accept")
-                             && button->text() != QLatin1String("Close"),
-                         qPrintable(button->text()));
+                        && button->text() != QLatin1String("Close"),
+                    qPrintable(button->text()));
         }
     }
     QVERIFY(QTest::qWaitForWindowExposed(shown));
