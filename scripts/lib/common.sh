@@ -21,7 +21,7 @@ TESSARY_TEST_PACKAGES=(
 # (scripts/package): dpkg-shlibdeps, lintian and the validators of the desktop
 # entry, the metainfo and the bash completion.
 TESSARY_PACKAGE_PACKAGES=(
-    dpkg-dev lintian desktop-file-utils appstream man-db bash-completion xz-utils
+    dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
 )
 
 # ensure_packages PKG... : installs the packages that are missing; as a normal
