@@ -107,24 +107,14 @@ void tst_Translations::loadsTheUserLanguage_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("loaded");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("German") << "de_DE"
-                            << "de"
-                            << "Abbrechen";
-    QTest::newRow("Austrian German") << "de_AT"
-                                     << "de"
-                                     << "Abbrechen";
-    QTest::newRow("Swiss German") << "de_CH"
-                                  << "de"
-                                  << "Abbrechen";
-    QTest::newRow("English") << "en_GB"
-                             << ""
-                             << "Cancel";
-    QTest::newRow("French: no catalogue") << "fr_FR"
-                                          << ""
-                                          << "Cancel";
-    QTest::newRow("C locale") << "C"
-                              << ""
-                              << "Cancel";
+    // clang-format off
+    QTest::newRow("German")               << "de_DE" << "de" << "Abbrechen";
+    QTest::newRow("Austrian German")      << "de_AT" << "de" << "Abbrechen";
+    QTest::newRow("Swiss German")         << "de_CH" << "de" << "Abbrechen";
+    QTest::newRow("English")              << "en_GB" << ""   << "Cancel";
+    QTest::newRow("French: no catalogue") << "fr_FR" << ""   << "Cancel";
+    QTest::newRow("C locale")             << "C"     << ""   << "Cancel";
+    // clang-format on
 }
 
 void tst_Translations::loadsTheUserLanguage()
