@@ -1,0 +1,55 @@
+// tessary-setup: the window that finds and sets up the units.
+
+#include "adminutilitywindow.h"
+#include "setupcommandline.h"
+#include "tessaryfamily.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+// The product card opens through an opener that the card's widgets provide.
+// Until one is set, the setup button asks the family, which opens nothing.
+void connectProductCard(TessaryFamily *family)
+{
+    Q_UNUSED(family);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tessary-setup"));
+    QApplication::setApplicationVersion(QStringLiteral("2.1.1"));
+
+    SetupCommandLine commandLine;
+    switch (commandLine.parse(QApplication::arguments())) {
+    case SetupCommandLine::ShowHelp:
+        std::fputs(qPrintable(commandLine.helpText()), stdout);
+        return 0;
+    case SetupCommandLine::ShowVersion:
+        std::fputs(qPrintable(SetupCommandLine::versionText()), stdout);
+        return 0;
+    case SetupCommandLine::Error:
+        std::fprintf(stderr, "tessary-setup: %s\n", qPrintable(commandLine.errorText()));
+        return 1;
+    case SetupCommandLine::Run:
+        break;
+    }
+
+    auto *window = new AdminUtilityWindow;
+    // The family lives to the end of the program and is not deleted at exit.
+    static TessaryFamily *family = new TessaryFamily;
+    connectProductCard(family);
+    window->addProductFamily(family);
+    for (const QHostAddress &address : commandLine.addresses())
+        window->addDeviceByAddress(address);
+    window->show();
+    const int result = app.exec();
+    delete window;
+    return result;
+}
