@@ -5,6 +5,7 @@
 #include "tessaryfamily.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -21,13 +22,16 @@ void connectProductCard(TessaryFamily *family)
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tessary-setup"));
-    QApplication::setApplicationVersion(QStringLiteral("2.1.1"));
-
     SetupCommandLine commandLine;
-    switch (commandLine.parse(QApplication::arguments())) {
+    SetupCommandLine::Outcome outcome;
+    {
+        // Help, version and a wrong command line need no display.
+        QCoreApplication plain(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("tessary-setup"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.1.1"));
+        outcome = commandLine.parse(QCoreApplication::arguments());
+    }
+    switch (outcome) {
     case SetupCommandLine::ShowHelp:
         std::fputs(qPrintable(commandLine.helpText()), stdout);
         return 0;
@@ -40,6 +44,11 @@ int main(int argc, char *argv[])
     case SetupCommandLine::Run:
         break;
     }
+
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tessary-setup"));
+    QApplication::setApplicationVersion(QStringLiteral("2.1.1"));
 
     auto *window = new AdminUtilityWindow;
     // The family lives to the end of the program and is not deleted at exit.

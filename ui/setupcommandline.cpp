@@ -32,7 +32,7 @@ SetupCommandLine::Outcome SetupCommandLine::parse(const QStringList &arguments)
         m_error = parser.errorText();
         return Error;
     }
-    if (parser.isSet(help))
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         return ShowHelp;
     if (parser.isSet(version))
         return ShowVersion;
