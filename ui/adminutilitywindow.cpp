@@ -264,8 +264,9 @@ void AdminUtilityWindow::onAddByIpClicked()
 void AdminUtilityWindow::onGalleryViewSelected()
 {
     m_pages->setCurrentWidget(m_gallery);
+    // The footer's rule shows the dots only while there is a unit to dot.
     if (m_footer)
-        m_footer->dotsWidget()->show();
+        m_footer->onDeviceListChanged();
     m_gallery->setFocus();
 }
 
@@ -312,6 +313,7 @@ void AdminUtilityWindow::postShowStartup()
     }
     m_footer = new WindowFooter(m_deviceList, m_listView != nullptr, centralWidget());
     m_centralLayout->addWidget(m_footer);
+    m_footer->show();
     connect(m_footer, &WindowFooter::menuButtonClicked, this, &AdminUtilityWindow::onMenuButtonClicked);
     connect(m_footer, &WindowFooter::easterEggClicked, this, &AdminUtilityWindow::showBuildDetails);
     connect(m_footer, &WindowFooter::galleryViewSelected, this, &AdminUtilityWindow::onGalleryViewSelected);
