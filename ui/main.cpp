@@ -58,6 +58,9 @@ int main(int argc, char *argv[])
     for (const QHostAddress &address : commandLine.addresses())
         window->addDeviceByAddress(address);
     window->show();
+    // For the start-up benchmark: end as soon as the window has started.
+    if (qEnvironmentVariableIsSet("TESSARY_SETUP_QUIT_WHEN_STARTED"))
+        QObject::connect(window, &AdminUtilityWindow::started, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int result = app.exec();
     delete window;
     return result;
