@@ -44,7 +44,7 @@ QString DeviceListModel::addressText(const VisibleDevice *device)
 QString DeviceListModel::connectionText(const VisibleDevice *device)
 {
     if (const auto *network = dynamic_cast<const VisibleBonjourTessary *>(device))
-        return network->bonjourInfo().ipAddress.isEmpty() ? tr("Network") : tr("Network, added by address");
+        return network->bonjourInfo().ipAddress.isEmpty() ? tr("Network") : tr("By IP address");
     if (dynamic_cast<const VisibleTessary *>(device))
         return tr("USB");
     return device->familyName();

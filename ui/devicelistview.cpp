@@ -68,10 +68,10 @@ DeviceListView::DeviceListView(DeviceList *list, QWidget *parent)
     m_view->header()->setFont(fontForStyle(Semibold12));
     m_view->header()->setStretchLastSection(true);
     m_view->header()->setSectionsMovable(false);
-    m_view->setColumnWidth(DeviceListModel::NameColumn, 210);
+    m_view->setColumnWidth(DeviceListModel::NameColumn, 200);
     m_view->setColumnWidth(DeviceListModel::ModelColumn, 100);
     m_view->setColumnWidth(DeviceListModel::AddressColumn, 120);
-    m_view->setColumnWidth(DeviceListModel::ConnectionColumn, 170);
+    m_view->setColumnWidth(DeviceListModel::ConnectionColumn, 130);
     m_view->setStyleSheet(
         QStringLiteral("QTreeView { background: %1; alternate-background-color: %2; color: %3; border: none; "
                        "selection-background-color: %4; selection-color: white; outline: 0; }"

@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -88,11 +89,14 @@ double medianStartMs(const QString &program, const QStringList &arguments, int r
     return times[times.size() / 2];
 }
 
-int minimalProgram(int argc, char **argv)
+// An empty window, or (with text) one label, which makes Qt load its fonts.
+int minimalProgram(int argc, char **argv, bool text)
 {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(780, 680);
+    if (text)
+        (new QLabel(QStringLiteral("Tessary Setup"), &window))->move(20, 20);
     window.show();
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
@@ -102,10 +106,13 @@ void startup(const QString &self)
 {
     const int runs = 15;
     const double minimal = medianStartMs(self, {QStringLiteral("--minimal")}, runs);
+    const double label = medianStartMs(self, {QStringLiteral("--minimal-text")}, runs);
     const double setup = medianStartMs(QStringLiteral(TESSARY_SETUP_PROGRAM), {}, runs);
     std::printf("start-up to the window shown (median of %d):\n", runs);
     std::printf("  minimal Qt Widgets program   %7.1f ms\n", minimal);
-    std::printf("  tessary-setup                %7.1f ms   ratio %.2f\n", setup, setup / minimal);
+    std::printf("  the same with one label      %7.1f ms\n", label);
+    std::printf("  tessary-setup                %7.1f ms   ratio %.2f to the first, %.2f to the second\n", setup,
+                setup / minimal, setup / label);
 }
 
 void rack(int count)
@@ -207,7 +214,9 @@ void rack(int count)
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--minimal") == 0)
-        return minimalProgram(argc, argv);
+        return minimalProgram(argc, argv, false);
+    if (argc > 1 && qstrcmp(argv[1], "--minimal-text") == 0)
+        return minimalProgram(argc, argv, true);
     const int count = argc > 1 ? std::max(1, std::min(250, atoi(argv[1]))) : 250;
     {
         QCoreApplication probe(argc, argv);
