@@ -223,17 +223,24 @@ void AdminUtilityWindow::newDeviceAddedByIP(const BonjourInfo &info)
         m_addByIpController->declineRecord();
 }
 
-void AdminUtilityWindow::ensureAddByIp()
+void AdminUtilityWindow::ensureAddByIpController()
 {
     if (m_addByIpController)
         return;
-    m_addByIpWidget = new AddByIpAddressWidget;
     m_addByIpController = new AddByIpAddressController(this);
-    m_addByIpController->setWidget(m_addByIpWidget);
     connect(m_addByIpController, &AddByIpAddressController::deviceAddedByIP, this,
             &AdminUtilityWindow::newDeviceAddedByIP);
     connect(m_addByIpController, &AddByIpAddressController::startupAddressFailed, this,
             &AdminUtilityWindow::addNotice);
+}
+
+void AdminUtilityWindow::ensureAddByIp()
+{
+    ensureAddByIpController();
+    if (m_addByIpWidget)
+        return;
+    m_addByIpWidget = new AddByIpAddressWidget;
+    m_addByIpController->setWidget(m_addByIpWidget);
 }
 
 void AdminUtilityWindow::showMainWindowMenu(bool addByIpOnly)
@@ -335,11 +342,11 @@ void AdminUtilityWindow::postShowStartup()
         addNotice(tr("Network discovery is not available: the DNS-SD service (avahi-daemon) is not running. Add "
                      "units by their IP address."));
 
-    ensureAddByIp();
+    // The dialog's widget waits until the dialog is first asked for.
     const QList<QHostAddress> pending = m_pendingAddresses;
     m_pendingAddresses.clear();
     for (const QHostAddress &address : pending)
-        m_addByIpController->addAddress(address);
+        addDeviceByAddress(address);
 
     m_gallery->setFocus();
     emit started();
@@ -351,7 +358,7 @@ void AdminUtilityWindow::addDeviceByAddress(const QHostAddress &address)
         m_pendingAddresses.append(address);
         return;
     }
-    ensureAddByIp();
+    ensureAddByIpController();
     m_addByIpController->addAddress(address);
 }
 

@@ -83,6 +83,7 @@ private:
     void showMainWindowMenu(bool addByIpOnly);
     bool offerToFamilies(const BonjourInfo &info, bool (ProductFamily::*operation)(const BonjourInfo &));
     void addNotice(const QString &text);
+    void ensureAddByIpController();
     void ensureAddByIp();
 
     DeviceList *m_deviceList;
