@@ -66,7 +66,7 @@ QString DeviceListModel::firmwareText(const VisibleDevice *device) const
         known = m_firmwareCurrent.insert(key, TessaryNetworkConnection::checkFirmware(*tessary).current);
     if (known.value())
         return release.isEmpty() ? tr("Current") : tr("%1, current").arg(release);
-    return release.isEmpty() ? tr("Differs from this program's") : tr("%1, differs from this program's").arg(release);
+    return release.isEmpty() ? tr("Differs") : tr("%1, differs").arg(release);
 }
 
 QVariant DeviceListModel::data(const QModelIndex &index, int role) const
@@ -74,6 +74,8 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
     const VisibleDevice *device = deviceAt(index.row());
     if (!device || index.column() < 0 || index.column() >= ColumnCount)
         return QVariant();
+    if (role == Qt::ToolTipRole && index.column() == FirmwareColumn && firmwareText(device).contains(tr("differs")))
+        return tr("The unit's firmware differs from the firmware package beside Tessary Setup.");
     if (role != Qt::DisplayRole && role != SortRole && role != Qt::ToolTipRole)
         return QVariant();
     switch (index.column()) {
