@@ -50,6 +50,18 @@ QString DeviceListModel::connectionText(const VisibleDevice *device)
     return device->familyName();
 }
 
+int DeviceListModel::firmwareState(const VisibleDevice *device) const
+{
+    const auto *tessary = dynamic_cast<const VisibleTessary *>(device);
+    if (!tessary || tessary->internalVersion().isEmpty())
+        return FirmwareUnknown;
+    const QString key = QString::number(tessary->modelId()) + QLatin1Char('/') + tessary->internalVersion();
+    auto known = m_firmwareCurrent.constFind(key);
+    if (known == m_firmwareCurrent.constEnd())
+        known = m_firmwareCurrent.insert(key, TessaryNetworkConnection::checkFirmware(*tessary).current);
+    return known.value() ? FirmwareCurrent : FirmwareDiffers;
+}
+
 QString DeviceListModel::firmwareText(const VisibleDevice *device) const
 {
     if (device->needsFirmwareUpdate())
@@ -58,15 +70,14 @@ QString DeviceListModel::firmwareText(const VisibleDevice *device) const
     if (!tessary)
         return QString();
     const QString release = tessary->releaseVersion();
-    if (tessary->internalVersion().isEmpty())
-        return release.isEmpty() ? tr("Unknown") : release;
-    const QString key = QString::number(tessary->modelId()) + QLatin1Char('/') + tessary->internalVersion();
-    auto known = m_firmwareCurrent.constFind(key);
-    if (known == m_firmwareCurrent.constEnd())
-        known = m_firmwareCurrent.insert(key, TessaryNetworkConnection::checkFirmware(*tessary).current);
-    if (known.value())
+    switch (firmwareState(device)) {
+    case FirmwareCurrent:
         return release.isEmpty() ? tr("Current") : tr("%1, current").arg(release);
-    return release.isEmpty() ? tr("Differs") : tr("%1, differs").arg(release);
+    case FirmwareDiffers:
+        return release.isEmpty() ? tr("Differs") : tr("%1, differs").arg(release);
+    default:
+        return release.isEmpty() ? tr("Unknown") : release;
+    }
 }
 
 QVariant DeviceListModel::data(const QModelIndex &index, int role) const
@@ -74,7 +85,7 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
     const VisibleDevice *device = deviceAt(index.row());
     if (!device || index.column() < 0 || index.column() >= ColumnCount)
         return QVariant();
-    if (role == Qt::ToolTipRole && index.column() == FirmwareColumn && firmwareText(device).contains(tr("differs")))
+    if (role == Qt::ToolTipRole && index.column() == FirmwareColumn && firmwareState(device) == FirmwareDiffers)
         return tr("The unit's firmware differs from the firmware package beside Tessary Setup.");
     if (role != Qt::DisplayRole && role != SortRole && role != Qt::ToolTipRole)
         return QVariant();

@@ -33,6 +33,10 @@ public:
     static QString connectionText(const VisibleDevice *device);
     QString firmwareText(const VisibleDevice *device) const;
 
+private:
+    enum FirmwareState { FirmwareUnknown, FirmwareCurrent, FirmwareDiffers };
+    int firmwareState(const VisibleDevice *device) const;
+
 private slots:
     void onAdded(VisibleDevice *device);
     void onRemoved(VisibleDevice *device);
