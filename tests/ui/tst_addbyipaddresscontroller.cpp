@@ -42,6 +42,8 @@ private:
     static bool canBind(const QString &address);
     std::unique_ptr<Sim::SimUnit> startUnit(const QString &address, const QString &name);
     static void find(Window &w, const QString &text);
+    // A responder that answers the direct query as a device of another kind.
+    static bool answerAsSomethingElse(UnitDnsResponder &responder, const QString &address);
 };
 
 void tst_AddByIpAddressController::initTestCase()
@@ -71,6 +73,16 @@ std::unique_ptr<Sim::SimUnit> tst_AddByIpAddressController::startUnit(const QStr
     if (!unit->start(&error))
         qFatal("unit did not start: %s", qPrintable(error));
     return unit;
+}
+
+bool tst_AddByIpAddressController::answerAsSomethingElse(UnitDnsResponder &responder, const QString &address)
+{
+    UnitServiceInfo service = UnitServiceInfo::forUnit("Projector", false, false, "feedface", "", "");
+    service.setTxt("class", "Projector");
+    service.address = QHostAddress(address);
+    service.hostName = "projector";
+    responder.setService(service);
+    return responder.listen(QHostAddress(address), 5353);
 }
 
 void tst_AddByIpAddressController::find(Window &w, const QString &text)
@@ -169,12 +181,7 @@ void tst_AddByIpAddressController::silentAddressKeepsSearchingUntilCancelled()
 void tst_AddByIpAddressController::somethingElseAnsweringIsSaid()
 {
     UnitDnsResponder other;
-    UnitServiceInfo service = UnitServiceInfo::forUnit("Projector", false, false, "feedface", "", "");
-    service.setTxt("class", "Projector");
-    service.address = QHostAddress("127.0.0.4");
-    service.hostName = "projector";
-    other.setService(service);
-    QVERIFY2(other.listen(QHostAddress("127.0.0.4"), 5353), qPrintable(other.errorString()));
+    QVERIFY(answerAsSomethingElse(other, "127.0.0.4"));
 
     Window w;
     find(w, "127.0.0.4");
@@ -223,10 +230,7 @@ void tst_AddByIpAddressController::startupAddressesUseTheSamePath()
     auto unit = startUnit("127.0.0.2", "Rack A");
     auto second = startUnit("127.0.0.3", "Rack B");
     UnitDnsResponder other;
-    UnitServiceInfo service = UnitServiceInfo::forUnit("Projector", false, false, "feedface", "", "");
-    service.setTxt("class", "Projector");
-    other.setService(service);
-    QVERIFY2(other.listen(QHostAddress("127.0.0.4"), 5353), qPrintable(other.errorString()));
+    QVERIFY(answerAsSomethingElse(other, "127.0.0.4"));
 
     auto *window = new AdminUtilityWindow;
     // Given before the window starts, as the command line does.
