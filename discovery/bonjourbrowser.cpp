@@ -17,11 +17,16 @@ bool BonjourBrowser::browse(const QByteArray &registeredType)
     return adoptServiceRef(ref);
 }
 
-void DNSSD_API BonjourBrowser::browseReply(DNSServiceRef, DNSServiceFlags flags, uint32_t, DNSServiceErrorType,
-                                           const char *serviceName, const char *registeredType,
-                                           const char *replyDomain, void *context)
+void DNSSD_API BonjourBrowser::browseReply(DNSServiceRef, DNSServiceFlags flags, uint32_t,
+                                           DNSServiceErrorType errorCode, const char *serviceName,
+                                           const char *registeredType, const char *replyDomain, void *context)
 {
     auto *self = static_cast<BonjourBrowser *>(context);
+    if (errorCode != kDNSServiceErr_NoError) {
+        // The daemon's way of saying it went away; this is no service.
+        QMetaObject::invokeMethod(self, [self] { emit self->failed(); }, Qt::QueuedConnection);
+        return;
+    }
     const BonjourDevice device(QByteArray(serviceName ? serviceName : ""),
                                QByteArray(registeredType ? registeredType : ""),
                                QByteArray(replyDomain ? replyDomain : ""));

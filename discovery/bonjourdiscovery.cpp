@@ -9,6 +9,12 @@ BonjourDiscovery::BonjourDiscovery(QObject *parent) : QObject(parent)
     connect(&m_browser, &BonjourBrowser::found, this, &BonjourDiscovery::bonjourServiceFound);
     connect(&m_browser, &BonjourBrowser::lost, this, &BonjourDiscovery::bonjourServiceLost);
     connect(&m_pollTimer, &QTimer::timeout, this, &BonjourDiscovery::bonjourQueryPoll);
+    connect(&m_browser, &BonjourBrowser::failed, this, [this] {
+        if (!m_browsing)
+            return;
+        m_browsing = false;
+        emit browsingFailed();
+    });
 }
 
 BonjourDiscovery::~BonjourDiscovery()
@@ -20,13 +26,14 @@ BonjourDiscovery::~BonjourDiscovery()
     m_devices.clear();
 }
 
-void BonjourDiscovery::start()
+bool BonjourDiscovery::start()
 {
     if (m_started)
-        return;
-    m_browser.browse(QByteArray(DnsWire::ServiceType));
+        return m_browsing;
+    m_browsing = m_browser.browse(QByteArray(DnsWire::ServiceType));
     m_pollTimer.start();
     m_started = true;
+    return m_browsing;
 }
 
 int BonjourDiscovery::indexOf(const BonjourDevice &device) const

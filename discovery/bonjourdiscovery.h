@@ -18,7 +18,9 @@ public:
     explicit BonjourDiscovery(QObject *parent = nullptr);
     ~BonjourDiscovery() override;
 
-    void start();
+    // False when browsing could not start (no DNS-SD daemon, say).
+    bool start();
+    bool isBrowsing() const { return m_browsing; }
 
     // For tests: a shorter re-query interval than 2000 ms.
     void setPollIntervalForTesting(int ms) { m_pollTimer.setInterval(ms); }
@@ -27,6 +29,8 @@ signals:
     void deviceArrived(const BonjourInfo &info);
     void deviceRemoved(const BonjourInfo &info);
     void deviceUpdated(const BonjourInfo &info);
+    // Browsing ended because the DNS-SD daemon went away; emitted once.
+    void browsingFailed();
 
 private slots:
     void bonjourServiceFound(BonjourDevice device);
@@ -41,6 +45,7 @@ private:
     void finishQuery(const BonjourDevice &device);
 
     bool m_started = false;
+    bool m_browsing = false;
     BonjourBrowser m_browser;
     QList<BonjourInfo *> m_devices;
     // The one open TXT query of each unit, by service name: a unit that stops

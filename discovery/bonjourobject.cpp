@@ -85,5 +85,6 @@ void BonjourObject::socketReadyToRead()
     if (DNSServiceProcessResult(serviceRef) != kDNSServiceErr_NoError && m_notifier) {
         // The daemon went away: stop spinning on a socket that stays readable.
         m_notifier->setEnabled(false);
+        emit failed();
     }
 }

@@ -22,6 +22,10 @@ public:
     static int engineStarts();
     static bool engineRunning();
 
+signals:
+    // The daemon went away or refused the operation: no more replies will come.
+    void failed();
+
 protected:
     // Takes ownership of a reference whose operation has just started and
     // watches its socket, so that replies are processed on this object's thread.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts two emulated units on loopback and shows what the build can do with
-# them: the window when it exists, otherwise the command-line tool.
+# Starts two emulated units on loopback and opens the window with both, added
+# by their addresses (each unit answers the direct DNS query on port 5353 of
+# its address); without the window, the command-line tool shows them.
 #   scripts/lib/demo.sh BIN_DIR
 set -euo pipefail
 BIN="$1"
@@ -24,6 +25,7 @@ done
 
 echo "Emulated units: \"Demo Rack 16\" at $UNIT16 and \"Demo Rack 4\" at $UNIT4 (port 9990)."
 if [ -x "$BIN/tessary-setup" ]; then
+    echo "Opening the window with both units; closing it stops the emulated units."
     "$BIN/tessary-setup" --add "$UNIT16" --add "$UNIT4"
     exit $?
 fi

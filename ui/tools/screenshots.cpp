@@ -24,6 +24,7 @@
 #include "nonemptyvalidator.h"
 #include "palette.h"
 #include "pixmaps.h"
+#include "screenshottool.h"
 #include "settingsbookmarkbutton.h"
 #include "settingscheckbox.h"
 #include "settingscombobox.h"
@@ -520,6 +521,16 @@ void writeIndex()
 
 } // namespace
 
+void Screenshots::save(QWidget *widget, const QString &group, const QString &name, const QString &caption)
+{
+    ::save(widget, group, name, caption);
+}
+
+void Screenshots::settle()
+{
+    ::settle();
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -541,6 +552,7 @@ int main(int argc, char **argv)
     controls();
     dialogs();
     pictures();
+    windowScreenshots();
     if (g_suffix.isEmpty())
         writeIndex();
     std::printf("%d pictures written to %s%s\n", int(g_shots.size()), qPrintable(g_outDir),

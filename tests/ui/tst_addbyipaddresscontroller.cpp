@@ -1,0 +1,267 @@
+#include "windowfixture.h"
+
+#include "addbyipaddresscontroller.h"
+#include "addbyipaddresswidget.h"
+#include "bonjourdiscovery.h"
+#include "busybutton.h"
+#include "cardpushbutton.h"
+#include "mainwindowdialoglineedit.h"
+#include "mainwindowmenucontroller.h"
+#include "simunit.h"
+#include "styledlabel.h"
+#include "unitdiscoveryservices.h"
+#include "unitdnsresponder.h"
+#include "visiblebonjourtessary.h"
+#include "visibledeviceswidget.h"
+
+#include <QStackedWidget>
+#include <QUdpSocket>
+
+using WindowTest::Window;
+
+// "Find a Tessary" in the real window against emulated units answering the
+// direct query on UDP port 5353 of their loopback address. Run inside a
+// private network namespace (unshare -n), where those ports are free.
+class tst_AddByIpAddressController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void addressFromText_data();
+    void addressFromText();
+    void typedAddressFindsTheUnit_data();
+    void typedAddressFindsTheUnit();
+    void silentAddressKeepsSearchingUntilCancelled();
+    void somethingElseAnsweringIsSaid();
+    void addressesNoUnitCanHave_data();
+    void addressesNoUnitCanHave();
+    void startupAddressesUseTheSamePath();
+    void withoutDnsSdTheWindowSaysSoOnce();
+
+private:
+    static bool canBind(const QString &address);
+    std::unique_ptr<Sim::SimUnit> startUnit(const QString &address, const QString &name);
+    static void find(Window &w, const QString &text);
+    // A responder that answers the direct query as a device of another kind.
+    static bool answerAsSomethingElse(UnitDnsResponder &responder, const QString &address);
+};
+
+void tst_AddByIpAddressController::initTestCase()
+{
+    WindowTest::prepareEnvironment();
+    Sim::registerDiscoveryServiceKeys();
+    if (!canBind("127.0.0.2"))
+        QSKIP("UDP port 5353 of 127.0.0.2 is taken: run inside a private network namespace (unshare -n)");
+}
+
+bool tst_AddByIpAddressController::canBind(const QString &address)
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress(address), 5353);
+}
+
+std::unique_ptr<Sim::SimUnit> tst_AddByIpAddressController::startUnit(const QString &address, const QString &name)
+{
+    Sim::UnitOptions options;
+    QString error;
+    if (!Sim::parseUnitSpec(QString("model=16,address=%1,port=0,name=%2,id=00aa11bb22%3")
+                                .arg(address, name, address.section('.', 3).rightJustified(2, '0')),
+                            Sim::UnitOptions(), options, &error))
+        qFatal("bad unit spec: %s", qPrintable(error));
+    auto unit = std::make_unique<Sim::SimUnit>(options);
+    Sim::addDiscoveryServices(*unit, false);
+    if (!unit->start(&error))
+        qFatal("unit did not start: %s", qPrintable(error));
+    return unit;
+}
+
+bool tst_AddByIpAddressController::answerAsSomethingElse(UnitDnsResponder &responder, const QString &address)
+{
+    UnitServiceInfo service = UnitServiceInfo::forUnit("Projector", false, false, "feedface", "", "");
+    service.setTxt("class", "Projector");
+    service.address = QHostAddress(address);
+    service.hostName = "projector";
+    responder.setService(service);
+    return responder.listen(QHostAddress(address), 5353);
+}
+
+void tst_AddByIpAddressController::find(Window &w, const QString &text)
+{
+    w->onAddByIpClicked();
+    AddByIpAddressWidget *widget = w->addByIpWidget();
+    QVERIFY(w->menuController()->isDialogShown());
+    QCOMPARE(widget->state(), int(AddByIpAddressWidget::Entry));
+    widget->lineEdit()->clear();
+    QTest::keyClicks(widget->lineEdit(), text);
+    QCOMPARE(widget->lineEdit()->text(), text);
+    QVERIFY(widget->addButton()->isEnabled());
+    QTest::mouseClick(widget->addButton(), Qt::LeftButton);
+}
+
+void tst_AddByIpAddressController::addressFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("plain") << "192.168.1.20" << true << "192.168.1.20";
+    QTest::newRow("leading zeros are decimal") << "010.001.000.255" << true << "10.1.0.255";
+    QTest::newRow("09 is nine") << "10.0.0.09" << true << "10.0.0.9";
+    QTest::newRow("blanks around") << " 10.0.0.1 " << true << "10.0.0.1";
+    QTest::newRow("three numbers") << "1.2.3" << false << "";
+    QTest::newRow("empty number") << "1..2.3" << false << "";
+    QTest::newRow("above 255") << "1.2.3.256" << false << "";
+    QTest::newRow("hexadecimal") << "0x1.2.3.4" << false << "";
+    QTest::newRow("five numbers") << "1.2.3.4.5" << false << "";
+}
+
+void tst_AddByIpAddressController::addressFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QString, address);
+    QHostAddress parsed;
+    QCOMPARE(AddByIpAddressController::addressFromText(text, &parsed), ok);
+    if (ok)
+        QCOMPARE(parsed, QHostAddress(address));
+}
+
+void tst_AddByIpAddressController::typedAddressFindsTheUnit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("plain") << "127.0.0.2";
+    QTest::newRow("leading zeros") << "127.000.000.002";
+}
+
+void tst_AddByIpAddressController::typedAddressFindsTheUnit()
+{
+    QFETCH(QString, typed);
+    auto unit = startUnit("127.0.0.2", "Rack A");
+    Window w;
+    find(w, typed);
+    QTRY_COMPARE(w.list()->count(), 1);
+    // Found: the dialog closes and the gallery shows the unit.
+    QVERIFY(!w->menuController()->isDialogShown());
+    QCOMPARE(w->gallery()->titleLabel()->text(), QString("Rack A"));
+    auto *device = dynamic_cast<VisibleBonjourTessary *>(w.list()->device(0));
+    QVERIFY(device);
+    QCOMPARE(device->bonjourInfo().ipAddress, QString("127.0.0.2"));
+    QVERIFY(!device->bonjourInfo().announced);
+    QCOMPARE(device->uniqueId(), QByteArray("00aa11bb2202"));
+    QCOMPARE(w->addByIpController()->currentQuery(), nullptr);
+
+    // The next showing starts at the address page again.
+    w->onAddByIpClicked();
+    QCOMPARE(w->addByIpWidget()->state(), int(AddByIpAddressWidget::Entry));
+    QCOMPARE(w->addByIpWidget()->pages()->currentIndex(), 0);
+}
+
+void tst_AddByIpAddressController::silentAddressKeepsSearchingUntilCancelled()
+{
+    Window w;
+    find(w, "127.0.0.9");
+    AddByIpAddressWidget *widget = w->addByIpWidget();
+    QCOMPARE(widget->state(), int(AddByIpAddressWidget::Searching));
+    QCOMPARE(widget->searchingLabel()->text(), QString("Looking for a Tessary at 127.0.0.9 ..."));
+    QVERIFY(widget->busyButton()->isBusy());
+    QVERIFY(!widget->addButton()->isEnabled());
+    QTest::qWait(300);
+    QCOMPARE(widget->state(), int(AddByIpAddressWidget::Searching));
+    // Cancelling the wait only changes the page: the query goes on.
+    QTest::mouseClick(widget->busyButton(), Qt::LeftButton);
+    QCOMPARE(widget->pages()->currentIndex(), 0);
+    QVERIFY(widget->addButton()->isEnabled());
+    QVERIFY(w->addByIpController()->currentQuery());
+    // Closing the dialog ends it.
+    QTest::mouseClick(widget->closeButton(), Qt::LeftButton);
+    QVERIFY(!w->menuController()->isDialogShown());
+    QCOMPARE(w->addByIpController()->currentQuery(), nullptr);
+    QCOMPARE(w.list()->count(), 0);
+}
+
+void tst_AddByIpAddressController::somethingElseAnsweringIsSaid()
+{
+    UnitDnsResponder other;
+    QVERIFY(answerAsSomethingElse(other, "127.0.0.4"));
+
+    Window w;
+    find(w, "127.0.0.4");
+    AddByIpAddressWidget *widget = w->addByIpWidget();
+    QTRY_COMPARE(widget->state(), int(AddByIpAddressWidget::NotRecognised));
+    QCOMPARE(widget->messageLabel()->text(), QString("The device at 127.0.0.4 answered, but it is not a Tessary."));
+    QVERIFY(w->menuController()->isDialogShown());
+    QCOMPARE(w.list()->count(), 0);
+    QCOMPARE(other.repliesSent(), 1);
+}
+
+void tst_AddByIpAddressController::addressesNoUnitCanHave_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("unspecified") << "0.0.0.0";
+    QTest::newRow("broadcast") << "255.255.255.255";
+    QTest::newRow("multicast") << "224.0.0.251";
+}
+
+void tst_AddByIpAddressController::addressesNoUnitCanHave()
+{
+    QFETCH(QString, typed);
+    Window w;
+    find(w, typed);
+    AddByIpAddressWidget *widget = w->addByIpWidget();
+    QCOMPARE(widget->state(), int(AddByIpAddressWidget::BadAddress));
+    QVERIFY(widget->messageLabel()->text().startsWith(typed + " is not an address a Tessary can have"));
+    QCOMPARE(w->addByIpController()->currentQuery(), nullptr);
+    QVERIFY(!widget->addButton()->isEnabled());
+
+    // Text that cannot be an address yet keeps Add and Return idle.
+    QTest::mouseClick(widget->closeButton(), Qt::LeftButton);
+    w->onAddByIpClicked();
+    widget->lineEdit()->clear();
+    QTest::keyClicks(widget->lineEdit(), "10.1.2");
+    QVERIFY(!widget->addButton()->isEnabled());
+    QTest::keyClick(widget->lineEdit(), Qt::Key_Return);
+    QCOMPARE(widget->state(), int(AddByIpAddressWidget::Entry));
+    // Letters never get in.
+    QTest::keyClicks(widget->lineEdit(), "x");
+    QCOMPARE(widget->lineEdit()->text(), QString("10.1.2"));
+}
+
+void tst_AddByIpAddressController::startupAddressesUseTheSamePath()
+{
+    auto unit = startUnit("127.0.0.2", "Rack A");
+    auto second = startUnit("127.0.0.3", "Rack B");
+    UnitDnsResponder other;
+    QVERIFY(answerAsSomethingElse(other, "127.0.0.4"));
+
+    auto *window = new AdminUtilityWindow;
+    // Given before the window starts, as the command line does.
+    window->addDeviceByAddress(QHostAddress("127.0.0.3"));
+    window->addDeviceByAddress(QHostAddress("127.0.0.2"));
+    window->addDeviceByAddress(QHostAddress("127.0.0.4"));
+    Window w(window);
+    QTRY_COMPARE(w.list()->count(), 2);
+    QCOMPARE(w.list()->device(0)->name(), QString("Rack A"));
+    QCOMPARE(w.list()->device(1)->name(), QString("Rack B"));
+    QTRY_VERIFY(w->notices().contains("The device at 127.0.0.4 answered, but it is not a Tessary."));
+    QVERIFY(w->gallery()->noticeLabel()->isVisible());
+    QVERIFY(!w->menuController()); // no dialog was involved
+}
+
+void tst_AddByIpAddressController::withoutDnsSdTheWindowSaysSoOnce()
+{
+    Window w;
+    if (w->discovery()->isBrowsing())
+        QSKIP("a DNS-SD daemon is reachable here");
+    const QStringList notices = w->notices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.first().startsWith("Network discovery is not available"));
+    QVERIFY(w->gallery()->noticeLabel()->isVisible());
+    QCOMPARE(w->gallery()->noticeLabel()->text(), notices.first());
+    // Adding by address still works.
+    auto unit = startUnit("127.0.0.2", "Rack A");
+    find(w, "127.0.0.2");
+    QTRY_COMPARE(w.list()->count(), 1);
+    QCOMPARE(w->notices().size(), 1);
+}
+
+QTEST_MAIN(tst_AddByIpAddressController)
+#include "tst_addbyipaddresscontroller.moc"

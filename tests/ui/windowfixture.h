@@ -1,0 +1,51 @@
+#pragma once
+// A real main window on the offscreen platform with the real multi-view family
+// and a stand-in family for the update page, started as the program starts it.
+
+#include "../../ui/tools/sampleunits.h"
+#include "adminutilitywindow.h"
+#include "devicelist.h"
+#include "tessaryfamily.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(VisibleDevice *)
+
+namespace WindowTest {
+
+// Keeps the settings store of the tests out of the user's, and finds the
+// firmware packages beside the programs.
+inline void prepareEnvironment()
+{
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("TESSARY_FIRMWARE_DIR", qgetenv("TESSARY_RUNTIME_DIR"));
+    qRegisterMetaType<VisibleDevice *>();
+}
+
+struct Window {
+    // The families outlive the window, as in the program.
+    std::unique_ptr<TessaryFamily> family{new TessaryFamily};
+    std::unique_ptr<SampleUnits::UpdateFamily> updates{new SampleUnits::UpdateFamily};
+    std::unique_ptr<AdminUtilityWindow> window;
+
+    explicit Window(AdminUtilityWindow *w = nullptr) : window(w ? w : new AdminUtilityWindow)
+    {
+        window->addProductFamily(family.get());
+        window->addProductFamily(updates.get());
+        window->show();
+        QTRY_VERIFY(window->isStarted());
+    }
+
+    AdminUtilityWindow *operator->() const { return window.get(); }
+    DeviceList *list() const { return window->deviceList(); }
+
+    void add(const QString &name, int inputs = 16, const QString &address = QString())
+    {
+        QVERIFY(family->networkDeviceFound(SampleUnits::record(name, inputs, address)));
+    }
+};
+
+} // namespace WindowTest

@@ -1,0 +1,67 @@
+// tessary-setup: the window that finds and sets up the units.
+
+#include "adminutilitywindow.h"
+#include "setupcommandline.h"
+#include "tessaryfamily.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// The product card opens through an opener that the card's widgets provide.
+// Until one is set, the setup button asks the family, which opens nothing.
+void connectProductCard(TessaryFamily *family)
+{
+    Q_UNUSED(family);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    SetupCommandLine commandLine;
+    SetupCommandLine::Outcome outcome;
+    {
+        // Help, version and a wrong command line need no display.
+        QCoreApplication plain(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("tessary-setup"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("2.1.1"));
+        outcome = commandLine.parse(QCoreApplication::arguments());
+    }
+    switch (outcome) {
+    case SetupCommandLine::ShowHelp:
+        std::fputs(qPrintable(commandLine.helpText()), stdout);
+        return 0;
+    case SetupCommandLine::ShowVersion:
+        std::fputs(qPrintable(SetupCommandLine::versionText()), stdout);
+        return 0;
+    case SetupCommandLine::Error:
+        std::fprintf(stderr, "tessary-setup: %s\n", qPrintable(commandLine.errorText()));
+        return 1;
+    case SetupCommandLine::Run:
+        break;
+    }
+
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tessary-setup"));
+    QApplication::setApplicationVersion(QStringLiteral("2.1.1"));
+
+    auto *window = new AdminUtilityWindow;
+    // The family lives to the end of the program and is not deleted at exit.
+    static TessaryFamily *family = new TessaryFamily;
+    connectProductCard(family);
+    window->addProductFamily(family);
+    for (const QHostAddress &address : commandLine.addresses())
+        window->addDeviceByAddress(address);
+    window->show();
+    // For the start-up benchmark: end as soon as the window has started.
+    if (qEnvironmentVariableIsSet("TESSARY_SETUP_QUIT_WHEN_STARTED"))
+        QObject::connect(window, &AdminUtilityWindow::started, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    const int result = app.exec();
+    delete window;
+    return result;
+}

@@ -1,0 +1,62 @@
+#include "setupcommandline.h"
+
+#include "addbyipaddresscontroller.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+QString SetupCommandLine::versionText()
+{
+    return QStringLiteral("tessary-setup 2.1.1\n");
+}
+
+SetupCommandLine::Outcome SetupCommandLine::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QCoreApplication::translate("SetupCommandLine", "Finds Tessary multi-view monitors on the network and sets "
+                                                        "them up."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption add(
+        QStringList{QStringLiteral("a"), QStringLiteral("add")},
+        QCoreApplication::translate("SetupCommandLine",
+                                    "Ask ADDRESS for a Tessary at start-up, as \"Find a Tessary\" does. Repeatable."),
+        QStringLiteral("ADDRESS"));
+    parser.addOption(add);
+    m_help = parser.helpText();
+    m_addresses.clear();
+    m_error.clear();
+
+    if (!parser.parse(arguments)) {
+        m_error = parser.errorText();
+        return Error;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        return ShowHelp;
+    if (parser.isSet(version))
+        return ShowVersion;
+    if (!parser.positionalArguments().isEmpty()) {
+        m_error = QCoreApplication::translate("SetupCommandLine", "Unexpected argument \"%1\"; addresses go after --add.")
+                      .arg(parser.positionalArguments().constFirst());
+        return Error;
+    }
+    for (const QString &text : parser.values(add)) {
+        QHostAddress address;
+        if (!AddByIpAddressController::addressFromText(text, &address)) {
+            m_error = QCoreApplication::translate("SetupCommandLine", "\"%1\" is not an IPv4 address (four numbers "
+                                                                      "from 0 to 255 joined by dots).")
+                          .arg(text);
+            return Error;
+        }
+        const QString reason = AddByIpAddressController::unusableAddressReason(address);
+        if (!reason.isEmpty()) {
+            m_error = QCoreApplication::translate("SetupCommandLine", "%1 is %2; no unit can be asked there.")
+                          .arg(text, reason);
+            return Error;
+        }
+        if (!m_addresses.contains(address))
+            m_addresses.append(address);
+    }
+    return Run;
+}

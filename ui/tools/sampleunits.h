@@ -1,0 +1,104 @@
+#pragma once
+// Units for the screenshot tool, the window tests and the benchmarks: the
+// discovery record of a unit as a family receives it, and a device of a
+// stand-in family for the states no family offers yet (the update page).
+
+#include "bonjourdevice.h"
+#include "bonjourinfo.h"
+#include "dnswire.h"
+#include "functionaldescription.h"
+#include "productfamilybase.h"
+#include "tessarymodel.h"
+#include "tessaryxmegafirmware.h"
+#include "visibledevice.h"
+
+#include <QCryptographicHash>
+#include <QPixmap>
+#include <QString>
+
+namespace SampleUnits {
+
+// The firmware text of the package beside the program, so that a unit reads
+// as current; another text makes it differ.
+inline QString currentFirmware(int inputs)
+{
+    const int model = inputs == 4 ? Patchora::ModelTessary4 : Patchora::ModelTessary16;
+    return QString::fromUtf8(TessaryXmegaFirmware(uint16_t(TessaryModel::productId(model)), true).internalVersionsText());
+}
+
+inline BonjourInfo record(const QString &name, int inputs = 16, const QString &address = QString(),
+                          const QString &uniqueId = QString(), bool smartPanel = false,
+                          const QString &internalVersion = QString())
+{
+    BonjourInfo info(BonjourDevice(name.toUtf8(), QByteArray(DnsWire::ServiceType) + '.', "local."), address);
+    info.txtRecord.insert(QStringLiteral("class"), QStringLiteral("Tessary"));
+    info.txtRecord.insert(QStringLiteral("name"),
+                          inputs == 4 ? QStringLiteral("Corvantide Tessary 4") : QStringLiteral("Corvantide Tessary 16"));
+    info.txtRecord.insert(QStringLiteral("unique id"),
+                          uniqueId.isEmpty() ? QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
+                                            : uniqueId);
+    info.txtRecord.insert(QStringLiteral("internal version"),
+                          internalVersion.isEmpty() ? currentFirmware(inputs) : internalVersion);
+    info.txtRecord.insert(QStringLiteral("release version"), QStringLiteral("2.1.1"));
+    if (smartPanel)
+        info.txtRecord.insert(QStringLiteral("smart panel"), QStringLiteral("yes"));
+    return info;
+}
+
+// A device that asks for a firmware update, as a family's devices may.
+class UpdateDevice : public VisibleDevice
+{
+public:
+    UpdateDevice(const QString &name, bool available) : m_name(name), m_available(available) {}
+    QString familyName() const override { return QStringLiteral("Sample"); }
+    QString modelName() const override { return QStringLiteral("Tessary 16"); }
+    QString modelDetails() const override { return QString(); }
+    QPixmap galleryImage() const override { return QPixmap(QStringLiteral(":/Tessary16")); }
+    QPixmap thumbnail() const override { return QPixmap(); }
+    QString name() const override { return m_name; }
+    QPixmap launcherBadge() const override { return QPixmap(); }
+    QPixmap cardBadge() const override { return QPixmap(); }
+    bool isPriority() const override { return false; }
+    bool needsFirmwareUpdate() const override { return true; }
+    QString updateHeadline() const override { return QStringLiteral("This Tessary's software differs from Tessary Setup's."); }
+    bool updateAvailable() const override { return m_available; }
+    QString updateVersionText() const override { return QStringLiteral("Version 2.1.1 is ready to install."); }
+    DeviceFirmwareUpdater *firmwareUpdater() const override { return nullptr; }
+    QWidget *deviceWidget() const override { return nullptr; }
+    bool canBeConfigured() const override { return true; }
+    bool hasControlApp() const override { return false; }
+    QPixmap controlAppImage() const override { return QPixmap(); }
+    QPixmap controlAppHoverImage() const override { return QPixmap(); }
+
+private:
+    QString m_name;
+    bool m_available;
+};
+
+// The family of UpdateDevice: it takes no discovery record and records the
+// window's requests.
+class UpdateFamily : public ProductFamilyBase
+{
+public:
+    QString familyName() const override { return QStringLiteral("Sample"); }
+    void shutdown() override {}
+    void start() override {}
+    bool canClose() override { return allowClose; }
+    bool networkDeviceFound(const BonjourInfo &) override { return false; }
+    bool networkDeviceLost(const BonjourInfo &) override { return false; }
+    bool networkDeviceUpdated(const BonjourInfo &) override { return false; }
+    void showDevice(VisibleDevice *device, QWidget *) override { requests << "show " + device->name(); }
+    void showControlApp(VisibleDevice *device, QWidget *) override { requests << "app " + device->name(); }
+    void updateFirmware(VisibleDevice *device, QWidget *) override { requests << "update " + device->name(); }
+    QString buildDetails() override { return QStringLiteral("\nSample details\n"); }
+    bool handleNativeEvent(void *) override { return false; }
+    void addMenuItems(IMainWindowMenu *) override {}
+
+    void add(VisibleDevice *device) { emit deviceArrived(device); }
+    void remove(VisibleDevice *device) { emit deviceRemoved(device); }
+
+    bool allowClose = true;
+    QStringList requests;
+};
+
+} // namespace SampleUnits

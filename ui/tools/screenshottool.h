@@ -1,0 +1,18 @@
+#pragma once
+// What the screenshot tool offers the renderers of the screens beside it.
+
+#include <QString>
+
+class QWidget;
+
+namespace Screenshots {
+
+// Grabs the widget into OUTPUT_DIR/<name><suffix>.png and lists it under the group.
+void save(QWidget *widget, const QString &group, const QString &name, const QString &caption);
+// Lets layouts, style sheets and deferred start-ups run.
+void settle();
+
+} // namespace Screenshots
+
+// The main window in each of its states (windowscreenshots.cpp).
+void windowScreenshots();

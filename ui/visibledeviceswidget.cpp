@@ -1,0 +1,371 @@
+#include "visibledeviceswidget.h"
+
+#include "devicelist.h"
+#include "flatimagebutton.h"
+#include "fontstyle.h"
+#include "launcherpushbutton.h"
+#include "palette.h"
+#include "pixmaps.h"
+#include "styledlabel.h"
+#include "tighthboxlayout.h"
+#include "tightvboxlayout.h"
+#include "visibledevice.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QStackedWidget>
+
+namespace {
+constexpr int DeviceWidth = 400;
+constexpr int NoDeviceWidth = 470;
+
+int descentOf(const QWidget *widget)
+{
+    return QFontMetrics(widget->font()).descent();
+}
+} // namespace
+
+VisibleDevicesWidget::VisibleDevicesWidget(DeviceList *list, QWidget *parent)
+    : QFrame(parent)
+    , m_list(list)
+    , m_noDeviceImage(Pixmaps::load(QStringLiteral(":/NoDevice")))
+{
+    setObjectName(QStringLiteral("VisibleDevicesWidget"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Palette::Grey31);
+    setPalette(p);
+    setAutoFillBackground(true);
+    // The arrow keys and Return work as soon as the gallery has the focus.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Units"));
+
+    auto *layout = new TightVBoxLayout(this);
+    layout->addStretch(2);
+    layout->addWidget(buildCarouselRow());
+
+    // The device-specific area: a family's own widget for the selected unit.
+    layout->addSpacerItem(new QSpacerItem(40, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    m_deviceArea = new TightVBoxLayout;
+    layout->addLayout(m_deviceArea);
+    layout->setAlignment(m_deviceArea, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    layout->addStretch(3);
+
+    m_notice = new StyledLabel(Regular13, Palette::Grey146, this);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_notice->setContentsMargins(40, 0, 40, 8);
+    m_notice->hide();
+    layout->addWidget(m_notice);
+
+    refresh();
+    connect(m_imageButton, &FlatImageButton::clicked, this, &VisibleDevicesWidget::onDeviceClicked);
+    connect(m_leftArrow, &FlatImageButton::clicked, this, &VisibleDevicesWidget::onLeftClicked);
+    connect(m_rightArrow, &FlatImageButton::clicked, this, &VisibleDevicesWidget::onRightClicked);
+    connect(m_list, &DeviceList::deviceListAdded, this, &VisibleDevicesWidget::onDeviceListChanged);
+    connect(m_list, &DeviceList::deviceListRemoved, this, &VisibleDevicesWidget::onDeviceListChanged);
+    connect(m_list, &DeviceList::deviceListSelected, this, &VisibleDevicesWidget::onDeviceListChanged);
+    connect(m_list, &DeviceList::deviceListChanged, this, &VisibleDevicesWidget::onDeviceListChanged);
+}
+
+QLayout *VisibleDevicesWidget::arrowColumn(FlatImageButton *arrow)
+{
+    auto *column = new TightVBoxLayout;
+    column->addStrut(32);
+    column->addStretch();
+    column->addWidget(arrow);
+    column->addStretch();
+    return column;
+}
+
+QWidget *VisibleDevicesWidget::buildCarouselRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new TightHBoxLayout(row);
+    m_leftArrow = new FlatImageButton(QStringLiteral(":/LeftArrow"), row);
+    m_leftArrow->setHoverPixmap(QStringLiteral(":/LeftArrow_Hover"));
+    m_leftArrow->setAccessibleName(tr("Previous unit"));
+    m_rightArrow = new FlatImageButton(QStringLiteral(":/RightArrow"), row);
+    m_rightArrow->setHoverPixmap(QStringLiteral(":/RightArrow_Hover"));
+    m_rightArrow->setAccessibleName(tr("Next unit"));
+
+    layout->addSpacing(40);
+    layout->addLayout(arrowColumn(m_leftArrow));
+    layout->addStretch();
+
+    m_panel = new QFrame(row);
+    auto *panel = new TightVBoxLayout(m_panel);
+    m_imageButton = new FlatImageButton(m_noDeviceImage, m_panel);
+    panel->addWidget(m_imageButton, 0, Qt::AlignHCenter);
+    m_title = new StyledLabel(Light30, Palette::Grey241, m_panel);
+    panel->addSpacing(25 - descentOf(m_title));
+    m_title->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_title->setFixedWidth(DeviceWidth);
+    m_title->setIndent(0);
+    panel->addWidget(m_title);
+    panel->addSpacing(8 - descentOf(m_title));
+
+    m_pages = new QStackedWidget(m_panel);
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_noDeviceLabel = new StyledLabel(Regular15, Palette::Grey146, m_pages);
+    m_noDeviceLabel->setWordWrap(true);
+    m_noDeviceLabel->setAlignment(Qt::AlignHCenter);
+    m_noDeviceLabel->setScaledContents(true);
+    m_noDeviceLabel->setIndent(0);
+    m_noDeviceLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_noDeviceLabel, &QLabel::linkActivated, this, &VisibleDevicesWidget::addByIpClicked);
+    m_pages->insertWidget(NoDevicePage, m_noDeviceLabel);
+    m_pages->insertWidget(DevicePage, buildDevicePage());
+    m_pages->insertWidget(UpdatePage, buildUpdatePage());
+    panel->addWidget(m_pages, 0, Qt::AlignHCenter);
+
+    auto *panelColumn = new TightVBoxLayout;
+    panelColumn->addStretch(4);
+    panelColumn->addSpacing(16);
+    panelColumn->addWidget(m_panel);
+    panelColumn->addStretch(6);
+    layout->addLayout(panelColumn);
+    layout->addStretch();
+    layout->addLayout(arrowColumn(m_rightArrow));
+    layout->addSpacing(40);
+    return row;
+}
+
+QWidget *VisibleDevicesWidget::buildDevicePage()
+{
+    auto *page = new QFrame(m_pages);
+    page->setFixedWidth(DeviceWidth);
+    auto *layout = new TightVBoxLayout(page);
+
+    auto *modelRow = new TightHBoxLayout;
+    m_modelLabel = new StyledLabel(Regular15, Palette::Grey146, page);
+    m_modelLabel->setAlignment(Qt::AlignCenter);
+    m_badgeLabel = new QLabel(page);
+    m_badgeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    modelRow->addStretch();
+    modelRow->addWidget(m_modelLabel);
+    modelRow->addWidget(m_badgeLabel);
+    modelRow->addStretch();
+    layout->addLayout(modelRow);
+    layout->addSpacing(15 - descentOf(m_modelLabel));
+
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setContentsMargins(0, 0, 0, 0);
+    m_buttonRow->setSpacing(30);
+    m_controlAppButton = new FlatImageButton(page);
+    m_controlAppButton->setAccessibleName(tr("Control application"));
+    m_controlAppButton->hide();
+    m_setupButton = new FlatImageButton(QStringLiteral(":/Setup"), page);
+    m_setupButton->setHoverPixmap(QStringLiteral(":/Setup_Hover"));
+    m_setupButton->setFocusPolicy(Qt::TabFocus);
+    m_buttonRow->addWidget(m_setupButton);
+    auto *centred = new TightHBoxLayout;
+    centred->addStretch();
+    centred->addLayout(m_buttonRow);
+    centred->addStretch();
+    layout->addLayout(centred);
+    layout->addSpacing(20);
+    connect(m_setupButton, &FlatImageButton::clicked, this, &VisibleDevicesWidget::onDeviceClicked);
+    connect(m_controlAppButton, &FlatImageButton::clicked, this, &VisibleDevicesWidget::onControlAppClicked);
+    return page;
+}
+
+QWidget *VisibleDevicesWidget::buildUpdatePage()
+{
+    auto *page = new QWidget(m_pages);
+    page->setFixedSize(DeviceWidth, 120);
+    const int ys[3] = {6, 40, 58};
+    for (int i = 0; i < 3; ++i) {
+        auto *label = new StyledLabel(Regular15, Palette::Grey146, page);
+        label->setAlignment(Qt::AlignHCenter);
+        label->setGeometry(0, ys[i], DeviceWidth, QFontMetrics(label->font()).height());
+        m_updateLabels[i] = label;
+    }
+    m_updateButton = new LauncherPushButton(tr("Update Now"), page);
+    m_updateButton->move((DeviceWidth - m_updateButton->width()) / 2, 95);
+    connect(m_updateButton, &LauncherPushButton::clicked, this, &VisibleDevicesWidget::onUpdateButtonClicked);
+    return page;
+}
+
+void VisibleDevicesWidget::setPanelWidth(int width)
+{
+    m_panel->setFixedWidth(width);
+    m_title->setFixedWidth(width);
+    m_noDeviceLabel->setFixedWidth(width);
+}
+
+void VisibleDevicesWidget::refresh()
+{
+    if (m_deviceWidget) {
+        m_deviceWidget->hide();
+        m_deviceArea->removeWidget(m_deviceWidget);
+    }
+    m_deviceWidget = nullptr;
+
+    VisibleDevice *device = m_list->selected();
+    if (!device) {
+        setPanelWidth(NoDeviceWidth);
+        m_imageButton->setNormalPixmap(m_noDeviceImage);
+        m_imageButton->setEnabled(false);
+        m_imageButton->setAccessibleName(tr("No Tessary found."));
+        m_title->setText(tr("No Tessary found."));
+        m_noDeviceLabel->setText(tr("Check that your Tessary is connected properly<br/>or <a href=foo><font "
+                                    "color=%1>Manually enter an IP address</font></a>.")
+                                     .arg(Palette::hexString(Palette::Orange)));
+        m_pages->setCurrentIndex(NoDevicePage);
+        m_leftArrow->hide();
+        m_rightArrow->hide();
+        return;
+    }
+
+    setPanelWidth(DeviceWidth);
+    const int count = m_list->count();
+    const int index = m_list->indexOf(device);
+    if (index < 0)
+        return;
+
+    m_imageButton->setNormalPixmap(device->galleryImage());
+    m_imageButton->setAccessibleName(device->name());
+    m_title->setText(QFontMetrics(m_title->font()).elidedText(device->name(), Qt::ElideRight, m_title->width()));
+    m_title->setToolTip(device->name());
+
+    if (device->hasControlApp() && m_buttonRow) {
+        m_controlAppButton->setNormalPixmap(device->controlAppImage());
+        m_controlAppButton->setHoverPixmap(device->controlAppHoverImage());
+        m_controlAppButton->setVisible(true);
+        if (m_buttonRow->indexOf(m_controlAppButton) < 0)
+            m_buttonRow->insertWidget(0, m_controlAppButton);
+    } else {
+        m_buttonRow->removeWidget(m_controlAppButton);
+        m_controlAppButton->hide();
+    }
+
+    if (device->needsFirmwareUpdate()) {
+        m_imageButton->setEnabled(false);
+        m_pages->setCurrentIndex(UpdatePage);
+        m_updateLabels[0]->setText(device->updateHeadline());
+        if (device->updateAvailable()) {
+            m_updateLabels[1]->setText(tr("Software update available."));
+            m_updateLabels[2]->setText(device->updateVersionText());
+            m_updateLabels[2]->show();
+            m_updateButton->show();
+        } else {
+            m_updateLabels[1]->setText(tr("Software is up to date."));
+            m_updateLabels[2]->hide();
+            m_updateButton->hide();
+        }
+    } else {
+        m_imageButton->setEnabled(true);
+        m_pages->setCurrentIndex(DevicePage);
+        const QPixmap badge = device->launcherBadge();
+        int modelSpace = DeviceWidth;
+        if (!badge.isNull()) {
+            const int badgeWidth = Pixmaps::logicalSize(badge).width();
+            m_badgeLabel->setPixmap(badge);
+            m_badgeLabel->setFixedWidth(badgeWidth + 10);
+            m_badgeLabel->show();
+            modelSpace = 390 - badgeWidth;
+        } else {
+            m_badgeLabel->hide();
+        }
+        const QFontMetrics metrics(m_modelLabel->font());
+        const QString model = device->modelName();
+        const int textWidth = metrics.horizontalAdvance(model);
+        if (textWidth <= modelSpace) {
+            m_modelLabel->setFixedWidth(textWidth);
+            m_modelLabel->setText(model);
+        } else {
+            m_modelLabel->setFixedWidth(modelSpace);
+            m_modelLabel->setText(metrics.elidedText(model, Qt::ElideRight, modelSpace));
+        }
+        m_setupButton->setVisible(device->canBeConfigured());
+        m_setupButton->setAccessibleName(tr("Set up %1").arg(device->name()));
+        if (QWidget *widget = device->deviceWidget()) {
+            widget->setParent(this);
+            m_deviceArea->addWidget(widget, 0, Qt::AlignTop | Qt::AlignHCenter);
+            widget->show();
+            m_deviceWidget = widget;
+        }
+    }
+
+    m_leftArrow->setVisible(index > 0);
+    m_rightArrow->setVisible(index < count - 1);
+}
+
+void VisibleDevicesWidget::onDeviceListChanged()
+{
+    refresh();
+}
+
+void VisibleDevicesWidget::onDeviceClicked()
+{
+    VisibleDevice *device = m_list->selected();
+    if (!device || !device->canBeConfigured())
+        return;
+    m_imageButton->clearFocus();
+    m_setupButton->clearFocus();
+    emit requestShowDevice(device);
+}
+
+void VisibleDevicesWidget::onUpdateButtonClicked()
+{
+    if (VisibleDevice *device = m_list->selected())
+        emit requestFirmwareUpdate(device);
+}
+
+void VisibleDevicesWidget::onControlAppClicked()
+{
+    if (VisibleDevice *device = m_list->selected())
+        emit requestShowControlApp(device);
+}
+
+void VisibleDevicesWidget::onLeftClicked()
+{
+    m_list->selectPrevious();
+}
+
+void VisibleDevicesWidget::onRightClicked()
+{
+    m_list->selectNext();
+}
+
+void VisibleDevicesWidget::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        onLeftClicked();
+        return;
+    case Qt::Key_Right:
+        onRightClicked();
+        return;
+    case Qt::Key_Home:
+        if (m_list->count() > 0)
+            m_list->select(0);
+        return;
+    case Qt::Key_End:
+        if (m_list->count() > 0)
+            m_list->select(m_list->count() - 1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_pages->currentIndex() == DevicePage && m_imageButton->isEnabled())
+            onDeviceClicked();
+        return;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}
+
+void VisibleDevicesWidget::setNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+int VisibleDevicesWidget::currentPage() const { return m_pages->currentIndex(); }
+QLabel *VisibleDevicesWidget::titleLabel() const { return m_title; }
+QLabel *VisibleDevicesWidget::noDeviceLabel() const { return m_noDeviceLabel; }
+QLabel *VisibleDevicesWidget::modelLabel() const { return m_modelLabel; }
+QLabel *VisibleDevicesWidget::badgeLabel() const { return m_badgeLabel; }
+QLabel *VisibleDevicesWidget::updateLabel(int index) const { return m_updateLabels[index]; }
+QLabel *VisibleDevicesWidget::noticeLabel() const { return m_notice; }
