@@ -16,8 +16,6 @@ using namespace Patchora;
 namespace {
 enum IpSetting { DhcpOption = 0, StaticOption = 1 };
 enum LeitchOption { LeitchClientOption = 0, LeitchServerOption = 1 };
-constexpr int LeitchClientProtocol = 1;
-constexpr int LeitchServerProtocol = 0;
 const QString kAnyAddress = QStringLiteral("0.0.0.0");
 } // namespace
 
@@ -104,7 +102,7 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
             addRadioOption(tr("Leitch Client"), LeitchClientOption);
             addRadioOption(tr("Leitch Server"), LeitchServerOption);
             finishRadioGroup();
-            m_shownLeitchClient = connection->serialProtocol() == LeitchClientProtocol;
+            m_shownLeitchClient = connection->serialProtocol() == LeitchClient;
             checkLeitch(m_shownLeitchClient);
         }
     }
@@ -171,7 +169,7 @@ void ConfigurationSettings::onSerialProtocolChanged(Patchora::SerialProtocol pro
 {
     if (m_applying)
         return;
-    m_shownLeitchClient = protocol == LeitchClientProtocol;
+    m_shownLeitchClient = protocol == LeitchClient;
     checkLeitch(m_shownLeitchClient);
 }
 
@@ -196,9 +194,9 @@ void ConfigurationSettings::writeChanges()
 {
     TessaryConnection *c = connection();
     if (m_leitch) {
-        const int value = m_leitch->checkedId() == LeitchClientOption ? LeitchClientProtocol : LeitchServerProtocol;
-        if (value != int(c->serialProtocol()))
-            c->setSerialProtocol(SerialProtocol(value));
+        const SerialProtocol value = m_leitch->checkedId() == LeitchClientOption ? LeitchClient : LeitchServer;
+        if (value != c->serialProtocol())
+            c->setSerialProtocol(value);
     }
 
     const QString name = m_label->text().trimmed();
