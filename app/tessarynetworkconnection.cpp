@@ -6,6 +6,7 @@
 #include "tessaryxmegafirmware.h"
 #include "visibletessary.h"
 
+#include <QPointer>
 #include <QTimer>
 
 using namespace Patchora;
@@ -53,12 +54,20 @@ bool TessaryNetworkConnection::isConnected() const
 
 void TessaryNetworkConnection::sendChanges()
 {
-    if (m_networkConnection->allSent()) {
-        emit allChangesSent();
-        m_networkConnection->stop();
+    NetworkConnection &link = *m_networkConnection;
+    // While the link is up the wait for the last acknowledgement is bounded by
+    // the link's own time-out, after which the link is down.
+    if (link.isLinkUp() && !link.allSent()) {
+        QTimer::singleShot(SendPollInterval, this, &TessaryNetworkConnection::closeIfDone);
         return;
     }
-    QTimer::singleShot(SendPollInterval, this, &TessaryNetworkConnection::closeIfDone);
+    // With the link down nothing more can be delivered: what is left is
+    // reported before the caller hears that sending has ended.
+    link.discardUndelivered();
+    const QPointer<TessaryNetworkConnection> alive(this);
+    emit allChangesSent();
+    if (alive) // the owner may delete the connection on the signal
+        m_networkConnection->stop();
 }
 
 void TessaryNetworkConnection::closeIfDone()

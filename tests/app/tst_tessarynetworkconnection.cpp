@@ -84,7 +84,8 @@ private slots:
     void accessMasks();
     void firmwareCurrentRule_data();
     void firmwareCurrentRule();
-    void sendChangesWhileLinkIsDownReportsNothingSent();
+    void sendChangesReportsWhatWasNotSent_data();
+    void sendChangesReportsWhatWasNotSent();
     void refusedChangeIsReported();
 };
 
@@ -280,29 +281,39 @@ void tst_TessaryNetworkConnection::firmwareCurrentRule()
     QCOMPARE(c->networkUpdateSupported(), networkUpdate);
 }
 
-void tst_TessaryNetworkConnection::sendChangesWhileLinkIsDownReportsNothingSent()
+void tst_TessaryNetworkConnection::sendChangesReportsWhatWasNotSent_data()
 {
-    Opened o(16);
-    QVERIFY(o.open());
-    TessaryConnection &c = *o.connection;
-    o.network()->networkConnection()->setTimeoutsForTesting(500, 50, 500, 60000);
-    // The unit goes away before it acknowledges the edit.
+    QTest::addColumn<bool>("unitStops");
+    QTest::newRow("link down: ends at once") << true;
+    QTest::newRow("no acknowledgement: ends after the link's time-out") << false;
+}
+
+// Save with edits the unit never acknowledged: sending ends, never hangs, and
+// the lost edits are reported before the end of sending.
+void tst_TessaryNetworkConnection::sendChangesReportsWhatWasNotSent()
+{
+    QFETCH(bool, unitStops);
     Sim::UnitFaults mute;
     mute.noAckAfterBlocks = 0;
-    o.unit->setFaults(mute);
-    QSignalSpy sent(&c, &TessaryConnection::allChangesSent);
-    QSignalSpy discarded(&c, &TessaryConnection::changesDiscardedSignal);
+    Opened o(16, QString(), mute);
+    QVERIFY(o.open());
+    TessaryConnection &c = *o.connection;
+    o.network()->networkConnection()->setTimeoutsForTesting(500, 60000, 300, 60000);
+    QStringList events;
+    connect(&c, &TessaryConnection::changesDiscardedSignal, [&](int n) { events << QString("discarded %1").arg(n); });
+    connect(&c, &TessaryConnection::allChangesSent, [&] { events << "all sent"; });
     c.setLabels(Input, {{0, "Never acknowledged"}});
-    o.unit->stop();
+    if (unitStops) {
+        o.unit->stop();
+        QVERIFY(waitUntil([&] { return !c.isConnected(); }));
+    }
     c.sendChanges();
-    QTest::qWait(1200);
-    QCOMPARE(sent.count(), 0); // never reported as sent
-    QCOMPARE(discarded.count(), 0); // still held for the unit's return
-
-    // Giving up the link reports the edit as lost.
-    o.network()->networkConnection()->stop();
-    QCOMPARE(discarded.count(), 1);
-    QCOMPARE(discarded.at(0).at(0).toInt(), 1);
+    if (unitStops)
+        QCOMPARE(events, (QStringList{"discarded 1", "all sent"}));
+    QVERIFY(waitUntil([&] { return events.contains("all sent"); }));
+    QCOMPARE(events, (QStringList{"discarded 1", "all sent"}));
+    QTest::qWait(100);
+    QCOMPARE(events.size(), 2);
 }
 
 void tst_TessaryNetworkConnection::refusedChangeIsReported()

@@ -56,11 +56,13 @@ private slots:
     void setReadsBackWithShow();
     void unlockReleasesAnotherClientsLock();
     void refusedChangeNamesTheBlock();
-    void droppedLinkIsNeverReportedAsDone();
+    void droppedLinkIsWaitedOutOrReported_data();
+    void droppedLinkIsWaitedOutOrReported();
     void invalidValuesAreRefusedBeforeSending_data();
     void invalidValuesAreRefusedBeforeSending();
     void noUnitAnswers_data();
     void noUnitAnswers();
+    void otherProtocolVersionIsNamed();
     void labelsTakesOptionsBeforeItsSubcommand();
     void labelsMoveFromOneUnitToAnother();
     void labelSetFromALargerModelIsRefused();
@@ -252,17 +254,40 @@ void tst_TessaryCtl::refusedChangeNamesTheBlock()
     QCOMPARE(unit->state().label(Input, 0), QByteArray("Input 1"));
 }
 
-void tst_TessaryCtl::droppedLinkIsNeverReportedAsDone()
+void tst_TessaryCtl::droppedLinkIsWaitedOutOrReported_data()
 {
+    QTest::addColumn<int>("faultyConnections");
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<int>("status");
+    QTest::newRow("brief outage: sent again once the unit is back") << 1 << "10" << 0;
+    QTest::newRow("unit does not take them in time") << 0 << "1" << 5;
+}
+
+void tst_TessaryCtl::droppedLinkIsWaitedOutOrReported()
+{
+    QFETCH(int, faultyConnections);
+    QFETCH(QString, wait);
+    QFETCH(int, status);
     Sim::UnitFaults faults;
     faults.dropAtBlock = 2;
+    faults.faultyConnections = faultyConnections;
     auto unit = startUnit(nextAddress(), 16, faults);
-    const CtlTest::Run r = run(at(*unit, {"set"}, {"--border", "on", "--input-label", "1=Lost"}));
-    QCOMPARE(r.status, 5);
-    QVERIFY2(r.err.contains("dropped before it acknowledged every change, so they may not have been applied"),
+    // Meanwhile the unit's layout changes; the resent changes must not undo it.
+    QObject::connect(unit.get(), &Sim::SimUnit::clientDisconnected, unit.get(),
+                     [&] { unit->state().setLayoutFromPanel(Layout2x2); });
+    const CtlTest::Run r = run(at(*unit, {"set"}, {"--border", "on", "--input-label", "1=Kept", "--wait", wait}));
+    QCOMPARE(r.status, status);
+    if (status == 0) {
+        QCOMPARE(r.err, QString());
+        QCOMPARE(unit->state().label(Input, 0), QByteArray("Kept"));
+        QVERIFY(unit->state().configuration().displayBorder);
+        QCOMPARE(unit->state().configuration().layout, Layout2x2);
+        return;
+    }
+    QVERIFY2(r.err.contains("dropped before it acknowledged every change, and the unit did not take them within "
+                            "1 second, so they may not have been applied"),
              qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
-    // It does not wait for the unit to come back to resend.
     QCOMPARE(unit->state().label(Input, 0), QByteArray("Input 1"));
 }
 
@@ -359,6 +384,19 @@ void tst_TessaryCtl::noUnitAnswers()
         QVERIFY(r.out.isEmpty());
     }
     QVERIFY(!QFile::exists(path("never-written.txt")));
+}
+
+// A unit of another protocol version is named as such at once, not after the
+// whole wait as if nothing had answered.
+void tst_TessaryCtl::otherProtocolVersionIsNamed()
+{
+    Sim::UnitFaults faults;
+    faults.protocolMajor = 3;
+    auto unit = startUnit(nextAddress(), 16, faults);
+    const CtlTest::Run r = run(at(*unit, {"show"}, {"--wait", "20"}));
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("speaks protocol version 3.7, which this program does not support"), qPrintable(r.err));
+    QCOMPARE(unit->connectionsAccepted(), 1);
 }
 
 void tst_TessaryCtl::labelsMoveFromOneUnitToAnother()
