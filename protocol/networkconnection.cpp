@@ -188,7 +188,11 @@ void NetworkConnection::networkError(QAbstractSocket::SocketError socketError)
 {
     if (sender() != m_socket || socketError == QAbstractSocket::RemoteHostClosedError)
         return; // a closed peer is followed by disconnected()
+    const bool connecting = m_timerState == TimerConnecting;
+    const QString reason = m_socket->errorString();
     handleDisconnection();
+    if (connecting)
+        emit attemptFailed(reason);
 }
 
 void NetworkConnection::networkFoundHost()
@@ -221,8 +225,10 @@ void NetworkConnection::timerFired()
         handleDisconnection();
         break;
     case TimerConnecting:
-        if (m_socket)
+        if (m_socket) {
             closeSocket();
+            emit attemptFailed(QStringLiteral("no answer within %1 seconds").arg(m_connectTimeout / 1000.0));
+        }
         break;
     case TimerReconnectDelay:
         startAttempt();

@@ -93,6 +93,9 @@ signals:
     // The unit speaks a protocol version this program does not; `version` is
     // "major.minor" as it reported it, empty when it could not be read.
     void incompatibleUnit(const QString &version);
+    // A connection attempt failed (refused, unreachable, timed out); `reason`
+    // is the socket's own words. Reconnection goes on as usual.
+    void attemptFailed(const QString &reason);
     // Edits that had not been acknowledged when the link was lost; they are
     // sent again after the unit's next prelude.
     void changesHeld(int blocks);

@@ -84,6 +84,8 @@ private slots:
     void accessMasks();
     void firmwareCurrentRule_data();
     void firmwareCurrentRule();
+    void unreachableUnitIsReported_data();
+    void unreachableUnitIsReported();
     void sendChangesReportsWhatWasNotSent_data();
     void sendChangesReportsWhatWasNotSent();
     void refusedChangeIsReported();
@@ -328,6 +330,38 @@ void tst_TessaryNetworkConnection::refusedChangeIsReported()
     QVERIFY(refused.wait(5000));
     QCOMPARE(refused.at(0).at(0).toString(), QString("PATCHORA DEVICE:"));
     QCOMPARE(o.unit->state().friendlyName(), QByteArray("Rack A"));
+}
+
+void tst_TessaryNetworkConnection::unreachableUnitIsReported_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("nothing listens") << nextAddress() << "Could not reach the unit at %1: Connection refused.";
+    QTest::newRow("broadcast") << "255.255.255.255" << "255.255.255.255 is the broadcast address, not the address of one unit.";
+    QTest::newRow("multicast") << "224.0.0.1" << "224.0.0.1 is a multicast address, not the address of one unit.";
+    QTest::newRow("unspecified") << "0.0.0.0" << "0.0.0.0 is not the address of a unit";
+}
+
+// A unit that cannot be reached says so, with a sentence, and a refused
+// address is never connected to.
+void tst_TessaryNetworkConnection::unreachableUnitIsReported()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, words);
+    TessaryFamily family;
+    BonjourInfo info(BonjourDevice("Rack Q", "_corvantide._tcp.", "local."), address);
+    info.txtRecord.insert("class", "Tessary");
+    info.txtRecord.insert("name", "Corvantide Tessary 16");
+    QVERIFY(family.networkDeviceFound(info));
+    std::unique_ptr<TessaryConnection> c(family.devices().front()->createConnection());
+    QSignalSpy unreachable(c.get(), &TessaryConnection::unreachableSignal);
+    QVERIFY(!unreachable.isEmpty() || unreachable.wait(5000));
+    const QString expected = words.contains("%1") ? words.arg(address) : words;
+    QVERIFY2(unreachable.at(0).at(0).toString().startsWith(expected), qPrintable(unreachable.at(0).at(0).toString()));
+    QCOMPARE(c->unreachableReason(), unreachable.at(0).at(0).toString());
+    QVERIFY(!c->isConnected());
+    if (!words.contains("%1"))
+        QVERIFY(!static_cast<TessaryNetworkConnection *>(c.get())->networkConnection()->isLinkUp());
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryNetworkConnection)

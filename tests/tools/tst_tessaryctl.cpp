@@ -71,6 +71,8 @@ private slots:
     void findAsksTheAddressDirectly_data();
     void findAsksTheAddressDirectly();
     void findWithoutAnAnswer();
+    void addressesOfNoSingleHostAreRefused_data();
+    void addressesOfNoSingleHostAreRefused();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -553,6 +555,33 @@ void tst_TessaryCtl::findWithoutAnAnswer()
     QCOMPARE(r.err, QString("tessaryctl: No unit answered at %1 within 0.3 seconds.\n").arg(address));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(run({"find", "rack-a.local"}).status, 1);
+}
+
+void tst_TessaryCtl::addressesOfNoSingleHostAreRefused_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("find 0.0.0.0") << QStringList{"find"} << "0.0.0.0" << "0.0.0.0 is not the address of a unit";
+    QTest::newRow("show broadcast") << QStringList{"show"} << "255.255.255.255"
+                                    << "255.255.255.255 is the broadcast address";
+    QTest::newRow("set multicast") << QStringList{"set", "--border", "on"} << "224.0.0.251"
+                                   << "224.0.0.251 is a multicast address";
+    QTest::newRow("find multicast") << QStringList{"find"} << "239.1.2.3" << "239.1.2.3 is a multicast address";
+}
+
+void tst_TessaryCtl::addressesOfNoSingleHostAreRefused()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, address);
+    QFETCH(QString, why);
+    QStringList args{command.first(), address};
+    args += command.mid(1);
+    const CtlTest::Run r = run(args + QStringList{"--wait", "20"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(why), qPrintable(r.err));
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(r.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryCtl)

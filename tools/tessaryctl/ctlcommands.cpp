@@ -367,16 +367,17 @@ CtlResult runFind(const QString &address, int waitMs, bool json)
     bool ok = false;
     QEventLoop loop;
     QObject::connect(&query, &BonjourInfoQuery::bonjourInfoQueryReceived, &loop, [&](bool accepted) {
-        // Giving up after its last query is silence, not an answer.
-        answered = accepted || query.queriesSent() < BonjourInfoQuery::MaxQueries;
+        answered = true;
         ok = accepted;
         loop.quit();
     });
     QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     if (!query.queryAt(QHostAddress(address)))
-        return CtlResult::failure(CtlNoUnit, QStringLiteral("Cannot ask %1: no query could be sent there.").arg(address));
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("Cannot ask %1: %2").arg(address, query.errorString()));
     if (!answered)
         loop.exec();
+    // The wait is over: a reply that still comes changes nothing.
+    query.cancel();
     if (!answered || !ok) {
         return CtlResult::failure(CtlNoUnit, answered ? QStringLiteral("The device at %1 answered, but not as a unit does.").arg(address)
                                                       : QStringLiteral("No unit answered at %1 within %2.")

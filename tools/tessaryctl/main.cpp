@@ -3,6 +3,7 @@
 
 #include "ctlcommands.h"
 #include "tessarymodel.h"
+#include "unicastaddress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -98,8 +99,9 @@ Parsed valueError(const QString &sentence)
 Parsed unitAddress(const QCommandLineParser &parser, const QString &text, bool takesPort, UnitAddress *unit)
 {
     QHostAddress host;
-    if (!host.setAddress(text) || host.protocol() != QAbstractSocket::IPv4Protocol)
-        return usageError(QStringLiteral("\"%1\" is not an IPv4 address such as 192.168.10.20.").arg(text));
+    QString refusal;
+    if (!UnicastAddress::parse(text, &host, &refusal))
+        return usageError(refusal);
     unit->address = host.toString();
     if (takesPort && parser.isSet(QStringLiteral("port"))) {
         bool ok = false;
