@@ -71,6 +71,7 @@ private slots:
     void findAsksTheAddressDirectly_data();
     void findAsksTheAddressDirectly();
     void findWithoutAnAnswer();
+    void unitTextIsShownEscaped();
     void addressesOfNoSingleHostAreRefused_data();
     void addressesOfNoSingleHostAreRefused();
 
@@ -316,20 +317,20 @@ void tst_TessaryCtl::invalidValuesAreRefusedBeforeSending_data()
     QTest::newRow("label of 40 bytes") << 16 << QStringList{"--input-label", "1=" + QString(40, 'x')} << 3
                                        << "at most 39";
     QTest::newRow("empty label") << 16 << QStringList{"--input-label", "1="} << 3 << "never cleared";
-    QTest::newRow("label without number") << 16 << QStringList{"--input-label", "Camera"} << 3 << "3=Camera 3";
+    QTest::newRow("label without number") << 16 << QStringList{"--input-label", "Camera"} << 1 << "3=Camera 3";
     QTest::newRow("audio source on the Tessary 16") << 16 << QStringList{"--audio-source", "1"} << 3
                                                     << "no audio source setting";
     QTest::newRow("solo source 5 of 4") << 4 << QStringList{"--solo-source", "5"} << 3
                                         << "Solo source 5 is out of range";
-    QTest::newRow("source not a number") << 4 << QStringList{"--audio-source", "two"} << 3 << "input number";
+    QTest::newRow("source not a number") << 4 << QStringList{"--audio-source", "two"} << 1 << "input number";
     QTest::newRow("Tessary 4 format on a Tessary 16") << 16 << QStringList{"--format", "1080i50"} << 3
                                                       << "has no output format \"1080i50\"; it has 50i, 60i, 50p and 60p";
     QTest::newRow("Tessary 16 format on a Tessary 4") << 4 << QStringList{"--format", "50i"} << 3
                                                       << "it has 1080i50, 1080i5994, 2160p25 and 2160p2997";
-    QTest::newRow("unknown format word") << 16 << QStringList{"--format", "1080p"} << 3 << "not an output format";
+    QTest::newRow("unknown format word") << 16 << QStringList{"--format", "1080p"} << 1 << "not an output format";
     QTest::newRow("3x3 on a Tessary 4") << 4 << QStringList{"--layout", "3x3"} << 3 << "it has solo and 2x2";
-    QTest::newRow("unknown layout") << 16 << QStringList{"--layout", "5x5"} << 3 << "not a layout";
-    QTest::newRow("on/off") << 16 << QStringList{"--border", "yes"} << 3 << "on or off";
+    QTest::newRow("unknown layout") << 16 << QStringList{"--layout", "5x5"} << 1 << "not a layout";
+    QTest::newRow("on/off") << 16 << QStringList{"--border", "yes"} << 1 << "on or off";
     QTest::newRow("a good change with a bad one") << 16 << QStringList{"--border", "on", "--format", "2160p25"} << 3
                                                   << "no output format";
     QTest::newRow("no change") << 16 << QStringList{} << 1 << "at least one change";
@@ -466,6 +467,12 @@ void tst_TessaryCtl::labelFileErrorsSendNothing_data()
     QTest::newRow("no labels") << "import" << QByteArray("\n\n") << "empty.txt" << 6 << "holds no labels";
     QTest::newRow("label of 40 bytes") << "import" << QByteArray("Input, 1, A\nInput, 2, " + QByteArray(40, 'x') + "\n")
                                        << "long.txt" << 3 << "Line 2 of";
+    QTest::newRow("Latin-1 byte") << "import" << QByteArray("Input, 1, A\nInput, 2, Kamera \xfc\n") << "latin1.txt"
+                                  << 6 << "Line 2 of";
+    QTest::newRow("NUL in a label") << "import" << QByteArray("Input, 1, Cam\0era\n", 18) << "nul.txt" << 6
+                                    << "holds a NUL character";
+    QTest::newRow("number past 32 bits") << "import" << QByteArray("Input, 4294967297, A\n") << "huge.txt" << 6
+                                         << "far too large";
     QTest::newRow("not a file") << "import" << QByteArray() << "." << 6 << "Cannot read the label set";
     QTest::newRow("export into a missing folder") << "export" << QByteArray() << "no/such/folder/out.txt" << 6
                                                   << "Cannot write the label set";
@@ -555,6 +562,20 @@ void tst_TessaryCtl::findWithoutAnAnswer()
     QCOMPARE(r.err, QString("tessaryctl: No unit answered at %1 within 0.3 seconds.\n").arg(address));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(run({"find", "rack-a.local"}).status, 1);
+}
+
+// A name or label holding terminal control sequences is shown escaped, never raw.
+void tst_TessaryCtl::unitTextIsShownEscaped()
+{
+    auto unit = startUnit(nextAddress(), 16, Sim::UnitFaults(), "name=Rack\x1b]0;owned\x07 A");
+    const CtlTest::Run r = run(at(*unit, {"show"}));
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("Name:            Rack\\x1B]0;owned\\x07 A\n"), qPrintable(r.out));
+    QVERIFY(!r.out.contains(QChar(0x1b)));
+    QVERIFY(!r.out.contains(QChar(0x07)));
+    // JSON keeps the text itself, escaped by JSON's own rules.
+    const CtlTest::Run json = run(at(*unit, {"show"}, {"--json"}));
+    QCOMPARE(valueAt(json.json(), "name").toString(), QString("Rack\x1b]0;owned\x07 A"));
 }
 
 void tst_TessaryCtl::addressesOfNoSingleHostAreRefused_data()
