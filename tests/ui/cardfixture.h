@@ -32,7 +32,7 @@ inline QString nextAddress()
 }
 
 // What the direct DNS query produces for a unit at a typed address.
-inline BonjourInfo recordFor(Sim::SimUnit &unit)
+inline BonjourInfo recordFor(Sim::SimUnit &unit, const QString &internalVersion = QString())
 {
     BonjourInfo info(BonjourDevice(unit.state().friendlyName(), "_corvantide._tcp.", "local."),
                      unit.address().toString());
@@ -40,6 +40,7 @@ inline BonjourInfo recordFor(Sim::SimUnit &unit)
     info.txtRecord.insert("name", QString::fromUtf8(Patchora::modelNameForId(unit.state().modelId())));
     info.txtRecord.insert("unique id", QString::fromUtf8(unit.state().uniqueId()));
     info.txtRecord.insert("release version", "2.1.1");
+    info.txtRecord.insert("internal version", internalVersion);
     return info;
 }
 
@@ -82,9 +83,9 @@ struct Program {
     }
     ~Program() { delete card.data(); }
 
-    VisibleTessary *find(Sim::SimUnit &unit)
+    VisibleTessary *find(Sim::SimUnit &unit, const QString &internalVersion = QString())
     {
-        family.networkDeviceFound(recordFor(unit));
+        family.networkDeviceFound(recordFor(unit, internalVersion));
         return family.devices().back();
     }
     // Opens the unit's card the way the gallery does.

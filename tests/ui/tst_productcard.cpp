@@ -186,6 +186,13 @@ void tst_ProductCard::enterSavesAndEscapeCancels()
     QCOMPARE(closed.count(), 1);
     QTest::keyClick(p.edits[0], Qt::Key_Escape);
     QCOMPARE(closed.count(), 2);
+    // Enter on a focused button presses that button, not Save.
+    QSignalSpy cancelled(p.page.footer(), &CardFooter::cancelPressed);
+    QSignalSpy saved(p.page.footer(), &CardFooter::savePressed);
+    p.page.footer()->cancelButton()->setFocus();
+    QTest::keyClick(p.page.footer()->cancelButton(), Qt::Key_Return);
+    QCOMPARE(cancelled.count(), 1);
+    QCOMPARE(saved.count(), 0);
 }
 
 void tst_ProductCard::tabStaysInsideTheCard()

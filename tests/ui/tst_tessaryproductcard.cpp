@@ -73,6 +73,8 @@ private slots:
     void undeliveredEditIsToldAndKept();
     void twoProgramsEditTheSameUnit();
     void keyboardReachesEveryControlInReadingOrder();
+    void updateNowStartsTheNetworkUpdate();
+    void unreachableUnitIsExplained();
 };
 
 void tst_TessaryProductCard::initTestCase()
@@ -248,6 +250,9 @@ void tst_TessaryProductCard::unitAwayAndBack()
     QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
     QCOMPARE(lost->messageLabel()->text(), QString("USB cable disconnected or the device is in an invalid state"));
     QCOMPARE(lost->closeButton()->text(), QString("Close"));
+    lost->setState(1); // no other state: nothing changes
+    QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
+    QVERIFY(lost->closeButton()->isVisibleTo(lost));
     QVERIFY(!card->device());
     QVERIFY(!card->connection());
     QVERIFY(!card->body()->isEnabled()); // nothing behind the notice takes keys
@@ -370,6 +375,70 @@ void tst_TessaryProductCard::keyboardReachesEveryControlInReadingOrder()
         QVERIFY2(!stop->accessibleName().isEmpty() || !qobject_cast<QAbstractButton *>(stop)
                      || !static_cast<QAbstractButton *>(stop)->text().isEmpty(),
                  stop->metaObject()->className());
+}
+
+namespace {
+// Stands in for the network firmware update, which the card only starts and waits for.
+class RecordingUpdate : public QObject
+{
+    Q_OBJECT
+public:
+    int productId = 0;
+    QString address;
+    int starts = 0;
+public slots:
+    void start() { ++starts; }
+signals:
+    void firmwareUpdatedSignal(bool succeeded);
+};
+} // namespace
+
+void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
+{
+    QPointer<RecordingUpdate> update;
+    QWidget *parentSeen = nullptr;
+    TessaryProductCard::setFirmwareUpdateFactory([&](QWidget *window, int productId, const QString &address) {
+        parentSeen = window;
+        update = new RecordingUpdate;
+        update->productId = productId;
+        update->address = address;
+        return update.data();
+    });
+    auto unit = startUnit(16);
+    Program program;
+    // A well-formed version that is not the package's: the network update is offered.
+    QPointer<TessaryProductCard> card =
+        program.open(program.find(*unit, "01:00:00000000:00030006-02:00:02000000:00020101"));
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.configure()->updateButton());
+    program.configure()->updateButton()->click();
+
+    QVERIFY(update);
+    QCOMPARE(parentSeen, &program.window);
+    QCOMPARE(update->productId, 0xBD9E);
+    QCOMPARE(update->address, unit->address().toString());
+    QCOMPARE(update->starts, 1);
+    QVERIFY(!card->connection());
+    QVERIFY(!card->body()->isEnabled()); // the update's dialog has the keys
+
+    emit update->firmwareUpdatedSignal(true);
+    QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));
+    TessaryProductCard::setFirmwareUpdateFactory(nullptr);
+}
+
+void tst_TessaryProductCard::unreachableUnitIsExplained()
+{
+    auto unit = startUnit(16);
+    const BonjourInfo record = recordFor(*unit);
+    unit->stop(); // nothing listens at the unit's address any more
+    Program program;
+    program.family.networkDeviceFound(record);
+    TessaryProductCard *card = program.open(program.family.devices().back());
+    QLabel *message = card->connectingPage()->messageLabel();
+    QVERIFY(waitUntil([&] { return message->text() != "Connecting..."; }));
+    QVERIFY2(message->text().startsWith("Could not reach the unit at " + unit->address().toString()),
+             qPrintable(message->text()));
+    QVERIFY(program.connectingShown());
 }
 
 QTEST_MAIN(tst_TessaryProductCard)
