@@ -6,7 +6,10 @@
 #include "configurationsettings.h"
 #include "connectingstatuspage.h"
 #include "functionaldescription.h"
+#include "keyboardinput.h"
 #include "settingslineedit.h"
+#include "cardtabbedpages.h"
+#include "tabbutton.h"
 #include "tessaryfamily.h"
 #include "tessaryproductcard.h"
 #include "tessaryproductcardopener.h"
@@ -53,19 +56,7 @@ inline bool waitUntil(const std::function<bool()> &done, int ms = 8000)
     return done();
 }
 
-// Types over whatever the line edit holds, as a user would.
-inline void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            QTest::keyClick(edit, ch.toLatin1());
-        else // a key of a keyboard layout that types it
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
+using KeyboardInput::retype;
 
 // One program: a main window, its family and the card opener it registers.
 struct Program {
@@ -102,6 +93,18 @@ struct Program {
     bool connectingShown() const
     {
         return card && card->pageStack()->currentWidget() == card->connectingPage();
+    }
+    // Waits for the settings page and brings its "Configure" tab to the front, as a user clicking it.
+    bool waitForConfigure()
+    {
+        if (!waitUntil([this] { return settingsShown(); }))
+            return false;
+        TessarySettingsPage *page = card->settingsPage();
+        for (int i = 0; i < page->tabbedPages()->count(); ++i) {
+            if (page->tabbedPages()->page(i) == page->configurationSettings())
+                QTest::mouseClick(page->tabbedPages()->tabButton(i), Qt::LeftButton);
+        }
+        return page->tabbedPages()->page(page->currentTab()) == page->configurationSettings();
     }
     ConfigurationSettings *configure() const
     {

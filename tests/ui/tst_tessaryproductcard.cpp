@@ -112,10 +112,13 @@ void tst_TessaryProductCard::opensConnectingThenConfigure()
 
     QVERIFY(waitUntil([&] { return program.settingsShown(); }));
     TessarySettingsPage *page = card->settingsPage();
+    // Ready to type: the first field of the tab shown has the focus.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && page->tabbedPages()->page(page->currentTab())->isAncestorOf(focus), focus ? focus->metaObject()->className() : "no focus");
+    QVERIFY(program.waitForConfigure());
     QCOMPARE(page->tabbedPages()->tabButton(page->currentTab())->text(), QString("Configure"));
     QCOMPARE(program.labelEdit()->text(), QString("Rack A"));
     QVERIFY(program.labelEdit()->isEnabled());
-    QVERIFY2(QApplication::focusWidget() == program.labelEdit(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none"); // ready to type
 
     // Over the network: network settings are shown, not edited; the address
     // is the unit's, and the mask and gateway the link does not know are left out.
@@ -147,7 +150,7 @@ void tst_TessaryProductCard::saveReachesTheUnitAndClosesAfterItsAcknowledgement(
     Program program;
     VisibleTessary *device = program.find(*unit);
     QPointer<TessaryProductCard> card = program.open(device);
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QList<VisibleDevice *> saved;
     connect(card.data(), &TessaryProductCard::settingsSaved, [&](VisibleDevice *d) { saved << d; });
 
@@ -186,7 +189,7 @@ void tst_TessaryProductCard::cancelSendsNothing()
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
     if (connected) {
-        QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+        QVERIFY(program.waitForConfigure());
         retype(program.labelEdit(), "Never sent");
     } else {
         QVERIFY(waitUntil([&] { return unit->connectionsAccepted() >= 1; }));
@@ -204,7 +207,7 @@ void tst_TessaryProductCard::linkDropMidEditKeepsWhatWasTyped()
     auto unit = startUnit(16);
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     static_cast<TessaryNetworkConnection *>(card->connection())
         ->networkConnection()
         ->setTimeoutsForTesting(1000, 50, 1000, 60000);
@@ -214,7 +217,7 @@ void tst_TessaryProductCard::linkDropMidEditKeepsWhatWasTyped()
     QVERIFY(waitUntil([&] { return program.connectingShown(); }));
     QVERIFY(!card->settingsPage());
     // The unit answers again: the page is back with the typed text, not the unit's.
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QCOMPARE(program.labelEdit()->text(), QString("Typed before the drop"));
     QCOMPARE(card->settingsPage()->tabbedPages()->status(), 1);
     QCOMPARE(unit->state().friendlyName(), QByteArray("Rack A")); // nothing saved behind the user's back
@@ -237,7 +240,7 @@ void tst_TessaryProductCard::unitAwayAndBack()
     auto unit = startUnit(16);
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     retype(program.labelEdit(), "Typed while it left");
     const int tab = card->settingsPage()->currentTab();
 
@@ -274,7 +277,7 @@ void tst_TessaryProductCard::unitAwayAndBack()
     program.find(*unit);
     QVERIFY(!card->connectionLostDialog());
     QVERIFY(card->body()->isEnabled());
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QCOMPARE(card->settingsPage()->currentTab(), tab);
     QCOMPARE(program.labelEdit()->text(), QString("Typed while it left"));
 }
@@ -287,7 +290,7 @@ void tst_TessaryProductCard::refusedEditIsToldAndKept()
     auto unit = startUnit(16, QString(), refuse);
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     retype(program.labelEdit(), "Refused Name");
     card->settingsPage()->footer()->saveButton()->click();
 
@@ -302,7 +305,7 @@ void tst_TessaryProductCard::refusedEditIsToldAndKept()
     // Keep Editing: a fresh link, the page again with the typed value.
     notice->yesButton()->click();
     QVERIFY(!card->notSavedDialog());
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QCOMPARE(program.labelEdit()->text(), QString("Refused Name"));
     card->settingsPage()->footer()->saveButton()->click();
     QVERIFY(waitUntil([&] { return card.isNull(); }));
@@ -317,7 +320,7 @@ void tst_TessaryProductCard::undeliveredEditIsToldAndKept()
     auto unit = startUnit(16, QString(), mute);
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     NetworkConnection *link = static_cast<TessaryNetworkConnection *>(card->connection())->networkConnection();
     link->setTimeoutsForTesting(300, 50, 300, 60000);
     retype(program.labelEdit(), "Never acknowledged");
@@ -340,7 +343,7 @@ void tst_TessaryProductCard::twoProgramsEditTheSameUnit()
     QPointer<TessaryProductCard> a = first.open(first.find(*unit));
     QPointer<TessaryProductCard> b = second.open(second.find(*unit));
     QPointer<TessaryProductCard> c = third.open(third.find(*unit));
-    QVERIFY(waitUntil([&] { return first.settingsShown() && second.settingsShown() && third.settingsShown(); }));
+    QVERIFY(first.waitForConfigure() && second.waitForConfigure() && third.waitForConfigure());
 
     retype(second.labelEdit(), "From the second");
     retype(first.labelEdit(), "From the first");
@@ -362,14 +365,17 @@ void tst_TessaryProductCard::keyboardReachesEveryControlInReadingOrder()
     auto unit = startUnit(16);
     Program program;
     TessaryProductCard *card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QVERIFY(QTest::qWaitForWindowActive(&program.window));
     TessarySettingsPage *page = card->settingsPage();
     program.labelEdit()->setFocus();
-    const QList<QWidget *> stops = tabStops(program.labelEdit(), 5);
-    const QList<QWidget *> expected{page->footer()->settingsButton(), page->footer()->cancelButton(),
-                                    page->footer()->saveButton(),
-                                    page->tabbedPages()->tabButton(page->currentTab()), program.labelEdit()};
+    // From the name on: the footer, round to the tab row, and back to the name.
+    QList<QWidget *> expected{page->footer()->settingsButton(), page->footer()->cancelButton(),
+                              page->footer()->saveButton()};
+    for (int i = 0; i < page->tabbedPages()->count(); ++i)
+        expected << page->tabbedPages()->tabButton(i);
+    expected << program.labelEdit();
+    const QList<QWidget *> stops = tabStops(program.labelEdit(), expected.size());
     QCOMPARE(stops, expected);
     for (QWidget *stop : stops)
         QVERIFY2(!stop->accessibleName().isEmpty() || !qobject_cast<QAbstractButton *>(stop)
@@ -409,7 +415,7 @@ void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
     // A well-formed version that is not the package's: the network update is offered.
     QPointer<TessaryProductCard> card =
         program.open(program.find(*unit, "01:00:00000000:00030006-02:00:02000000:00020101"));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QVERIFY(program.configure()->updateButton());
     program.configure()->updateButton()->click();
 
