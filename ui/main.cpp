@@ -3,6 +3,8 @@
 #include "adminutilitywindow.h"
 #include "setupcommandline.h"
 #include "tessaryfamily.h"
+#include "tessaryproductcardopener.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,11 +13,12 @@
 
 namespace {
 
-// The product card opens through an opener that the card's widgets provide.
-// Until one is set, the setup button asks the family, which opens nothing.
+// The family opens its units' cards over the window through this opener; it
+// lives as long as the family, which is not deleted at exit.
 void connectProductCard(TessaryFamily *family)
 {
-    Q_UNUSED(family);
+    static TessaryProductCardOpener opener(family);
+    family->setCardOpener(&opener);
 }
 
 } // namespace
@@ -49,6 +52,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessary-setup"));
     QApplication::setApplicationVersion(QStringLiteral("2.1.1"));
+    installTranslations(app);
 
     auto *window = new AdminUtilityWindow;
     // The family lives to the end of the program and is not deleted at exit.

@@ -6,6 +6,7 @@ SecretButton::SecretButton(QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(20, 20);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void SecretButton::mouseDoubleClickEvent(QMouseEvent *event)

@@ -5,6 +5,8 @@
 //
 //   tessary-ui-screenshots OUTPUT_DIR [SUFFIX]    (SUFFIX: none for 1x, "@2x" for 2x)
 
+#include "screenshottool.h"
+
 #include "aboutbox.h"
 #include "artworknames.h"
 #include "busybutton.h"
@@ -65,13 +67,15 @@ QString g_suffix;
 QList<Shot> g_shots;
 int g_failures = 0;
 
-void settle()
+} // namespace
+
+void Screenshots::settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
 
-void save(QWidget *widget, const QString &group, const QString &name, const QString &caption)
+void Screenshots::save(QWidget *widget, const QString &group, const QString &name, const QString &caption)
 {
     settle();
     const QPixmap pixmap = widget->grab();
@@ -82,6 +86,10 @@ void save(QWidget *widget, const QString &group, const QString &name, const QStr
     }
     g_shots.append({group, name, caption});
 }
+
+namespace {
+using Screenshots::save;
+using Screenshots::settle;
 
 // A board of the background the control lives on, holding it with some margin.
 QWidget *board(bool dark, int width = 0)
@@ -521,16 +529,6 @@ void writeIndex()
 
 } // namespace
 
-void Screenshots::save(QWidget *widget, const QString &group, const QString &name, const QString &caption)
-{
-    ::save(widget, group, name, caption);
-}
-
-void Screenshots::settle()
-{
-    ::settle();
-}
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -551,6 +549,7 @@ int main(int argc, char **argv)
 
     controls();
     dialogs();
+    cardScreenshots();
     pictures();
     windowScreenshots();
     if (g_suffix.isEmpty())

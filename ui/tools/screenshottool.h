@@ -1,5 +1,6 @@
 #pragma once
-// What the screenshot tool offers the renderers of the screens beside it.
+// What the parts of tessary-ui-screenshots share: saving one picture into the
+// index, and the screens each source file renders.
 
 #include <QString>
 
@@ -7,12 +8,14 @@ class QWidget;
 
 namespace Screenshots {
 
-// Grabs the widget into OUTPUT_DIR/<name><suffix>.png and lists it under the group.
-void save(QWidget *widget, const QString &group, const QString &name, const QString &caption);
-// Lets layouts, style sheets and deferred start-ups run.
+// Lets pending layouts, paints and timers run.
 void settle();
+// Grabs the widget into OUTPUT_DIR/name[SUFFIX].png and lists it in the index under `group`.
+void save(QWidget *widget, const QString &group, const QString &name, const QString &caption);
 
 } // namespace Screenshots
 
+// The pages of the product card (cardscreenshots.cpp).
+void cardScreenshots();
 // The main window in each of its states (windowscreenshots.cpp).
 void windowScreenshots();
