@@ -1,5 +1,6 @@
 #include "labelsetcontroller.h"
 
+#include "cardpushbutton.h"
 #include "commondialog.h"
 #include "labelsettings.h"
 #include "tessaryconnection.h"
@@ -76,8 +77,9 @@ void LabelSetController::openLabelSetDialog(bool load)
     }
     m_dialog->setWindowTitle(load ? tr("Load Label Set") : tr("Save Label Set"));
     connect(m_dialog, &QFileDialog::accepted, this, &LabelSetController::onFileSelected);
+    // Application-modal but not blocking: the answer arrives through accepted().
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->open();
+    m_dialog->show();
 }
 
 void LabelSetController::onFileSelected()

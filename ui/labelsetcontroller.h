@@ -1,14 +1,14 @@
 #pragma once
 
+#include "commondialog.h"
 #include "labelsetfile.h"
 
+#include <QFileDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class CommonDialog;
 class LabelSettings;
-class QFileDialog;
 class QWidget;
 class TessaryConnection;
 

@@ -1,3 +1,4 @@
+#include "cardpushbutton.h"
 #include "commondialog.h"
 #include "groupcontroller.h"
 #include "labelsetcontroller.h"
@@ -7,6 +8,7 @@
 #include "../tools/ctlrunner.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -142,7 +144,7 @@ void tst_LabelSetController::saveWritesWhatTheRowsShow()
         expected += QByteArray("Input, ") + QByteArray::number(i) + ", Input " + QByteArray::number(i) + "\n";
     for (int i = 1; i <= 16; ++i)
         expected += QByteArray("Output, ") + QByteArray::number(i) + ", View " + QByteArray::number(i) + "\n";
-    expected += "Output, 17, View 17\nOutput, 18, Audio out\n";
+    expected += "Output, 17, Solo\nOutput, 18, Audio out\n";
     QCOMPARE(readAll(path), expected);
     // Saving sends nothing.
     QCOMPARE(card.unit.label(Input, 1), QString("Cam 2"));
@@ -309,7 +311,7 @@ void tst_LabelSetController::dialogsRememberTheFolder()
     QVERIFY(QDir(m_dir->path()).mkdir("sets"));
     const QString path = m_dir->filePath("sets/mine.txt");
     dialog->selectFile(path);
-    dialog->accept();
+    static_cast<QDialog *>(dialog)->accept();
     QVERIFY(!card.labelSets->fileDialog());
     QVERIFY(QFile::exists(path));
     const QString folder = QDir(m_dir->filePath("sets")).canonicalPath();
@@ -324,7 +326,7 @@ void tst_LabelSetController::dialogsRememberTheFolder()
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), folder);
     QVERIFY(writeAll(m_dir->filePath("broken.txt"), "Input\n"));
     dialog->selectFile(m_dir->filePath("broken.txt"));
-    dialog->accept();
+    static_cast<QDialog *>(dialog)->accept();
     QVERIFY(card.labelSets->problemDialog());
     QCOMPARE(LabelSetController::storedFolder(), QDir(m_dir->path()).canonicalPath());
 

@@ -247,6 +247,13 @@ void tst_VideoOutputSettings::sourcesOfTheFourInputModel()
     QCOMPARE(tab.soloSourceCombo()->currentData().toInt(), t.unit.state().route(solo));
     QCOMPARE(tab.videoFormatCombo()->currentData().toInt(), int(Format2160p25));
 
+    // The unit's own changes: another client routes the audio, renames an input and later routes the solo view.
+    auto other = t.unit.connect();
+    QVERIFY(other);
+    other->setAudioSource(1);
+    QVERIFY(waitUntil([&] { return tab.audioSourceCombo()->currentData().toInt() == 1; }));
+    QVERIFY(!tab.snapshotTaken());
+
     choose(tab.audioSourceCombo(), 2);
     QVERIFY(waitUntil([&] { return t.unit.state().route(audio) == 2; }));
     choose(tab.soloSourceCombo(), 3);
@@ -254,9 +261,6 @@ void tst_VideoOutputSettings::sourcesOfTheFourInputModel()
     choose(tab.videoFormatCombo(), Format1080i5994);
     QVERIFY(waitUntil([&] { return t.unitConfig().outputFormat == Format1080i5994; }));
 
-    // The unit's own changes: another client renames an input and routes the solo view.
-    auto other = t.unit.connect();
-    QVERIFY(other);
     QVERIFY(UnitTest::settled(*t.card));
     const int sent = t.cardBlocks;
     other->setLabels(Input, {{1, "Wide"}});
@@ -270,7 +274,8 @@ void tst_VideoOutputSettings::sourcesOfTheFourInputModel()
 
     tab.revertChanges();
     QVERIFY(waitUntil([&] { return t.unitConfig().outputFormat == Format2160p25; }));
-    QVERIFY(waitUntil([&] { return t.unit.state().route(audio) == 0 && t.unit.state().route(solo) == 0; }));
+    // Back to what the unit had before the user's first change.
+    QVERIFY(waitUntil([&] { return t.unit.state().route(audio) == 1 && t.unit.state().route(solo) == 0; }));
 }
 
 void tst_VideoOutputSettings::unitChangesShowWithoutBeingSentBack()
