@@ -166,3 +166,21 @@ void GroupController::onLockClicked(int index)
     }
     emit controlChanged();
 }
+
+bool GroupController::isRowEdited(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return false;
+    const Row &row = m_rows.at(index);
+    return row.edited && row.widgets.edit->text() != row.unitText;
+}
+
+bool GroupController::requestRelease(int index)
+{
+    PortLockButton *lock = lockButton(index);
+    if (!lock || !lock->isMarkShown())
+        return false;
+    lock->setChecked(false);
+    onLockClicked(index);
+    return true;
+}

@@ -40,6 +40,10 @@ public:
     // Text the user chose (a loaded label set): kept when the unit's label changes.
     void setRowText(int index, const QString &text);
     QString rowText(int index) const;
+    // The user changed the row's text from what the unit has.
+    bool isRowEdited(int index) const;
+    // As a click on a visible lock mark does; false when the row shows none.
+    bool requestRelease(int index);
     // The text a row shows after "Reset Labels".
     QString defaultText(int index) const;
 

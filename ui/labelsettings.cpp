@@ -114,3 +114,33 @@ QString LabelSettings::labelText(PortGroup group, int index) const
         return QString();
     return m_controller->rowText(index).trimmed();
 }
+
+QVariantMap LabelSettings::pendingEdits() const
+{
+    QVariantMap edits;
+    if (!m_controller)
+        return edits;
+    for (int i = 0; i < m_controller->rowCount(); ++i) {
+        if (m_controller->isRowEdited(i))
+            edits.insert(QStringLiteral("label/%1").arg(i), m_controller->rowText(i));
+        const PortLockButton *lock = m_controller->lockButton(i);
+        if (lock && lock->isReleaseRequested())
+            edits.insert(QStringLiteral("release/%1").arg(i), true);
+    }
+    return edits;
+}
+
+void LabelSettings::restorePendingEdits(const QVariantMap &edits)
+{
+    if (!m_controller || edits.isEmpty())
+        return;
+    for (auto it = edits.constBegin(); it != edits.constEnd(); ++it) {
+        const QStringList key = it.key().split(QLatin1Char('/'));
+        const int index = key.value(1).toInt();
+        if (key.value(0) == QLatin1String("label"))
+            m_controller->setRowText(index, it.value().toString());
+        else if (key.value(0) == QLatin1String("release"))
+            m_controller->requestRelease(index); // only while the port is still locked
+    }
+    setStatus(Changed);
+}

@@ -16,6 +16,9 @@ public:
 
     void applyChanges() override;
     void revertChanges() override;
+    // Rows typed or loaded and not saved, and the lock releases asked for.
+    QVariantMap pendingEdits() const override;
+    void restorePendingEdits(const QVariantMap &edits) override;
 
     // The label-set functions of the card's menu.
     void resetLabels();

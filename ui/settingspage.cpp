@@ -5,11 +5,14 @@
 #include "cardpushbutton.h"
 #include "cardseparatordark.h"
 #include "cardtabbedpages.h"
+#include "flatimagebutton.h"
 #include "palette.h"
 #include "settingstab.h"
+#include "tabbutton.h"
 #include "tightvboxlayout.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 SettingsPage::SettingsPage(QWidget *parent)
     : StatusPage(parent)
@@ -32,7 +35,26 @@ int SettingsPage::addTab(QWidget *tab, const QString &title)
         connect(settingsTab, &SettingsTab::settingsStatusChanged, m_pages, &CardTabbedPages::onPageStatusChange);
     const int index = m_pages->addPage(tab, title);
     m_pages->onPageStatusChange();
+    updateTabOrder();
     return index;
+}
+
+void SettingsPage::updateTabOrder()
+{
+    // Reading order: the tab row, the fields of the pages, then the footer.
+    QList<QWidget *> order;
+    for (int i = 0; i < m_pages->count(); ++i)
+        order << m_pages->tabButton(i);
+    for (int i = 0; i < m_pages->count(); ++i) {
+        QWidget *page = m_pages->page(i);
+        for (QWidget *w = page->nextInFocusChain(); w != page && page->isAncestorOf(w); w = w->nextInFocusChain()) {
+            if (w->focusPolicy() & Qt::TabFocus)
+                order << w;
+        }
+    }
+    order << m_footer->settingsButton() << m_footer->cancelButton() << m_footer->saveButton();
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void SettingsPage::addMenuOption(const QString &text, int tag)
@@ -75,7 +97,10 @@ void SettingsPage::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_footer->saveButton()->isEnabled())
+        // Enter on a focused push button presses that button; anywhere else it saves.
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()); button && button->isEnabled()) {
+            button->click();
+        } else if (m_footer->saveButton()->isEnabled())
             m_footer->saveButton()->click();
         event->accept();
         return;

@@ -37,6 +37,8 @@ protected:
     virtual void settingsPageReserved() {}
 
     void keyPressEvent(QKeyEvent *event) override;
+    // Puts Tab in reading order: tab row, fields, footer.
+    void updateTabOrder();
 
 private:
     CardTabbedPages *m_pages;

@@ -2,6 +2,9 @@
 
 #include "pixmaps.h"
 #include "tessaryconnection.h"
+#include "visibledevice.h"
+
+#include <QLabel>
 
 TessarySettingsTab::TessarySettingsTab(TessaryConnection *connection, QWidget *parent)
     : SettingsTab(parent)
@@ -9,7 +12,7 @@ TessarySettingsTab::TessarySettingsTab(TessaryConnection *connection, QWidget *p
 {
 }
 
-void TessarySettingsTab::addAccessHint(int mask, const QString &suffix)
+QString TessarySettingsTab::accessHintText(int mask, const QString &suffix)
 {
     QString text;
     if (mask & TessaryConnection::UsbAccess) {
@@ -23,6 +26,11 @@ void TessarySettingsTab::addAccessHint(int mask, const QString &suffix)
     } else if (mask & TessaryConnection::FrontPanelAccess) {
         text = tr("Use the front panel ");
     }
+    return text + suffix;
+}
+
+QLabel *TessarySettingsTab::addAccessHint(int mask, const QString &suffix)
+{
     QList<QPixmap> icons;
     if (mask & TessaryConnection::UsbAccess)
         icons << Pixmaps::load(QStringLiteral(":/Warning_USB"));
@@ -30,5 +38,5 @@ void TessarySettingsTab::addAccessHint(int mask, const QString &suffix)
         icons << Pixmaps::load(QStringLiteral(":/Warning_Network"));
     if (mask & TessaryConnection::FrontPanelAccess)
         icons << Pixmaps::load(QStringLiteral(":/Warning_Panel"));
-    addTextRow(text + suffix, icons, false);
+    return addTextRow(accessHintText(mask, suffix), icons, false);
 }

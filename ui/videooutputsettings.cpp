@@ -311,3 +311,35 @@ void VideoOutputSettings::revertChanges()
     if (m_snapshot.soloSource >= 0)
         c->setSoloSource(m_snapshot.soloSource);
 }
+
+QVariantMap VideoOutputSettings::pendingEdits() const
+{
+    if (!m_snapshot.taken)
+        return QVariantMap();
+    return {{QStringLiteral("layout"), int(m_snapshot.layout)},
+            {QStringLiteral("format"), int(m_snapshot.format)},
+            {QStringLiteral("widescreen"), m_snapshot.widescreen},
+            {QStringLiteral("border"), m_snapshot.border},
+            {QStringLiteral("labels"), m_snapshot.labels},
+            {QStringLiteral("meters"), m_snapshot.meters},
+            {QStringLiteral("tally"), m_snapshot.tally},
+            {QStringLiteral("audioSource"), m_snapshot.audioSource},
+            {QStringLiteral("soloSource"), m_snapshot.soloSource}};
+}
+
+void VideoOutputSettings::restorePendingEdits(const QVariantMap &edits)
+{
+    if (edits.isEmpty())
+        return;
+    m_snapshot.layout = LayoutId(edits.value(QStringLiteral("layout")).toInt());
+    m_snapshot.format = OutputFormat(edits.value(QStringLiteral("format")).toInt());
+    m_snapshot.widescreen = edits.value(QStringLiteral("widescreen")).toBool();
+    m_snapshot.border = edits.value(QStringLiteral("border")).toBool();
+    m_snapshot.labels = edits.value(QStringLiteral("labels")).toBool();
+    m_snapshot.meters = edits.value(QStringLiteral("meters")).toBool();
+    m_snapshot.tally = edits.value(QStringLiteral("tally")).toBool();
+    m_snapshot.audioSource = edits.value(QStringLiteral("audioSource"), -1).toInt();
+    m_snapshot.soloSource = edits.value(QStringLiteral("soloSource"), -1).toInt();
+    m_snapshot.taken = true;
+    setStatus(Changed);
+}

@@ -6,7 +6,6 @@
 class QButtonGroup;
 class SettingsCheckBox;
 class SettingsComboBox;
-class VisibleDevice;
 
 // The "Video Output" tab: output format, SD aspect ratio, audio and solo
 // sources (4-input model), the layout of the views and the four overlays.
@@ -20,6 +19,10 @@ public:
 
     void applyChanges() override;
     void revertChanges() override;
+    // The values Cancel returns to, once the user changed something, so that a
+    // page built again after the link came back still returns to them.
+    QVariantMap pendingEdits() const override;
+    void restorePendingEdits(const QVariantMap &edits) override;
 
     // The controls; each is null where the model or the connection has none.
     QButtonGroup *sixGRow() const { return m_sixG; }
@@ -34,9 +37,6 @@ public:
     SettingsCheckBox *metersBox() const { return m_meters; }
     SettingsCheckBox *tallyBox() const { return m_tally; }
     bool snapshotTaken() const { return m_snapshot.taken; }
-
-signals:
-    void settingsSaved(VisibleDevice *device);
 
 public slots:
     void onLayoutChanged(Patchora::LayoutId layout);
