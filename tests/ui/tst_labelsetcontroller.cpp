@@ -1,5 +1,8 @@
 #include "cardpushbutton.h"
+#include "cardpagefixture.h"
+#include "cardpopupmenu.h"
 #include "commondialog.h"
+#include "flatimagebutton.h"
 #include "groupcontroller.h"
 #include "labelsetcontroller.h"
 #include "labelsettings.h"
@@ -105,6 +108,8 @@ private slots:
     void saveWhereItCannotBeWritten();
     void dialogsRememberTheFolder();
     void menuOptions();
+    void menuOfTheCard_data();
+    void menuOfTheCard();
 
 private:
     QTemporaryDir m_settings;
@@ -351,6 +356,44 @@ void tst_LabelSetController::menuOptions()
     QCOMPARE(card.sources->status(), int(SettingsTab::Changed));
     QCOMPARE(card.views->status(), int(SettingsTab::Changed));
     QCOMPARE(card.unit.label(Input, 0), QString("A"));
+}
+
+void tst_LabelSetController::menuOfTheCard_data()
+{
+    QTest::addColumn<int>("inputs");
+    QTest::newRow("16-input") << 16;
+    QTest::newRow("4-input") << 4;
+}
+
+void tst_LabelSetController::menuOfTheCard()
+{
+    QFETCH(int, inputs);
+    UnitTest::CardPage card(inputs);
+    QVERIFY(card.page);
+    CardPopupMenu *menu = card.page->footer()->menu();
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        entries << a->text();
+    QCOMPARE(entries, (QStringList{"Save Label Set", "Load Label Set", "Reset Labels"}));
+    QVERIFY(card.page->footer()->settingsButton()->isVisible());
+
+    // Load Label Set from the menu, then Save on the card: the unit gets the file's labels.
+    const QString path = m_dir->filePath("menu.txt");
+    QVERIFY(writeAll(path, "Input, 4, From the menu\n"));
+    menu->actionForTag(TessarySettingsPage::LoadLabelSet)->trigger();
+    QFileDialog *dialog = card.page->labelSetController()->fileDialog();
+    QVERIFY(dialog);
+    dialog->selectFile(path);
+    static_cast<QDialog *>(dialog)->accept();
+    auto *sources = card.tab<LabelSettings>(0);
+    QCOMPARE(sources->labelText(Input, 3), QString("From the menu"));
+    QCOMPARE(card.unit.label(Input, 3), QString("Input 4"));
+
+    menu->actionForTag(TessarySettingsPage::ResetLabels)->trigger();
+    QCOMPARE(sources->labelText(Input, 3), QString("Input 4"));
+    QVERIFY(card.page->labelSetController()->loadLabelSet(path));
+    QVERIFY(card.press(true));
+    QCOMPARE(card.unit.label(Input, 3), QString("From the menu"));
 }
 
 QTEST_MAIN(tst_LabelSetController)

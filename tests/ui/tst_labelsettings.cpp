@@ -1,5 +1,8 @@
 #include "cardbookmark.h"
+#include "cardpagefixture.h"
 #include "cardscrollarea.h"
+#include "cardtabbedpages.h"
+#include "tabbutton.h"
 #include "groupcontroller.h"
 #include "labelsettings.h"
 #include "portlockbutton.h"
@@ -8,7 +11,10 @@
 #include "settingslineedit.h"
 #include "typing.h"
 #include "unitfixture.h"
+#include "../tools/ctlrunner.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -53,6 +59,10 @@ private slots:
     void saveWritesTypedTextAndCancelReloads();
     void statusFollowsTheLabelSetFunctions();
     void channelWithoutLabelAccessShowsTheHint();
+    void saveAndCancelOnTheCard_data();
+    void saveAndCancelOnTheCard();
+    void lockReleaseOnTheCard();
+    void unsavedRowsSurviveARebuiltPage();
 };
 
 void tst_LabelSettings::bookmarks_data()
@@ -195,6 +205,100 @@ void tst_LabelSettings::channelWithoutLabelAccessShowsTheHint()
     }));
     tab.resetLabels(); // nothing to reset, nothing breaks
     QCOMPARE(tab.labelText(Input, 0), QString());
+}
+
+void tst_LabelSettings::saveAndCancelOnTheCard_data()
+{
+    QTest::addColumn<int>("inputs");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QStringList>("titles");
+    const QStringList titles16{"Sources", "Views", "Video Output", "Configure"};
+    const QStringList titles4{"Sources", "Video Output", "Configure"};
+    QTest::newRow("16-input, Save") << 16 << true << titles16;
+    QTest::newRow("16-input, Cancel") << 16 << false << titles16;
+    QTest::newRow("4-input, Save") << 4 << true << titles4;
+    QTest::newRow("4-input, Cancel") << 4 << false << titles4;
+}
+
+void tst_LabelSettings::saveAndCancelOnTheCard()
+{
+    QFETCH(int, inputs);
+    QFETCH(bool, save);
+    QFETCH(QStringList, titles);
+    UnitTest::CardPage card(inputs);
+    QVERIFY(card.page);
+    auto *sources = card.tab<LabelSettings>(0);
+    auto *views = inputs == 16 ? card.tab<LabelSettings>(1) : nullptr;
+    QVERIFY(sources && sources->group() == Input);
+    QCOMPARE(views != nullptr, inputs == 16);
+    QStringList shown;
+    for (int i = 0; i < card.page->settingsTabs().size(); ++i)
+        shown << card.page->tabbedPages()->tabButton(i)->text();
+    QCOMPARE(shown, titles);
+
+    const QString input = QString::fromUtf8("Kamera \xc3\xa4 \xe2\x82\xac");
+    const QString view = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac \"Wide\", left");
+    type(row(*sources, 2), input);
+    if (views) {
+        card.show(1);
+        type(row(*views, 5), view);
+    }
+    QVERIFY(card.press(save));
+    QCOMPARE(row(*sources, 2)->text(), save ? input : QString("Input 3"));
+
+    // The command line sees exactly what was typed, or the unit's labels untouched.
+    const CtlTest::Run run = CtlTest::run(
+        {"show", "127.0.0.1", "--port", QString::number(card.unit.sim->port()), "--json"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QJsonObject shownUnit = run.json().object();
+    QCOMPARE(shownUnit.value("inputs").toArray().at(2).toObject().value("label").toString(),
+             save ? input : QString("Input 3"));
+    QCOMPARE(shownUnit.value("inputs").toArray().at(1).toObject().value("label").toString(), QString("Input 2"));
+    if (views)
+        QCOMPARE(shownUnit.value("views").toArray().at(5).toObject().value("label").toString(),
+                 save ? view : QString("View 6"));
+}
+
+void tst_LabelSettings::lockReleaseOnTheCard()
+{
+    UnitTest::CardPage card(16);
+    QVERIFY(card.page);
+    auto holder = card.unit.connect();
+    QVERIFY(holder);
+    holder->setLocks(Output, {{7, Owned}});
+    auto *views = card.tab<LabelSettings>(1);
+    card.show(1);
+    PortLockButton *lock = views->controller()->lockButton(7);
+    QVERIFY(waitUntil([&] { return lock->isMarkShown(); }));
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QCOMPARE(views->status(), int(SettingsTab::Changed));
+    QVERIFY(card.press(true));
+    QVERIFY(waitUntil([&] { return holder->lockState(Output, 7) == Unlocked; }));
+    QCOMPARE(card.unit.state().lockOwner(7), 0);
+}
+
+void tst_LabelSettings::unsavedRowsSurviveARebuiltPage()
+{
+    UnitTest::CardPage card(16);
+    QVERIFY(card.page);
+    auto holder = card.unit.connect();
+    QVERIFY(holder);
+    holder->setLocks(Output, {{1, Owned}});
+    auto *views = card.tab<LabelSettings>(1);
+    QVERIFY(waitUntil([&] { return views->controller()->lockButton(1)->isMarkShown(); }));
+    type(row(*views, 0), "Typed");
+    QTest::mouseClick(views->controller()->lockButton(1), Qt::LeftButton);
+    const auto edits = card.page->pendingEdits();
+
+    // The card builds the page again (the link was lost and came back) and hands the edits over.
+    TessarySettingsPage again(card.connection.get(), nullptr);
+    again.restorePendingEdits(edits);
+    auto *rebuilt = qobject_cast<LabelSettings *>(again.settingsTabs().at(1));
+    QCOMPARE(row(*rebuilt, 0)->text(), QString("Typed"));
+    QCOMPARE(row(*rebuilt, 1)->text(), QString("View 2"));
+    QVERIFY(rebuilt->controller()->lockButton(1)->isReleaseRequested());
+    QCOMPARE(rebuilt->status(), int(SettingsTab::Changed));
+    QVERIFY(qobject_cast<LabelSettings *>(again.settingsTabs().at(0))->pendingEdits().isEmpty());
 }
 
 QTEST_MAIN(tst_LabelSettings)

@@ -1,3 +1,4 @@
+#include "cardpagefixture.h"
 #include "imagegroupbutton.h"
 #include "settingscheckbox.h"
 #include "settingscombobox.h"
@@ -79,6 +80,9 @@ private slots:
     void soloKeepsTheMultiViewLayout();
     void sourcesOfTheFourInputModel();
     void unitChangesShowWithoutBeingSentBack();
+    void saveAndCancelOnTheCard_data();
+    void saveAndCancelOnTheCard();
+    void cancelValuesSurviveARebuiltPage();
 };
 
 void tst_VideoOutputSettings::controlsOfEachModel_data()
@@ -309,6 +313,58 @@ void tst_VideoOutputSettings::unitChangesShowWithoutBeingSentBack()
     tab.revertChanges();
     QTest::qWait(50);
     QCOMPARE(t.cardBlocks, 0);
+}
+
+void tst_VideoOutputSettings::saveAndCancelOnTheCard_data()
+{
+    QTest::addColumn<int>("inputs");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("16-input, Save") << 16 << true;
+    QTest::newRow("16-input, Cancel") << 16 << false;
+    QTest::newRow("4-input, Save") << 4 << true;
+    QTest::newRow("4-input, Cancel") << 4 << false;
+}
+
+void tst_VideoOutputSettings::saveAndCancelOnTheCard()
+{
+    QFETCH(int, inputs);
+    QFETCH(bool, save);
+    UnitTest::CardPage card(inputs, "layout=2x2,display-labels=true");
+    QVERIFY(card.page);
+    const int index = inputs == 16 ? 2 : 1;
+    auto *tab = card.tab<VideoOutputSettings>(index);
+    QVERIFY(tab);
+    card.show(index);
+    const Configuration before = card.unit.state().configuration();
+    QTest::mouseClick(tab->labelsBox(), Qt::LeftButton);
+    click(tab->layoutRow(), Layout1x1);
+    click(tab->aspectRow(), 1);
+    QVERIFY(waitUntil([&] { return card.unit.state().configuration().widescreenSD; }));
+    QVERIFY(!card.unit.state().configuration().displayLabels);
+    QVERIFY(card.unit.state().configuration().soloEnabled);
+    QVERIFY(card.press(save));
+    const Configuration &after = card.unit.state().configuration();
+    if (save) {
+        QVERIFY(after.widescreenSD && after.soloEnabled && !after.displayLabels);
+    } else {
+        QCOMPARE(after, before);
+    }
+}
+
+void tst_VideoOutputSettings::cancelValuesSurviveARebuiltPage()
+{
+    Tab t(16, "border=true");
+    QVERIFY(t.tab);
+    QTest::mouseClick(t.tab->borderBox(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !t.unitConfig().displayBorder; }));
+    const QVariantMap edits = t.tab->pendingEdits();
+    QVERIFY(!edits.isEmpty());
+    VideoOutputSettings again(t.card.get());
+    QVERIFY(!again.borderBox()->isChecked());
+    again.restorePendingEdits(edits);
+    QCOMPARE(again.status(), int(SettingsTab::Changed));
+    again.revertChanges();
+    QVERIFY(waitUntil([&] { return t.unitConfig().displayBorder; }));
 }
 
 QTEST_MAIN(tst_VideoOutputSettings)
