@@ -519,6 +519,9 @@ void writeIndex()
 
 } // namespace
 
+// The Tessary card's tabs (tabsscreenshots.cpp).
+void tabsScreenshots(const std::function<void(QWidget *, const QString &, const QString &, const QString &)> &save);
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -538,6 +541,7 @@ int main(int argc, char **argv)
     controls();
     dialogs();
     pictures();
+    tabsScreenshots(save);
     if (g_suffix.isEmpty())
         writeIndex();
     std::printf("%d pictures written to %s%s\n", int(g_shots.size()), qPrintable(g_outDir),
