@@ -157,6 +157,9 @@ void ConfigurationSettings::onDHCPControlChanged()
 
 void ConfigurationSettings::onNameChanged(QString name)
 {
+    // Our own write comes back at once; only the unit's reports count as shown.
+    if (m_applying)
+        return;
     // The unit's report wins only over a field the user has not touched: what
     // someone is typing is kept (and saved over the report if they save).
     if (m_label->text() == m_shownName)
@@ -166,6 +169,8 @@ void ConfigurationSettings::onNameChanged(QString name)
 
 void ConfigurationSettings::onSerialProtocolChanged(Patchora::SerialProtocol protocol)
 {
+    if (m_applying)
+        return;
     m_shownLeitchClient = protocol == LeitchClientProtocol;
     checkLeitch(m_shownLeitchClient);
 }
@@ -181,6 +186,13 @@ bool ConfigurationSettings::dhcpWanted(const TessaryNetworkSettings &current) co
 }
 
 void ConfigurationSettings::applyChanges()
+{
+    m_applying = true;
+    writeChanges();
+    m_applying = false;
+}
+
+void ConfigurationSettings::writeChanges()
 {
     TessaryConnection *c = connection();
     if (m_leitch) {

@@ -48,6 +48,7 @@ private:
     void fillAddresses(const TessaryNetworkSettings &settings, bool editable);
     bool dhcpWanted(const TessaryNetworkSettings &current) const;
     void checkLeitch(bool client);
+    void writeChanges();
 
     int m_channel;
     SettingsLineEdit *m_label = nullptr;
@@ -64,4 +65,5 @@ private:
     QString m_shownName;
     TessaryNetworkSettings m_shownNetwork;
     bool m_shownLeitchClient = false;
+    bool m_applying = false;
 };

@@ -47,10 +47,14 @@ TessaryProductCard::TessaryProductCard(VisibleTessary *device, ProductFamilyBase
 
 TessaryProductCard::~TessaryProductCard()
 {
+    // Closing the link reports the unit absent: nobody here listens any more.
+    if (m_connection)
+        m_connection->disconnect(this);
     // The pages go before the connection their tabs read.
-    if (m_settingsPage)
-        delete m_settingsPage;
+    delete m_settingsPage;
+    m_settingsPage = nullptr;
     delete m_connection;
+    m_connection = nullptr;
     delete m_lostDialog;
     delete m_notSavedDialog;
     delete m_firmwareUpdate;
@@ -76,9 +80,7 @@ void TessaryProductCard::dropConnection()
     if (!m_connection)
         return;
     // Whatever the connection still reports is of no interest once it is given up.
-    m_connection->disconnect(this);
-    if (m_settingsPage)
-        m_connection->disconnect(m_settingsPage);
+    m_connection->disconnect();
     m_connection->deleteLater();
     m_connection = nullptr;
 }
@@ -104,8 +106,12 @@ void TessaryProductCard::showPage(QWidget *page)
     if (page == m_connectingPage) {
         m_connectingPage->cancelButton()->setFocus(Qt::OtherFocusReason);
     } else if (page) {
-        for (QWidget *w = page->nextInFocusChain(); w && w != page && page->isAncestorOf(w); w = w->nextInFocusChain()) {
-            if (w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+        QWidget *w = page;
+        for (int guard = 0; guard < 2000; ++guard) {
+            w = w->nextInFocusChain();
+            if (!w || w == page)
+                break;
+            if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
                 && !qobject_cast<QAbstractButton *>(w)) {
                 w->setFocus(Qt::OtherFocusReason);
                 break;
@@ -193,6 +199,9 @@ void TessaryProductCard::onSettingsClosed()
 
 void TessaryProductCard::onChangesNotSaved(QString message)
 {
+    // The connection has ended its link; the page stays, showing the user's
+    // values behind the notice, until the user chooses.
+    dropConnection();
     if (!m_notSavedDialog) {
         m_notSavedDialog = new CommonDialog(mainWindow());
         connect(m_notSavedDialog, &CommonDialog::noClicked, this, &TessaryProductCard::onSettingsClosed);
