@@ -205,7 +205,8 @@ void LabelSetController::report(const QString &title, const QString &message)
 {
     emit problemReported(title, message);
     delete m_problem;
-    m_problem = new CommonDialog(m_page);
+    // Over the whole window: a child of the page would be clipped to the page.
+    m_problem = new CommonDialog(m_page->window());
     m_problem->setTitleAndMessage(title, message);
     m_problem->showClose(tr("Close"));
     connect(m_problem, &CommonDialog::closeClicked, m_problem, &QObject::deleteLater);

@@ -11,7 +11,7 @@
 using namespace Patchora;
 
 namespace {
-constexpr int RowHeight = 39;
+constexpr int LabelRowHeight = 39;
 }
 
 int LabelSettings::blockSizeFor(int portCount)
@@ -54,7 +54,7 @@ void LabelSettings::buildRows(int n)
             beginGroupedRows();
         }
         auto *row = new QWidget;
-        row->setFixedSize(RowWidth, RowHeight);
+        row->setFixedSize(RowWidth, LabelRowHeight);
         auto *number = new StyledLabel(QString::number(i + 1), Regular12, Palette::Grey71, row);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         number->setGeometry(0, 7, 52, number->sizeHint().height());

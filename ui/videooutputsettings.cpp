@@ -55,7 +55,7 @@ VideoOutputSettings::VideoOutputSettings(TessaryConnection *connection, QWidget 
         QList<SettingsOption> formats;
         for (OutputFormat f : TessaryModel::outputFormats(model))
             formats.append({formatText(f), int(f), {}});
-        m_videoFormat = addComboBoxRow(tr("Video Format:"), ComboWidth, formats);
+        m_videoFormat = reachable(addComboBoxRow(tr("Video Format:"), ComboWidth, formats));
         // Only the user's choices write: showing the unit's value must not send it back.
         connect(m_videoFormat, qOverload<int>(&QComboBox::activated), this,
                 &VideoOutputSettings::onVideoFormatControlChanged);
@@ -115,7 +115,14 @@ SettingsComboBox *VideoOutputSettings::addSourceCombo(const QString &caption)
     QList<SettingsOption> inputs;
     for (int i = 0; i < connection()->portCount(Input); ++i)
         inputs.append({connection()->label(Input, i), i, {}});
-    return addComboBoxRow(caption, ComboWidth, inputs);
+    return reachable(addComboBoxRow(caption, ComboWidth, inputs));
+}
+
+SettingsComboBox *VideoOutputSettings::reachable(SettingsComboBox *combo)
+{
+    // The tab's lists are its only way to choose these settings: keyboard users tab to them.
+    combo->setFocusPolicy(Qt::StrongFocus);
+    return combo;
 }
 
 SettingsCheckBox *VideoOutputSettings::addOverlay(const QString &text, void (VideoOutputSettings::*slot)())

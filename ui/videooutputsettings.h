@@ -77,6 +77,7 @@ private:
     void takeSnapshot();
     void writeTwoRowFormat();
     SettingsComboBox *addSourceCombo(const QString &caption);
+    static SettingsComboBox *reachable(SettingsComboBox *combo);
     SettingsCheckBox *addOverlay(const QString &text, void (VideoOutputSettings::*slot)());
 
     QButtonGroup *m_sixG = nullptr;

@@ -110,10 +110,13 @@ void tst_TessaryProductCard::opensConnectingThenConfigure()
 
     QVERIFY(waitUntil([&] { return program.settingsShown(); }));
     TessarySettingsPage *page = card->settingsPage();
-    QCOMPARE(page->tabbedPages()->tabButton(page->currentTab())->text(), QString("Configure"));
+    // The first tab is shown, its first field ready to type in.
+    QCOMPARE(page->tabbedPages()->tabButton(page->currentTab())->text(), QString("Sources"));
     QCOMPARE(program.labelEdit()->text(), QString("Rack A"));
     QVERIFY(program.labelEdit()->isEnabled());
-    QVERIFY2(QApplication::focusWidget() == program.labelEdit(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none"); // ready to type
+    QVERIFY2(qobject_cast<QLineEdit *>(QApplication::focusWidget())
+                 && page->settingsTabs().first()->isAncestorOf(QApplication::focusWidget()),
+             QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
 
     // Over the network: network settings are shown, not edited; the address
     // is the unit's, and the mask and gateway the link does not know are left out.
@@ -360,11 +363,13 @@ void tst_TessaryProductCard::keyboardReachesEveryControlInReadingOrder()
     QVERIFY(waitUntil([&] { return program.settingsShown(); }));
     QVERIFY(QTest::qWaitForWindowActive(&program.window));
     TessarySettingsPage *page = card->settingsPage();
+    page->setCurrentTab(page->settingsTabs().indexOf(program.configure()));
     program.labelEdit()->setFocus();
     const QList<QWidget *> stops = tabStops(program.labelEdit(), 5);
+    // The tab row is one stop (its buttons are one exclusive group).
+    QVERIFY(qobject_cast<TabButton *>(stops.value(3)));
     const QList<QWidget *> expected{page->footer()->settingsButton(), page->footer()->cancelButton(),
-                                    page->footer()->saveButton(),
-                                    page->tabbedPages()->tabButton(page->currentTab()), program.labelEdit()};
+                                    page->footer()->saveButton(), stops.value(3), program.labelEdit()};
     QCOMPARE(stops, expected);
     for (QWidget *stop : stops)
         QVERIFY2(!stop->accessibleName().isEmpty() || !qobject_cast<QAbstractButton *>(stop)

@@ -3,23 +3,21 @@
 // emulated unit of its own on loopback (one view locked by another client).
 
 #include "bonjourinfo.h"
-#include "cardfooter.h"
-#include "cardpopupmenu.h"
+#include "cardtabbedpages.h"
 #include "functionaldescription.h"
 #include "groupcontroller.h"
 #include "labelsetcontroller.h"
 #include "labelsettings.h"
 #include "palette.h"
+#include "simlog.h"
 #include "simunit.h"
+#include "tabbutton.h"
 #include "tessaryfamily.h"
 #include "tessarynetworkconnection.h"
 #include "tessaryproductcard.h"
-#include "tabbutton.h"
-#include "cardtabbedpages.h"
 #include "tessarysettingspage.h"
 #include "videooutputsettings.h"
 #include "visibletessary.h"
-#include "flatimagebutton.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,7 +48,7 @@ class Window : public QWidget
 public:
     Window()
     {
-        resize(780, 760);
+        resize(780, 940);
         QPalette p = palette();
         p.setColor(QPalette::Window, Palette::Grey31);
         setPalette(p);
@@ -68,6 +66,7 @@ std::unique_ptr<Sim::SimUnit> startUnit(int inputs, const QString &address)
                                         "input-labels=%3,layout=%4,border=true,display-labels=true,audio-meters=true")
                              .arg(inputs)
                              .arg(address, inputLabels, inputs == 16 ? QStringLiteral("3x3") : QStringLiteral("2x2"));
+    Sim::setLogEnabled(false);
     Sim::UnitOptions options;
     QString error;
     if (!Sim::parseUnitSpec(spec, Sim::UnitOptions(), options, &error)) {
@@ -141,13 +140,8 @@ void cardOf(int inputs, const QString &address, const SaveShot &save)
             labels->revertChanges();
     }
 
-    // The label-set menu open, and what the card says of a file that does not fit.
+    // What the card says of a label set that does not fit the unit.
     page->setCurrentTab(0);
-    CardPopupMenu *menu = page->footer()->menu();
-    menu->popup(page->footer()->settingsButton()->mapToGlobal(QPoint(0, -5 - menu->sizeHint().height())));
-    save(menu, QStringLiteral("Card tabs"), QStringLiteral("Card-%1-LabelSetMenu").arg(model),
-         QStringLiteral("%1 card, label-set menu").arg(model));
-    menu->hide();
     if (inputs == 4) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Studio A.txt"));
