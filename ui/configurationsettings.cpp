@@ -16,8 +16,6 @@ using namespace Patchora;
 namespace {
 enum IpSetting { DhcpOption = 0, StaticOption = 1 };
 enum LeitchOption { LeitchClientOption = 0, LeitchServerOption = 1 };
-constexpr int LeitchClientProtocol = 1;
-constexpr int LeitchServerProtocol = 0;
 const QString kAnyAddress = QStringLiteral("0.0.0.0");
 } // namespace
 
@@ -33,8 +31,8 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
     addSection(tr("Details"));
     m_label = addLineEditRow(tr("Label:"), NoValidator);
     m_label->setStatusIconEnabled(false);
-    m_shownName = connection->name();
-    m_label->setText(m_shownName);
+    m_label->setText(connection->name());
+    connect(m_label, &QLineEdit::textEdited, this, [this] { m_nameTouched = true; });
     if (connection->nameAccess() & m_channel) {
         m_label->setValidator(new MaxUtf8LengthValidator(TessaryModel::MaxNameBytes + 1,
                                                          MaxUtf8LengthValidator::AllowEmpty
@@ -76,10 +74,13 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
             m_address = addLineEditRow(tr("IP Address:"), IpAddress);
             m_mask = addLineEditRow(tr("Subnet Mask:"), IpAddress);
             m_gateway = addLineEditRow(tr("Gateway:"), IpAddress);
+            for (SettingsLineEdit *edit : {m_address, m_mask, m_gateway})
+                connect(edit, &QLineEdit::textEdited, this, [this] { m_networkTouched = true; });
+            if (m_ipSetting)
+                connect(m_ipSetting, &QButtonGroup::idClicked, this, [this] { m_networkTouched = true; });
             onNetworkChanged();
         } else {
             const TessaryNetworkSettings settings = connection->networkSettings();
-            m_shownNetwork = settings;
             const struct {
                 QString caption;
                 QString value;
@@ -104,8 +105,8 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
             addRadioOption(tr("Leitch Client"), LeitchClientOption);
             addRadioOption(tr("Leitch Server"), LeitchServerOption);
             finishRadioGroup();
-            m_shownLeitchClient = connection->serialProtocol() == LeitchClientProtocol;
-            checkLeitch(m_shownLeitchClient);
+            checkLeitch(connection->serialProtocol() == LeitchClient);
+            connect(m_leitch, &QButtonGroup::idClicked, this, [this] { m_leitchTouched = true; });
         }
     }
 
@@ -136,9 +137,8 @@ void ConfigurationSettings::fillAddresses(const TessaryNetworkSettings &settings
 void ConfigurationSettings::onNetworkChanged()
 {
     const TessaryNetworkSettings settings = connection()->networkSettings();
-    if (!m_address)
+    if (!m_address || m_networkTouched)
         return;
-    m_shownNetwork = settings;
     if (m_ipSetting) {
         if (QAbstractButton *button = m_ipSetting->button(settings.dhcp ? DhcpOption : StaticOption))
             button->setChecked(true);
@@ -157,22 +157,17 @@ void ConfigurationSettings::onDHCPControlChanged()
 
 void ConfigurationSettings::onNameChanged(QString name)
 {
-    // Our own write comes back at once; only the unit's reports count as shown.
-    if (m_applying)
-        return;
-    // The unit's report wins only over a field the user has not touched: what
-    // someone is typing is kept (and saved over the report if they save).
-    if (m_label->text() == m_shownName)
+    // A report (the unit's, or the echo of an edit) fills only a field the
+    // user has not typed in: what someone is typing is kept, and saved over
+    // the report if they save.
+    if (!m_nameTouched)
         m_label->setText(name);
-    m_shownName = name;
 }
 
 void ConfigurationSettings::onSerialProtocolChanged(Patchora::SerialProtocol protocol)
 {
-    if (m_applying)
-        return;
-    m_shownLeitchClient = protocol == LeitchClientProtocol;
-    checkLeitch(m_shownLeitchClient);
+    if (!m_leitchTouched)
+        checkLeitch(protocol == LeitchClient);
 }
 
 void ConfigurationSettings::onFirmwareUpdate()
@@ -187,18 +182,11 @@ bool ConfigurationSettings::dhcpWanted(const TessaryNetworkSettings &current) co
 
 void ConfigurationSettings::applyChanges()
 {
-    m_applying = true;
-    writeChanges();
-    m_applying = false;
-}
-
-void ConfigurationSettings::writeChanges()
-{
     TessaryConnection *c = connection();
     if (m_leitch) {
-        const int value = m_leitch->checkedId() == LeitchClientOption ? LeitchClientProtocol : LeitchServerProtocol;
-        if (value != int(c->serialProtocol()))
-            c->setSerialProtocol(SerialProtocol(value));
+        const SerialProtocol value = m_leitch->checkedId() == LeitchClientOption ? LeitchClient : LeitchServer;
+        if (value != c->serialProtocol())
+            c->setSerialProtocol(value);
     }
 
     const QString name = m_label->text().trimmed();
@@ -235,20 +223,16 @@ void ConfigurationSettings::writeChanges()
 QVariantMap ConfigurationSettings::pendingEdits() const
 {
     QVariantMap edits;
-    if (m_label->isEnabled() && m_label->text() != m_shownName)
+    if (m_nameTouched && m_label->isEnabled())
         edits.insert(QStringLiteral("name"), m_label->text());
-    if (m_leitch && (m_leitch->checkedId() == LeitchClientOption) != m_shownLeitchClient)
+    if (m_leitchTouched && m_leitch)
         edits.insert(QStringLiteral("leitchClient"), m_leitch->checkedId() == LeitchClientOption);
-    if (m_address) {
-        const bool dhcp = dhcpWanted(m_shownNetwork);
-        if (dhcp != m_shownNetwork.dhcp)
-            edits.insert(QStringLiteral("dhcp"), dhcp);
-        if (!dhcp && (m_address->text() != m_shownNetwork.address || m_mask->text() != m_shownNetwork.mask
-                      || m_gateway->text() != m_shownNetwork.gateway)) {
-            edits.insert(QStringLiteral("address"), m_address->text());
-            edits.insert(QStringLiteral("mask"), m_mask->text());
-            edits.insert(QStringLiteral("gateway"), m_gateway->text());
-        }
+    if (m_networkTouched && m_address) {
+        if (m_ipSetting)
+            edits.insert(QStringLiteral("dhcp"), m_ipSetting->checkedId() == DhcpOption);
+        edits.insert(QStringLiteral("address"), m_address->text());
+        edits.insert(QStringLiteral("mask"), m_mask->text());
+        edits.insert(QStringLiteral("gateway"), m_gateway->text());
     }
     return edits;
 }
@@ -257,23 +241,27 @@ void ConfigurationSettings::restorePendingEdits(const QVariantMap &edits)
 {
     if (edits.isEmpty())
         return;
-    if (edits.contains(QStringLiteral("name")) && m_label->isEnabled())
+    if (edits.contains(QStringLiteral("name")) && m_label->isEnabled()) {
         m_label->setText(edits.value(QStringLiteral("name")).toString());
-    if (edits.contains(QStringLiteral("leitchClient")))
+        m_nameTouched = true;
+    }
+    if (edits.contains(QStringLiteral("leitchClient")) && m_leitch) {
         checkLeitch(edits.value(QStringLiteral("leitchClient")).toBool());
-    if (m_address) {
+        m_leitchTouched = true;
+    }
+    if (edits.contains(QStringLiteral("address")) && m_address) {
+        bool dhcp = false;
         if (m_ipSetting && edits.contains(QStringLiteral("dhcp"))) {
-            const bool dhcp = edits.value(QStringLiteral("dhcp")).toBool();
+            dhcp = edits.value(QStringLiteral("dhcp")).toBool();
             if (QAbstractButton *button = m_ipSetting->button(dhcp ? DhcpOption : StaticOption))
                 button->setChecked(true);
-            for (SettingsLineEdit *edit : {m_address, m_mask, m_gateway})
-                edit->setEnabled(!dhcp);
         }
-        if (edits.contains(QStringLiteral("address"))) {
-            m_address->setText(edits.value(QStringLiteral("address")).toString());
-            m_mask->setText(edits.value(QStringLiteral("mask")).toString());
-            m_gateway->setText(edits.value(QStringLiteral("gateway")).toString());
-        }
+        m_address->setText(edits.value(QStringLiteral("address")).toString());
+        m_mask->setText(edits.value(QStringLiteral("mask")).toString());
+        m_gateway->setText(edits.value(QStringLiteral("gateway")).toString());
+        for (SettingsLineEdit *edit : {m_address, m_mask, m_gateway})
+            edit->setEnabled(!dhcp);
+        m_networkTouched = true;
     }
     onAnyControlChanged();
     recheckLineEdits();

@@ -48,7 +48,6 @@ private:
     void fillAddresses(const TessaryNetworkSettings &settings, bool editable);
     bool dhcpWanted(const TessaryNetworkSettings &current) const;
     void checkLeitch(bool client);
-    void writeChanges();
 
     int m_channel;
     SettingsLineEdit *m_label = nullptr;
@@ -60,10 +59,9 @@ private:
     SettingsLineEdit *m_gateway = nullptr;
     QButtonGroup *m_leitch = nullptr;
 
-    // What the unit last showed, so that its own reports do not overwrite
-    // what the user typed, and so that unsaved edits can be told apart.
-    QString m_shownName;
-    TessaryNetworkSettings m_shownNetwork;
-    bool m_shownLeitchClient = false;
-    bool m_applying = false;
+    // Groups the user has changed: reports from the connection no longer
+    // refill them, and they are what a rebuilt tab takes over.
+    bool m_nameTouched = false;
+    bool m_networkTouched = false;
+    bool m_leitchTouched = false;
 };

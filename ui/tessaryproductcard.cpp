@@ -69,6 +69,9 @@ void TessaryProductCard::takeConnection()
         return;
     m_connection->setParent(this);
     connect(m_connection, &TessaryConnection::connectionChangedSignal, this, &TessaryProductCard::onConnectionChanged);
+    // While it cannot be reached the connecting page says why, instead of "Connecting..." alone.
+    connect(m_connection, &TessaryConnection::unreachableSignal, m_connectingPage, &ConnectingStatusPage::setMessage);
+    m_connectingPage->setMessage(m_connection->unreachableReason());
     if (m_connection->isConnected())
         onConnectionChanged(true);
     else if (!m_firmwareUpdate)
@@ -125,6 +128,7 @@ void TessaryProductCard::onConnectionChanged(bool)
     if (!m_connection)
         return;
     if (m_connection->isConnected()) {
+        m_connectingPage->setMessage(QString());
         if (!m_settingsPage) {
             m_settingsPage = new TessarySettingsPage(m_connection, m_device);
             connect(m_settingsPage, &TessarySettingsPage::firmwareUpdateSignal, this,

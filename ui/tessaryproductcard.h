@@ -1,6 +1,7 @@
 #pragma once
 
 #include "productcard.h"
+#include "visibledevice.h"
 
 #include <QByteArray>
 #include <QMap>

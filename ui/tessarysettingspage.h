@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settingspage.h"
+#include "visibledevice.h"
 
 #include <QMap>
 #include <QStringList>
@@ -11,7 +12,6 @@ class LabelSetController;
 class QFileDialog;
 class TessaryConnection;
 class TessarySettingsTab;
-class VisibleDevice;
 
 // The settings page of a Tessary card: the tabs the unit's access masks
 // allow, and Save and Cancel that end once the unit has acknowledged what

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "settingstab.h"
+#include "visibledevice.h"
 
 #include <QVariantMap>
 
 class TessaryConnection;
-class VisibleDevice;
 
 // The common base of the tabs of a Tessary card: a settings form that reads
 // one unit's connection, writes its edits on Save (applyChanges) and undoes
