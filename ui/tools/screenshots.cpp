@@ -527,9 +527,6 @@ void writeIndex()
 
 } // namespace
 
-// The Tessary card's tabs (tabsscreenshots.cpp).
-void tabsScreenshots(const std::function<void(QWidget *, const QString &, const QString &, const QString &)> &save);
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -550,7 +547,7 @@ int main(int argc, char **argv)
     dialogs();
     cardScreenshots();
     pictures();
-    tabsScreenshots(save);
+    tabsScreenshots();
     if (g_suffix.isEmpty())
         writeIndex();
     std::printf("%d pictures written to %s%s\n", int(g_shots.size()), qPrintable(g_outDir),

@@ -9,6 +9,7 @@
 #include "labelsetcontroller.h"
 #include "labelsettings.h"
 #include "palette.h"
+#include "screenshottool.h"
 #include "simlog.h"
 #include "simunit.h"
 #include "tabbutton.h"
@@ -29,8 +30,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-
-using SaveShot = std::function<void(QWidget *, const QString &, const QString &, const QString &)>;
 
 namespace {
 
@@ -96,8 +95,9 @@ BonjourInfo recordFor(Sim::SimUnit &unit)
     return info;
 }
 
-void cardOf(int inputs, const QString &address, const SaveShot &save)
+void cardOf(int inputs, const QString &address)
 {
+    using Screenshots::save;
     std::unique_ptr<Sim::SimUnit> unit = startUnit(inputs, address);
     if (!unit)
         return;
@@ -164,8 +164,8 @@ void cardOf(int inputs, const QString &address, const SaveShot &save)
 
 } // namespace
 
-void tabsScreenshots(const SaveShot &save)
+void tabsScreenshots()
 {
-    cardOf(16, QStringLiteral("127.0.71.16"), save);
-    cardOf(4, QStringLiteral("127.0.71.4"), save);
+    cardOf(16, QStringLiteral("127.0.71.16"));
+    cardOf(4, QStringLiteral("127.0.71.4"));
 }
