@@ -7,6 +7,7 @@
 #include "tessarymodel.h"
 
 #include <QButtonGroup>
+#include <functional>
 
 using namespace Patchora;
 
@@ -212,10 +213,7 @@ void VideoOutputSettings::takeSnapshot()
 
 void VideoOutputSettings::onLayoutControlChanged()
 {
-    takeSnapshot();
-    const int id = selectedValue(m_layout);
-    if (id >= 0)
-        connection()->setViewLayout(LayoutId(id));
+    writeChoice(selectedValue(m_layout), [this](int id) { connection()->setViewLayout(LayoutId(id)); });
 }
 
 void VideoOutputSettings::writeTwoRowFormat()
@@ -239,60 +237,57 @@ void VideoOutputSettings::onInterlaceControlChanged()
     writeTwoRowFormat();
 }
 
-void VideoOutputSettings::onVideoFormatControlChanged()
+void VideoOutputSettings::writeChoice(int value, const std::function<void(int)> &write)
 {
     takeSnapshot();
-    const int value = selectedValue(m_videoFormat);
-    if (value >= 0)
-        connection()->setOutputFormat(OutputFormat(value));
+    if (value >= 0) // a row or list with nothing chosen writes nothing
+        write(value);
+}
+
+void VideoOutputSettings::writeBox(void (TessaryConnection::*setter)(bool), const QAbstractButton *box)
+{
+    takeSnapshot();
+    (connection()->*setter)(box->isChecked());
+}
+
+void VideoOutputSettings::onVideoFormatControlChanged()
+{
+    writeChoice(selectedValue(m_videoFormat), [this](int v) { connection()->setOutputFormat(OutputFormat(v)); });
 }
 
 void VideoOutputSettings::onWidescreenControlChanged()
 {
-    takeSnapshot();
-    const int id = selectedValue(m_aspect);
-    if (id >= 0)
-        connection()->setWidescreenSD(id != 0);
+    writeChoice(selectedValue(m_aspect), [this](int id) { connection()->setWidescreenSD(id != 0); });
 }
 
 void VideoOutputSettings::onBorderControlChanged()
 {
-    takeSnapshot();
-    connection()->setDisplayBorder(m_border->isChecked());
+    writeBox(&TessaryConnection::setDisplayBorder, m_border);
 }
 
 void VideoOutputSettings::onLabelsControlChanged()
 {
-    takeSnapshot();
-    connection()->setDisplayLabels(m_labels->isChecked());
+    writeBox(&TessaryConnection::setDisplayLabels, m_labels);
 }
 
 void VideoOutputSettings::onMetersControlChanged()
 {
-    takeSnapshot();
-    connection()->setDisplayAudioMeters(m_meters->isChecked());
+    writeBox(&TessaryConnection::setDisplayAudioMeters, m_meters);
 }
 
 void VideoOutputSettings::onTallyControlChanged()
 {
-    takeSnapshot();
-    connection()->setDisplaySdiTally(m_tally->isChecked());
+    writeBox(&TessaryConnection::setDisplaySdiTally, m_tally);
 }
 
 void VideoOutputSettings::onAudioSourceControlChanged()
 {
-    takeSnapshot();
-    const int value = selectedValue(m_audioSource);
-    if (value >= 0)
-        connection()->setAudioSource(value);
+    writeChoice(selectedValue(m_audioSource), [this](int v) { connection()->setAudioSource(v); });
 }
 
 void VideoOutputSettings::onSoloSourceControlChanged()
 {
-    takeSnapshot();
-    const int value = selectedValue(m_soloSource);
-    if (value >= 0)
-        connection()->setSoloSource(value);
+    writeChoice(selectedValue(m_soloSource), [this](int v) { connection()->setSoloSource(v); });
 }
 
 void VideoOutputSettings::applyChanges()

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "patchoratypes.h"
+#include "tessaryconnection.h"
 #include "tessarysettingstab.h"
 
+#include <functional>
+
+class QAbstractButton;
 class QButtonGroup;
 class SettingsCheckBox;
 class SettingsComboBox;
@@ -76,6 +80,9 @@ private:
 
     void takeSnapshot();
     void writeTwoRowFormat();
+    // Each takes the snapshot first, then writes the user's choice at once.
+    void writeChoice(int value, const std::function<void(int)> &write);
+    void writeBox(void (TessaryConnection::*setter)(bool), const QAbstractButton *box);
     SettingsComboBox *addSourceCombo(const QString &caption);
     static SettingsComboBox *reachable(SettingsComboBox *combo);
     SettingsCheckBox *addOverlay(const QString &text, void (VideoOutputSettings::*slot)());

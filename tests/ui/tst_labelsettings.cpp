@@ -2,11 +2,11 @@
 #include "cardpagefixture.h"
 #include "cardscrollarea.h"
 #include "cardtabbedpages.h"
+#include "fakeusbconnection.h"
 #include "tabbutton.h"
 #include "groupcontroller.h"
 #include "labelsettings.h"
 #include "portlockbutton.h"
-#include "portsconnection.h"
 #include "settingsbookmarkbutton.h"
 #include "settingslineedit.h"
 #include "typing.h"
@@ -83,7 +83,9 @@ void tst_LabelSettings::bookmarks()
     QFETCH(int, ports);
     QFETCH(int, blockSize);
     QFETCH(QStringList, titles);
-    PortsConnection c(ports, ports);
+    FakeUsbConnection c;
+    c.channel = TessaryConnection::NetworkAccess;
+    c.outputs = ports;
     LabelSettings tab(&c, Output);
     QCOMPARE(tab.blockSize(), blockSize);
     QCOMPARE(tab.usesBookmarks(), !titles.isEmpty());
@@ -94,7 +96,9 @@ void tst_LabelSettings::bookmarks()
 
 void tst_LabelSettings::bookmarkScrollsToItsRows()
 {
-    PortsConnection c(40, 40);
+    FakeUsbConnection c;
+    c.channel = TessaryConnection::NetworkAccess;
+    c.inputs = 40;
     LabelSettings tab(&c, Input);
     tab.resize(620, 400);
     tab.show();
@@ -195,7 +199,7 @@ void tst_LabelSettings::statusFollowsTheLabelSetFunctions()
 
 void tst_LabelSettings::channelWithoutLabelAccessShowsTheHint()
 {
-    PortsConnection usb(16, 18, TessaryConnection::UsbAccess);
+    FakeUsbConnection usb;
     LabelSettings tab(&usb, Input);
     QVERIFY(!tab.controller());
     QVERIFY(tab.findChildren<QLineEdit *>().isEmpty());
