@@ -2,7 +2,7 @@
 #include "labelvalidator.h"
 #include "portlockbutton.h"
 #include "settingslineedit.h"
-#include "typing.h"
+#include "cardfixture.h"
 #include "unitfixture.h"
 
 #include <QWidget>
@@ -39,13 +39,7 @@ struct Rows {
     }
 
     // As a user does it: clears the edit and types the text.
-    void type(int row, const QString &text)
-    {
-        edits[row]->setFocus();
-        edits[row]->selectAll();
-        QTest::keyClick(edits[row], Qt::Key_Delete);
-        Typing::type(edits[row], text);
-    }
+    void type(int row, const QString &text) { CardTest::retype(edits[row], text); }
 };
 
 } // namespace

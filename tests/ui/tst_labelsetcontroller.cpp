@@ -1,4 +1,5 @@
 #include "cardpushbutton.h"
+#include "cardfixture.h"
 #include "cardpagefixture.h"
 #include "cardpopupmenu.h"
 #include "commondialog.h"
@@ -6,7 +7,6 @@
 #include "groupcontroller.h"
 #include "labelsetcontroller.h"
 #include "labelsettings.h"
-#include "typing.h"
 #include "unitfixture.h"
 #include "../tools/ctlrunner.h"
 
@@ -70,11 +70,7 @@ struct Card {
     }
     void type(LabelSettings *tab, int index, const QString &text)
     {
-        QLineEdit *edit = tab->controller()->edit(index);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        Typing::type(edit, text);
+        CardTest::retype(tab->controller()->edit(index), text);
     }
     bool applyAndWait()
     {

@@ -1,4 +1,5 @@
 #include "cardbookmark.h"
+#include "cardfixture.h"
 #include "cardpagefixture.h"
 #include "cardscrollarea.h"
 #include "cardtabbedpages.h"
@@ -9,7 +10,6 @@
 #include "portlockbutton.h"
 #include "settingsbookmarkbutton.h"
 #include "settingslineedit.h"
-#include "typing.h"
 #include "unitfixture.h"
 #include "../tools/ctlrunner.h"
 
@@ -38,10 +38,7 @@ QLineEdit *row(const LabelSettings &tab, int index)
 
 void type(QLineEdit *edit, const QString &text)
 {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Typing::type(edit, text);
+    CardTest::retype(edit, text);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "labelvalidator.h"
 #include "settingslineedit.h"
-#include "typing.h"
+#include "cardfixture.h"
 
 #include <QtTest>
 
@@ -11,7 +11,7 @@ class tst_LabelValidator : public QObject
 private slots:
     void typing_data();
     void typing();
-    void pastedLineBreakIsRefused();
+    void controlCharactersAreRefused();
 };
 
 void tst_LabelValidator::typing_data()
@@ -26,7 +26,6 @@ void tst_LabelValidator::typing_data()
     QTest::newRow("a two-byte character past 38 bytes") << QString(38, 'x') + QChar(0xe4) << QString(38, 'x');
     QTest::newRow("leading space") << " Cam" << "Cam";
     QTest::newRow("trailing space") << "Cam " << "Cam ";
-    QTest::newRow("tab") << "A\tB" << "AB";
 }
 
 void tst_LabelValidator::typing()
@@ -36,18 +35,18 @@ void tst_LabelValidator::typing()
     SettingsLineEdit edit;
     edit.setValidator(new LabelValidator(&edit));
     edit.show();
-    Typing::type(&edit, typed);
+    CardTest::retype(&edit, typed);
     QCOMPARE(edit.text(), kept);
     QVERIFY(edit.hasAcceptableInput());
 }
 
-void tst_LabelValidator::pastedLineBreakIsRefused()
+void tst_LabelValidator::controlCharactersAreRefused()
 {
     LabelValidator validator;
-    QString text = "Cam\n2";
     int pos = 0;
-    QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
-    text = QString();
+    for (QString text : {"Cam\n2", "A\tB", "A\x01"})
+        QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
+    QString text;
     QCOMPARE(validator.validate(text, pos), QValidator::Acceptable);
 }
 

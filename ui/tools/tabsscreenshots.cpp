@@ -2,9 +2,8 @@
 // on both models, as the card shows them over the window, each against an
 // emulated unit of its own on loopback (one view locked by another client).
 
-#include "bonjourinfo.h"
+#include "cardfixture.h"
 #include "cardtabbedpages.h"
-#include "functionaldescription.h"
 #include "groupcontroller.h"
 #include "labelsetcontroller.h"
 #include "labelsettings.h"
@@ -21,29 +20,14 @@
 #include "visibletessary.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
 
 // The gallery window the card lies over, reduced to its colour.
 class Window : public QWidget
@@ -84,17 +68,6 @@ std::unique_ptr<Sim::SimUnit> startUnit(int inputs, const QString &address)
     return unit;
 }
 
-BonjourInfo recordFor(Sim::SimUnit &unit)
-{
-    BonjourInfo info(BonjourDevice(unit.state().friendlyName(), "_corvantide._tcp.", "local."),
-                     unit.address().toString());
-    info.txtRecord.insert(QStringLiteral("class"), QStringLiteral("Tessary"));
-    info.txtRecord.insert(QStringLiteral("name"), QString::fromUtf8(Patchora::modelNameForId(unit.state().modelId())));
-    info.txtRecord.insert(QStringLiteral("unique id"), QString::fromUtf8(unit.state().uniqueId()));
-    info.txtRecord.insert(QStringLiteral("release version"), QStringLiteral("2.1.1"));
-    return info;
-}
-
 void cardOf(int inputs, const QString &address)
 {
     using Screenshots::save;
@@ -105,19 +78,19 @@ void cardOf(int inputs, const QString &address)
     TessaryNetworkConnection holder(nullptr);
     holder.setAddressText(address);
     TessaryFamily family;
-    if (!family.networkDeviceFound(recordFor(*unit)) || family.devices().empty())
+    if (!family.networkDeviceFound(CardTest::recordFor(*unit)) || family.devices().empty())
         return;
     Window window;
     auto *card = new TessaryProductCard(family.devices().front(), &family, &window);
     window.show();
     card->show();
-    if (!waitFor([&] { return card->settingsPage() && holder.isConnected() && holder.modelId() != 0; })) {
+    if (!CardTest::waitUntil([&] { return card->settingsPage() && holder.isConnected() && holder.modelId() != 0; })) {
         std::fprintf(stderr, "screenshots: the %d-input card did not connect\n", inputs);
         return;
     }
     if (inputs == 16) {
         holder.setLocks(Patchora::Output, {{2, Patchora::Owned}});
-        waitFor([&] { return card->connection()->lockState(Patchora::Output, 2) != 0; });
+        CardTest::waitUntil([&] { return card->connection()->lockState(Patchora::Output, 2) != 0; });
     }
     TessarySettingsPage *page = card->settingsPage();
     const QString model = QStringLiteral("Tessary%1").arg(inputs);
