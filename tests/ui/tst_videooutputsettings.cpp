@@ -1,4 +1,5 @@
 #include "cardpagefixture.h"
+#include "fakeusbconnection.h"
 #include "imagegroupbutton.h"
 #include "settingscheckbox.h"
 #include "settingscombobox.h"
@@ -72,6 +73,7 @@ private slots:
     void initTestCase() { registerMetaTypes(); }
     void controlsOfEachModel_data();
     void controlsOfEachModel();
+    void sourceListsNeedTheirChannel();
     void twoRowFormat_data();
     void twoRowFormat();
     void unitFormatInTheTwoRows_data();
@@ -129,6 +131,17 @@ void tst_VideoOutputSettings::controlsOfEachModel()
     QTest::qWait(50);
     QCOMPARE(t.cardBlocks, 0);
     QVERIFY(!tab.snapshotTaken());
+}
+
+void tst_VideoOutputSettings::sourceListsNeedTheirChannel()
+{
+    // Over USB the 4-input model's audio and solo sources cannot be changed: no lists.
+    FakeUsbConnection usb(ModelTessary4);
+    VideoOutputSettings tab(&usb);
+    QVERIFY(!tab.audioSourceCombo());
+    QVERIFY(!tab.soloSourceCombo());
+    QVERIFY(tab.videoFormatCombo());
+    QVERIFY(tab.layoutRow());
 }
 
 void tst_VideoOutputSettings::twoRowFormat_data()
