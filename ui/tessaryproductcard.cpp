@@ -230,24 +230,25 @@ void TessaryProductCard::onKeepEditing()
     takeConnection();
 }
 
+template <class Dialog>
+void TessaryProductCard::closeNotice(Dialog *&dialog)
+{
+    if (!dialog)
+        return;
+    dialog->hide();
+    dialog->deleteLater();
+    dialog = nullptr;
+    setCardReachable(true);
+}
+
 void TessaryProductCard::closeLostDialog()
 {
-    if (!m_lostDialog)
-        return;
-    m_lostDialog->hide();
-    m_lostDialog->deleteLater();
-    m_lostDialog = nullptr;
-    setCardReachable(true);
+    closeNotice(m_lostDialog);
 }
 
 void TessaryProductCard::closeNotSavedDialog()
 {
-    if (!m_notSavedDialog)
-        return;
-    m_notSavedDialog->hide();
-    m_notSavedDialog->deleteLater();
-    m_notSavedDialog = nullptr;
-    setCardReachable(true);
+    closeNotice(m_notSavedDialog);
 }
 
 void TessaryProductCard::setCardReachable(bool reachable)

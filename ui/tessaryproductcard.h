@@ -67,6 +67,8 @@ private:
     void showPage(QWidget *page);
     void closeLostDialog();
     void closeNotSavedDialog();
+    template <class Dialog>
+    void closeNotice(Dialog *&dialog);
     // While a notice lies over the card, the card's own controls are out of reach.
     void setCardReachable(bool reachable);
 

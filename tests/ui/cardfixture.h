@@ -6,7 +6,10 @@
 #include "configurationsettings.h"
 #include "connectingstatuspage.h"
 #include "functionaldescription.h"
+#include "keyboardinput.h"
 #include "settingslineedit.h"
+#include "cardtabbedpages.h"
+#include "tabbutton.h"
 #include "tessaryfamily.h"
 #include "tessaryproductcard.h"
 #include "tessaryproductcardopener.h"
@@ -32,7 +35,7 @@ inline QString nextAddress()
 }
 
 // What the direct DNS query produces for a unit at a typed address.
-inline BonjourInfo recordFor(Sim::SimUnit &unit)
+inline BonjourInfo recordFor(Sim::SimUnit &unit, const QString &internalVersion = QString())
 {
     BonjourInfo info(BonjourDevice(unit.state().friendlyName(), "_corvantide._tcp.", "local."),
                      unit.address().toString());
@@ -40,6 +43,7 @@ inline BonjourInfo recordFor(Sim::SimUnit &unit)
     info.txtRecord.insert("name", QString::fromUtf8(Patchora::modelNameForId(unit.state().modelId())));
     info.txtRecord.insert("unique id", QString::fromUtf8(unit.state().uniqueId()));
     info.txtRecord.insert("release version", "2.1.1");
+    info.txtRecord.insert("internal version", internalVersion);
     return info;
 }
 
@@ -52,19 +56,7 @@ inline bool waitUntil(const std::function<bool()> &done, int ms = 8000)
     return done();
 }
 
-// Types over whatever the line edit holds, as a user would.
-inline void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            QTest::keyClick(edit, ch.toLatin1());
-        else // a key of a keyboard layout that types it
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
+using KeyboardInput::retype;
 
 // One program: a main window, its family and the card opener it registers.
 struct Program {
@@ -82,9 +74,9 @@ struct Program {
     }
     ~Program() { delete card.data(); }
 
-    VisibleTessary *find(Sim::SimUnit &unit)
+    VisibleTessary *find(Sim::SimUnit &unit, const QString &internalVersion = QString())
     {
-        family.networkDeviceFound(recordFor(unit));
+        family.networkDeviceFound(recordFor(unit, internalVersion));
         return family.devices().back();
     }
     // Opens the unit's card the way the gallery does.
@@ -101,6 +93,18 @@ struct Program {
     bool connectingShown() const
     {
         return card && card->pageStack()->currentWidget() == card->connectingPage();
+    }
+    // Waits for the settings page and brings its "Configure" tab to the front, as a user clicking it.
+    bool waitForConfigure()
+    {
+        if (!waitUntil([this] { return settingsShown(); }))
+            return false;
+        TessarySettingsPage *page = card->settingsPage();
+        for (int i = 0; i < page->tabbedPages()->count(); ++i) {
+            if (page->tabbedPages()->page(i) == page->configurationSettings())
+                QTest::mouseClick(page->tabbedPages()->tabButton(i), Qt::LeftButton);
+        }
+        return page->tabbedPages()->page(page->currentTab()) == page->configurationSettings();
     }
     ConfigurationSettings *configure() const
     {

@@ -1,6 +1,7 @@
 #include "cardpushbutton.h"
 #include "configurationsettings.h"
 #include "embeddedfonts.h"
+#include "keyboardinput.h"
 #include "fakeusbconnection.h"
 #include "settingslineedit.h"
 
@@ -13,19 +14,6 @@
 using namespace Patchora;
 
 namespace {
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80)
-            QTest::keyClick(edit, ch.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
 
 QStringList labelTexts(QWidget *form)
 {
@@ -84,7 +72,7 @@ void tst_ConfigurationSettings::nameLimits()
     FakeUsbConnection connection;
     ConfigurationSettings tab(&connection);
     tab.show();
-    typeInto(tab.labelEdit(), typed);
+    KeyboardInput::retype(tab.labelEdit(), typed);
     QCOMPARE(tab.labelEdit()->text(), shown);
     QCOMPARE(tab.status(), status);
     QVERIFY(!tab.labelEdit()->isStatusIconEnabled());
@@ -95,8 +83,8 @@ void tst_ConfigurationSettings::emptiedNameWritesNothing()
     FakeUsbConnection connection;
     ConfigurationSettings tab(&connection);
     tab.show();
-    typeInto(tab.addressEdit(), "192.168.10.99");
-    typeInto(tab.labelEdit(), "");
+    KeyboardInput::retype(tab.addressEdit(), "192.168.10.99");
+    KeyboardInput::retype(tab.labelEdit(), "");
     QCOMPARE(tab.status(), 1); // allowed in the edit
     tab.leitchGroup()->button(1)->click();
     tab.applyChanges();
@@ -116,8 +104,8 @@ void tst_ConfigurationSettings::applyWritesOnlyWhatChangedInOrder()
     QCOMPARE(saved.size(), 0);
 
     tab.leitchGroup()->button(1)->click();
-    typeInto(tab.labelEdit(), "Rack B  ");
-    typeInto(tab.gatewayEdit(), "192.168.10.254");
+    KeyboardInput::retype(tab.labelEdit(), "Rack B  ");
+    KeyboardInput::retype(tab.gatewayEdit(), "192.168.10.254");
     tab.applyChanges();
     QCOMPARE(connection.calls, (QStringList{"setSerialProtocol 0", "setName Rack B",
                                            "setNetworkSettings static 192.168.10.21 255.255.255.0 192.168.10.254"}));
@@ -132,11 +120,11 @@ void tst_ConfigurationSettings::addressAcceptsPartialInputButKeepsSaveOff()
     ConfigurationSettings tab(&connection);
     tab.show();
     QVERIFY(tab.addressEdit()->isEnabled());
-    typeInto(tab.addressEdit(), "192.168.");
+    KeyboardInput::retype(tab.addressEdit(), "192.168.");
     QCOMPARE(tab.addressEdit()->text(), QString("192.168."));
     QCOMPARE(tab.status(), 2);
     QCOMPARE(tab.addressEdit()->statusMode(), SettingsLineEdit::StatusMode::Alert);
-    typeInto(tab.addressEdit(), "192.168.1.300");
+    KeyboardInput::retype(tab.addressEdit(), "192.168.1.300");
     QCOMPARE(tab.addressEdit()->text(), QString("192.168.1.30")); // the last digit is refused
     QCOMPARE(tab.status(), 1);
 }
@@ -155,7 +143,7 @@ void tst_ConfigurationSettings::dhcpChoiceEnablesTheAddresses()
 
     ip->button(1)->click();
     QVERIFY(tab.addressEdit()->isEnabled());
-    typeInto(tab.addressEdit(), "10.1.2.3");
+    KeyboardInput::retype(tab.addressEdit(), "10.1.2.3");
     tab.applyChanges();
     QCOMPARE(connection.calls, QStringList{"setNetworkSettings static 10.1.2.3 255.255.255.0 192.168.10.1"});
 
@@ -268,8 +256,8 @@ void tst_ConfigurationSettings::unsavedEditsSurviveARebuild()
     {
         ConfigurationSettings before(&connection);
         before.show();
-        typeInto(before.labelEdit(), "Rack Z");
-        typeInto(before.maskEdit(), "255.255.");
+        KeyboardInput::retype(before.labelEdit(), "Rack Z");
+        KeyboardInput::retype(before.maskEdit(), "255.255.");
         before.leitchGroup()->button(1)->click();
         edits = before.pendingEdits();
     }

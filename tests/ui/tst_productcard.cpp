@@ -5,6 +5,7 @@
 #include "cardtabbedpages.h"
 #include "elidedlabel.h"
 #include "embeddedfonts.h"
+#include "keyboardinput.h"
 #include "pixmaps.h"
 #include "productcard.h"
 #include "secretbutton.h"
@@ -60,13 +61,6 @@ struct TwoTabPage {
     TabButton *button(int i) const { return page.tabbedPages()->tabButton(i); }
 };
 
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 } // namespace
 
 class tst_ProductCard : public QObject
@@ -115,11 +109,11 @@ void tst_ProductCard::saveIsEnabledUnlessATabIsInvalid()
 {
     TwoTabPage p;
     QVERIFY(p.save()->isEnabled()); // nothing changed: Save is still enabled
-    typeInto(p.edits[0], "10.0.");
+    KeyboardInput::retype(p.edits[0], "10.0.");
     QCOMPARE(p.page.tabbedPages()->status(), 2);
     QVERIFY(!p.save()->isEnabled());
     QVERIFY(p.page.footer()->cancelButton()->isEnabled());
-    typeInto(p.edits[0], "10.0.0.2");
+    KeyboardInput::retype(p.edits[0], "10.0.0.2");
     QCOMPARE(p.page.tabbedPages()->status(), 1);
     QVERIFY(p.save()->isEnabled());
 }
@@ -127,7 +121,7 @@ void tst_ProductCard::saveIsEnabledUnlessATabIsInvalid()
 void tst_ProductCard::alertShowsOnceTheInvalidTabIsLeft()
 {
     TwoTabPage p;
-    typeInto(p.edits[0], "300");
+    KeyboardInput::retype(p.edits[0], "300");
     QVERIFY(!p.button(0)->isAlert()); // not while the user is still on it
     QTest::mouseClick(p.button(1), Qt::LeftButton);
     QCOMPARE(p.page.currentTab(), 1);
@@ -135,7 +129,7 @@ void tst_ProductCard::alertShowsOnceTheInvalidTabIsLeft()
     QVERIFY(!p.save()->isEnabled());
 
     QTest::mouseClick(p.button(0), Qt::LeftButton);
-    typeInto(p.edits[0], "10.0.0.3");
+    KeyboardInput::retype(p.edits[0], "10.0.0.3");
     QVERIFY(!p.button(0)->isAlert());
     QVERIFY(p.save()->isEnabled());
 }
@@ -178,14 +172,21 @@ void tst_ProductCard::enterSavesAndEscapeCancels()
 {
     TwoTabPage p;
     QSignalSpy closed(&p.page, &SettingsPage::closePage);
-    typeInto(p.edits[1 - 1], "10.0.");
+    KeyboardInput::retype(p.edits[1 - 1], "10.0.");
     QTest::keyClick(p.edits[0], Qt::Key_Return); // Save is disabled: Enter does not save
     QCOMPARE(closed.count(), 0);
-    typeInto(p.edits[0], "10.0.0.9");
+    KeyboardInput::retype(p.edits[0], "10.0.0.9");
     QTest::keyClick(p.edits[0], Qt::Key_Return);
     QCOMPARE(closed.count(), 1);
     QTest::keyClick(p.edits[0], Qt::Key_Escape);
     QCOMPARE(closed.count(), 2);
+    // Enter on a focused button presses that button, not Save.
+    QSignalSpy cancelled(p.page.footer(), &CardFooter::cancelPressed);
+    QSignalSpy saved(p.page.footer(), &CardFooter::savePressed);
+    p.page.footer()->cancelButton()->setFocus();
+    QTest::keyClick(p.page.footer()->cancelButton(), Qt::Key_Return);
+    QCOMPARE(cancelled.count(), 1);
+    QCOMPARE(saved.count(), 0);
 }
 
 void tst_ProductCard::tabStaysInsideTheCard()

@@ -3,6 +3,7 @@
 #include "cardscrollarea.h"
 #include "cardsection.h"
 #include "embeddedfonts.h"
+#include "keyboardinput.h"
 #include "settingscombobox.h"
 #include "settingslabel.h"
 #include "settingslineedit.h"
@@ -27,16 +28,6 @@ int topOf(QWidget *row, SettingsTab &tab)
 int bottomOf(QWidget *row, SettingsTab &tab)
 {
     return topOf(row, tab) + row->height();
-}
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, text);
 }
 
 } // namespace
@@ -87,7 +78,7 @@ void tst_SettingsTab::statusFollowsUserInput()
     QCOMPARE(tab.status(), 0);
     for (int i = 0; i < steps.size(); ++i) {
         const int which = steps[i].section(':', 0, 0).toInt();
-        typeInto(edits[which], steps[i].section(':', 1));
+        KeyboardInput::retype(edits[which], steps[i].section(':', 1));
         QCOMPARE(tab.status(), statuses[i]);
     }
 }

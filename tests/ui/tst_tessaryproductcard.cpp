@@ -73,6 +73,8 @@ private slots:
     void undeliveredEditIsToldAndKept();
     void twoProgramsEditTheSameUnit();
     void keyboardReachesEveryControlInReadingOrder();
+    void updateNowStartsTheNetworkUpdate();
+    void unreachableUnitIsExplained();
 };
 
 void tst_TessaryProductCard::initTestCase()
@@ -110,13 +112,13 @@ void tst_TessaryProductCard::opensConnectingThenConfigure()
 
     QVERIFY(waitUntil([&] { return program.settingsShown(); }));
     TessarySettingsPage *page = card->settingsPage();
-    // The first tab is shown, its first field ready to type in.
-    QCOMPARE(page->tabbedPages()->tabButton(page->currentTab())->text(), QString("Sources"));
+    // Ready to type: the first field of the tab shown has the focus.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && page->tabbedPages()->page(page->currentTab())->isAncestorOf(focus), focus ? focus->metaObject()->className() : "no focus");
+    QVERIFY(program.waitForConfigure());
+    QCOMPARE(page->tabbedPages()->tabButton(page->currentTab())->text(), QString("Configure"));
     QCOMPARE(program.labelEdit()->text(), QString("Rack A"));
     QVERIFY(program.labelEdit()->isEnabled());
-    QVERIFY2(qobject_cast<QLineEdit *>(QApplication::focusWidget())
-                 && page->settingsTabs().first()->isAncestorOf(QApplication::focusWidget()),
-             QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
 
     // Over the network: network settings are shown, not edited; the address
     // is the unit's, and the mask and gateway the link does not know are left out.
@@ -148,7 +150,7 @@ void tst_TessaryProductCard::saveReachesTheUnitAndClosesAfterItsAcknowledgement(
     Program program;
     VisibleTessary *device = program.find(*unit);
     QPointer<TessaryProductCard> card = program.open(device);
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QList<VisibleDevice *> saved;
     connect(card.data(), &TessaryProductCard::settingsSaved, [&](VisibleDevice *d) { saved << d; });
 
@@ -187,7 +189,7 @@ void tst_TessaryProductCard::cancelSendsNothing()
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
     if (connected) {
-        QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+        QVERIFY(program.waitForConfigure());
         retype(program.labelEdit(), "Never sent");
     } else {
         QVERIFY(waitUntil([&] { return unit->connectionsAccepted() >= 1; }));
@@ -205,7 +207,7 @@ void tst_TessaryProductCard::linkDropMidEditKeepsWhatWasTyped()
     auto unit = startUnit(16);
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     static_cast<TessaryNetworkConnection *>(card->connection())
         ->networkConnection()
         ->setTimeoutsForTesting(1000, 50, 1000, 60000);
@@ -215,7 +217,7 @@ void tst_TessaryProductCard::linkDropMidEditKeepsWhatWasTyped()
     QVERIFY(waitUntil([&] { return program.connectingShown(); }));
     QVERIFY(!card->settingsPage());
     // The unit answers again: the page is back with the typed text, not the unit's.
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QCOMPARE(program.labelEdit()->text(), QString("Typed before the drop"));
     QCOMPARE(card->settingsPage()->tabbedPages()->status(), 1);
     QCOMPARE(unit->state().friendlyName(), QByteArray("Rack A")); // nothing saved behind the user's back
@@ -238,7 +240,7 @@ void tst_TessaryProductCard::unitAwayAndBack()
     auto unit = startUnit(16);
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     retype(program.labelEdit(), "Typed while it left");
     const int tab = card->settingsPage()->currentTab();
 
@@ -251,6 +253,9 @@ void tst_TessaryProductCard::unitAwayAndBack()
     QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
     QCOMPARE(lost->messageLabel()->text(), QString("USB cable disconnected or the device is in an invalid state"));
     QCOMPARE(lost->closeButton()->text(), QString("Close"));
+    lost->setState(1); // no other state: nothing changes
+    QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
+    QVERIFY(lost->closeButton()->isVisibleTo(lost));
     QVERIFY(!card->device());
     QVERIFY(!card->connection());
     QVERIFY(!card->body()->isEnabled()); // nothing behind the notice takes keys
@@ -272,7 +277,7 @@ void tst_TessaryProductCard::unitAwayAndBack()
     program.find(*unit);
     QVERIFY(!card->connectionLostDialog());
     QVERIFY(card->body()->isEnabled());
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QCOMPARE(card->settingsPage()->currentTab(), tab);
     QCOMPARE(program.labelEdit()->text(), QString("Typed while it left"));
 }
@@ -285,7 +290,7 @@ void tst_TessaryProductCard::refusedEditIsToldAndKept()
     auto unit = startUnit(16, QString(), refuse);
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     retype(program.labelEdit(), "Refused Name");
     card->settingsPage()->footer()->saveButton()->click();
 
@@ -300,7 +305,7 @@ void tst_TessaryProductCard::refusedEditIsToldAndKept()
     // Keep Editing: a fresh link, the page again with the typed value.
     notice->yesButton()->click();
     QVERIFY(!card->notSavedDialog());
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QCOMPARE(program.labelEdit()->text(), QString("Refused Name"));
     card->settingsPage()->footer()->saveButton()->click();
     QVERIFY(waitUntil([&] { return card.isNull(); }));
@@ -315,7 +320,7 @@ void tst_TessaryProductCard::undeliveredEditIsToldAndKept()
     auto unit = startUnit(16, QString(), mute);
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     NetworkConnection *link = static_cast<TessaryNetworkConnection *>(card->connection())->networkConnection();
     link->setTimeoutsForTesting(300, 50, 300, 60000);
     retype(program.labelEdit(), "Never acknowledged");
@@ -338,7 +343,7 @@ void tst_TessaryProductCard::twoProgramsEditTheSameUnit()
     QPointer<TessaryProductCard> a = first.open(first.find(*unit));
     QPointer<TessaryProductCard> b = second.open(second.find(*unit));
     QPointer<TessaryProductCard> c = third.open(third.find(*unit));
-    QVERIFY(waitUntil([&] { return first.settingsShown() && second.settingsShown() && third.settingsShown(); }));
+    QVERIFY(first.waitForConfigure() && second.waitForConfigure() && third.waitForConfigure());
 
     retype(second.labelEdit(), "From the second");
     retype(first.labelEdit(), "From the first");
@@ -360,21 +365,86 @@ void tst_TessaryProductCard::keyboardReachesEveryControlInReadingOrder()
     auto unit = startUnit(16);
     Program program;
     TessaryProductCard *card = program.open(program.find(*unit));
-    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.waitForConfigure());
     QVERIFY(QTest::qWaitForWindowActive(&program.window));
     TessarySettingsPage *page = card->settingsPage();
-    page->setCurrentTab(page->settingsTabs().indexOf(program.configure()));
     program.labelEdit()->setFocus();
-    const QList<QWidget *> stops = tabStops(program.labelEdit(), 5);
-    // The tab row is one stop (its buttons are one exclusive group).
-    QVERIFY(qobject_cast<TabButton *>(stops.value(3)));
-    const QList<QWidget *> expected{page->footer()->settingsButton(), page->footer()->cancelButton(),
-                                    page->footer()->saveButton(), stops.value(3), program.labelEdit()};
+    // From the name on: the footer, round to the tab row, and back to the name.
+    // The tab row is one stop, the current tab's button (its buttons are one
+    // exclusive group; the arrow keys move along it).
+    QList<QWidget *> expected{page->footer()->settingsButton(), page->footer()->cancelButton(),
+                              page->footer()->saveButton(), page->tabbedPages()->tabButton(page->currentTab()),
+                              program.labelEdit()};
+    const QList<QWidget *> stops = tabStops(program.labelEdit(), expected.size());
     QCOMPARE(stops, expected);
     for (QWidget *stop : stops)
         QVERIFY2(!stop->accessibleName().isEmpty() || !qobject_cast<QAbstractButton *>(stop)
                      || !static_cast<QAbstractButton *>(stop)->text().isEmpty(),
                  stop->metaObject()->className());
+}
+
+namespace {
+// Stands in for the network firmware update, which the card only starts and waits for.
+class RecordingUpdate : public QObject
+{
+    Q_OBJECT
+public:
+    int productId = 0;
+    QString address;
+    int starts = 0;
+public slots:
+    void start() { ++starts; }
+signals:
+    void firmwareUpdatedSignal(bool succeeded);
+};
+} // namespace
+
+void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
+{
+    QPointer<RecordingUpdate> update;
+    QWidget *parentSeen = nullptr;
+    TessaryProductCard::setFirmwareUpdateFactory([&](QWidget *window, int productId, const QString &address) {
+        parentSeen = window;
+        update = new RecordingUpdate;
+        update->productId = productId;
+        update->address = address;
+        return update.data();
+    });
+    auto unit = startUnit(16);
+    Program program;
+    // A well-formed version that is not the package's: the network update is offered.
+    QPointer<TessaryProductCard> card =
+        program.open(program.find(*unit, "01:00:00000000:00030006-02:00:02000000:00020101"));
+    QVERIFY(program.waitForConfigure());
+    QVERIFY(program.configure()->updateButton());
+    program.configure()->updateButton()->click();
+
+    QVERIFY(update);
+    QCOMPARE(parentSeen, &program.window);
+    QCOMPARE(update->productId, 0xBD9E);
+    QCOMPARE(update->address, unit->address().toString());
+    QCOMPARE(update->starts, 1);
+    QVERIFY(!card->connection());
+    QVERIFY(!card->body()->isEnabled()); // the update's dialog has the keys
+
+    emit update->firmwareUpdatedSignal(true);
+    QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));
+    TessaryProductCard::setFirmwareUpdateFactory(nullptr);
+}
+
+void tst_TessaryProductCard::unreachableUnitIsExplained()
+{
+    auto unit = startUnit(16);
+    const BonjourInfo record = recordFor(*unit);
+    unit->stop(); // nothing listens at the unit's address any more
+    Program program;
+    program.family.networkDeviceFound(record);
+    TessaryProductCard *card = program.open(program.family.devices().back());
+    QLabel *message = card->connectingPage()->messageLabel();
+    QVERIFY(waitUntil([&] { return message->text() != "Connecting..."; }));
+    QVERIFY2(message->text().startsWith("Could not reach the unit at " + unit->address().toString()),
+             qPrintable(message->text()));
+    QVERIFY(program.connectingShown());
 }
 
 QTEST_MAIN(tst_TessaryProductCard)
