@@ -188,6 +188,8 @@ SettingsCheckBox *SettingsTab::addCheckBoxRow(const QString &caption, const QStr
     auto *box = new SettingsCheckBox(text, row);
     box->adjustSize();
     box->move(204, 5);
+    // A box taller than the row would lose its bottom edge.
+    row->setFixedHeight(qMax(row->height(), 5 + box->height()));
     if (QLabel *label = captionOf(row)) {
         label->setBuddy(box);
         label->move(30, 4);

@@ -4,7 +4,10 @@
 #include "cardpushbutton.h"
 #include "configurationsettings.h"
 #include "flatimagebutton.h"
+#include "labelsetcontroller.h"
+#include "labelsettings.h"
 #include "tessaryconnection.h"
+#include "videooutputsettings.h"
 #include "visibledevice.h"
 
 #include <QFileDialog>
@@ -40,8 +43,15 @@ TessarySettingsPage::TessarySettingsPage(TessaryConnection *connection, VisibleD
     , m_connection(connection)
     , m_device(device)
 {
-    // The tabs, in the order of the tab row. Sources, Views and Video Output
-    // join here, before Configure, each with one addSettingsTab line.
+    // The tabs, in the order of the tab row.
+    LabelSettings *sources = nullptr;
+    LabelSettings *views = nullptr;
+    if (connection->inputLabelAccess() != 0)
+        m_sources = sources = addSettingsTab(new LabelSettings(connection, Patchora::Input), tr("Sources"));
+    if (connection->outputLabelAccess() != 0)
+        m_views = views = addSettingsTab(new LabelSettings(connection, Patchora::Output), tr("Views"));
+    m_videoOutput = addSettingsTab(new VideoOutputSettings(connection), tr("Video Output"));
+    m_labelSets = new LabelSetController(this, connection, sources, views);
     m_configure = addSettingsTab(new ConfigurationSettings(connection), tr("Configure"));
     connect(m_configure, &ConfigurationSettings::firmwareUpdateSignal, this,
             &TessarySettingsPage::firmwareUpdateSignal);
@@ -176,7 +186,10 @@ void TessarySettingsPage::restorePendingEdits(const QMap<QString, QVariantMap> &
 void TessarySettingsPage::onMenuOption(int tag)
 {
     // The label-set file dialog and the label reset live with the label tabs.
-    Q_UNUSED(tag);
+    m_labelSets->onMenuOption(tag);
 }
 
-void TessarySettingsPage::onFileSelected() {}
+void TessarySettingsPage::onFileSelected()
+{
+    m_labelSets->onFileSelected();
+}

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 class ConfigurationSettings;
+class LabelSetController;
 class QFileDialog;
 class TessaryConnection;
 class TessarySettingsTab;
@@ -27,6 +28,7 @@ public:
 
     TessaryConnection *connection() const { return m_connection; }
     ConfigurationSettings *configurationSettings() const { return m_configure; }
+    LabelSetController *labelSetController() const { return m_labelSets; }
     // Every tab in the order of the tab row, the order edits are applied in.
     const QList<TessarySettingsTab *> &settingsTabs() const { return m_tabs; }
     // Save or Cancel was pressed and the unit has not yet acknowledged everything.
@@ -78,6 +80,7 @@ private:
     TessarySettingsTab *m_views = nullptr;
     TessarySettingsTab *m_videoOutput = nullptr;
     ConfigurationSettings *m_configure = nullptr;
+    LabelSetController *m_labelSets = nullptr;
     QFileDialog *m_fileDialog = nullptr;
     bool m_fileDialogSaves = false;
 

@@ -19,6 +19,8 @@ public:
     }
 
     int channel = UsbAccess;
+    int inputs = 16;
+    int outputs = 18; // the views, solo and audio
     bool dhcpChoice = false;
     bool firmwareCurrent = true;
     bool networkUpdate = false;
@@ -56,7 +58,10 @@ public:
     void setDisplayAudioMeters(bool) override {}
     bool displaySdiTally() const override { return false; }
     void setDisplaySdiTally(bool) override {}
-    int portCount(Patchora::PortGroup group) const override { return group == Patchora::Input ? 16 : 18; }
+    int portCount(Patchora::PortGroup group) const override
+    {
+        return group == Patchora::Input ? inputs : group == Patchora::Output ? outputs : 0;
+    }
     int audioSource() const override { return 0; }
     void setAudioSource(int) override {}
     int soloSource() const override { return 0; }

@@ -552,6 +552,7 @@ int main(int argc, char **argv)
     cardScreenshots();
     pictures();
     windowScreenshots();
+    tabsScreenshots();
     if (g_suffix.isEmpty())
         writeIndex();
     std::printf("%d pictures written to %s%s\n", int(g_shots.size()), qPrintable(g_outDir),

@@ -19,3 +19,5 @@ void save(QWidget *widget, const QString &group, const QString &name, const QStr
 void cardScreenshots();
 // The main window in each of its states (windowscreenshots.cpp).
 void windowScreenshots();
+// The card's Sources, Views and Video Output tabs (tabsscreenshots.cpp).
+void tabsScreenshots();

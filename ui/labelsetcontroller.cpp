@@ -1,0 +1,216 @@
+#include "labelsetcontroller.h"
+
+#include "cardpushbutton.h"
+#include "commondialog.h"
+#include "labelsettings.h"
+#include "tessaryconnection.h"
+#include "tessarymodel.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+
+using namespace Patchora;
+
+namespace {
+
+QSettings settingsStore()
+{
+    return QSettings(QStringLiteral("Corvantide Design"), QStringLiteral("Tessary Setup"));
+}
+
+} // namespace
+
+LabelSetController::LabelSetController(QWidget *page, TessaryConnection *connection, LabelSettings *sources,
+                                       LabelSettings *views)
+    : QObject(page)
+    , m_page(page)
+    , m_connection(connection)
+    , m_sources(sources)
+    , m_views(views)
+{
+}
+
+LabelSetController::~LabelSetController()
+{
+    if (m_dialog) {
+        m_dialog->reject();
+        delete m_dialog;
+    }
+    delete m_problem;
+}
+
+QString LabelSetController::folderKey()
+{
+    return QStringLiteral("settingsPath");
+}
+
+QString LabelSetController::storedFolder()
+{
+    return settingsStore().value(folderKey()).toString();
+}
+
+void LabelSetController::onMenuOption(int tag)
+{
+    switch (tag) {
+    case SaveLabelSet: openLabelSetDialog(false); break;
+    case LoadLabelSet: openLabelSetDialog(true); break;
+    case ResetLabels: resetLabels(); break;
+    default: break;
+    }
+}
+
+void LabelSetController::openLabelSetDialog(bool load)
+{
+    const QString folder = storedFolder();
+    delete m_dialog;
+    m_dialog = new QFileDialog(m_page, QString(), folder, tr("Tessary Label Set (*.txt)"));
+    m_dialogLoads = load;
+    if (load) {
+        m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_dialog->setFileMode(QFileDialog::ExistingFile);
+    } else {
+        m_dialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_dialog->setDefaultSuffix(QStringLiteral("txt"));
+    }
+    m_dialog->setWindowTitle(load ? tr("Load Label Set") : tr("Save Label Set"));
+    connect(m_dialog, &QFileDialog::accepted, this, &LabelSetController::onFileSelected);
+    // Application-modal but not blocking: the answer arrives through accepted().
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->show();
+}
+
+void LabelSetController::onFileSelected()
+{
+    if (!m_dialog)
+        return;
+    const QStringList files = m_dialog->selectedFiles();
+    m_dialog->deleteLater();
+    m_dialog = nullptr;
+    const QString path = files.isEmpty() ? QString() : files.first();
+    if (path.isEmpty())
+        return;
+    if (m_dialogLoads)
+        loadLabelSet(path);
+    else
+        saveLabelSet(path);
+    // The next dialog starts here, whether or not this file could be used.
+    const QString folder = QFileInfo(path).absoluteDir().canonicalPath();
+    if (!folder.isEmpty())
+        settingsStore().setValue(folderKey(), folder);
+}
+
+LabelSettings *LabelSetController::tabFor(PortGroup group) const
+{
+    if (group == Input)
+        return m_sources;
+    if (group == Output)
+        return m_views;
+    return nullptr;
+}
+
+bool LabelSetController::saveLabelSet(const QString &path)
+{
+    QList<LabelSetRecord> records;
+    for (PortGroup group : {Input, Output}) {
+        const LabelSettings *tab = tabFor(group);
+        if (!tab)
+            continue;
+        for (int i = 0; i < m_connection->portCount(group); ++i) {
+            const QString text = tab->labelText(group, i);
+            if (!text.isEmpty())
+                records.append({group, i + 1, text});
+        }
+    }
+    QString error;
+    if (!LabelSetFile::save(path, records, &error)) {
+        report(tr("Label set not saved"), tr("%1. Nothing was written.").arg(error));
+        return false;
+    }
+    return true;
+}
+
+QString LabelSetController::recordProblem(const LabelSetRecord &record) const
+{
+    const QString model = TessaryModel::modelName(m_connection->modelId());
+    const bool input = record.group == Input;
+    if (!tabFor(record.group)) {
+        return input ? tr("the %1 shows no input labels here; the label set may be for another model").arg(model)
+                     : tr("the %1 shows no view labels here; the label set may be for another model").arg(model);
+    }
+    const int count = m_connection->portCount(record.group);
+    if (record.number > count) {
+        return (input ? tr("the %1 has no input %2, only inputs 1 to %3; the label set may be for another model")
+                      : tr("the %1 has no view %2, only views 1 to %3; the label set may be for another model"))
+            .arg(model)
+            .arg(record.number)
+            .arg(count);
+    }
+    return TessaryModel::textProblem(record.label, TessaryModel::MaxLabelBytes, tr("its label"));
+}
+
+bool LabelSetController::loadLabelSet(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString title = tr("Label set not loaded");
+    LabelSetContents contents;
+    QString error;
+    if (!LabelSetFile::load(path, &contents, &error)) {
+        report(title, tr("%1. Nothing was loaded.").arg(error));
+        return false;
+    }
+    // Every line is checked before any row changes: a file that does not fit
+    // this unit changes nothing, and the message names its first bad line.
+    QMap<int, QString> problems; // by line
+    for (const LabelSetProblem &p : qAsConst(contents.problems))
+        problems.insert(p.line, tr("Line %1 of \"%2\" cannot be read: %3.").arg(p.line).arg(name, p.reason));
+    QList<LabelSetRecord> records;
+    for (const LabelSetRecord &r : qAsConst(contents.records)) {
+        // An empty label changes nothing: a unit's label is never cleared.
+        if (r.label.trimmed().isEmpty())
+            continue;
+        const QString problem = recordProblem(r);
+        if (!problem.isEmpty())
+            problems.insert(r.line, tr("Line %1 of \"%2\" cannot be used: %3.").arg(r.line).arg(name, problem));
+        else
+            records.append(r);
+    }
+    if (!problems.isEmpty()) {
+        QString message = problems.first();
+        if (problems.size() > 1)
+            message += QLatin1Char(' ') + tr("%1 more lines cannot be used either.").arg(problems.size() - 1);
+        report(title, message + QLatin1Char(' ') + tr("Nothing was loaded."));
+        return false;
+    }
+    if (records.isEmpty()) {
+        report(title, tr("\"%1\" holds no labels. Nothing was loaded.").arg(name));
+        return false;
+    }
+    for (const LabelSetRecord &r : qAsConst(records))
+        tabFor(r.group)->setLabel(r.group, r.number - 1, r.label);
+    return true;
+}
+
+void LabelSetController::resetLabels()
+{
+    if (m_sources)
+        m_sources->resetLabels();
+    if (m_views)
+        m_views->resetLabels();
+}
+
+void LabelSetController::report(const QString &title, const QString &message)
+{
+    emit problemReported(title, message);
+    delete m_problem;
+    // Over the whole window: a child of the page would be clipped to the page.
+    m_problem = new CommonDialog(m_page->window());
+    m_problem->setTitleAndMessage(title, message);
+    m_problem->showClose(tr("Close"));
+    connect(m_problem, &CommonDialog::closeClicked, m_problem, &QObject::deleteLater);
+    m_problem->show();
+    m_problem->raise();
+    m_problem->closeButton()->setFocus();
+}
