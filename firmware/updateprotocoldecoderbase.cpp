@@ -30,6 +30,13 @@ unsigned UpdateProtocolDecoderBase::consume(char *buffer, unsigned length)
     if (!buffer)
         return 0;
     unsigned used = 0;
+    if (m_dropping) {
+        const char *newline = static_cast<const char *>(std::memchr(buffer, '\n', length));
+        if (!newline)
+            return length;
+        m_dropping = false;
+        used = unsigned(newline - buffer) + 1;
+    }
     for (;;) {
         char *start = buffer + used;
         char *newline = static_cast<char *>(std::memchr(start, '\n', length - used));
@@ -50,6 +57,10 @@ unsigned UpdateProtocolDecoderBase::consume(char *buffer, unsigned length)
     }
     m_line = nullptr;
     m_lineLength = 0;
+    if (used == 0 && length >= LineLimit) {
+        m_dropping = true;
+        return length;
+    }
     return used;
 }
 

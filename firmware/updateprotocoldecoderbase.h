@@ -6,6 +6,8 @@ class UpdateProtocolDecoderBase
 {
 public:
     static constexpr int MaximumPairs = 40;
+    // The receive buffer of a connection; no line is longer.
+    static constexpr unsigned LineLimit = 512;
 
     virtual ~UpdateProtocolDecoderBase() = default;
     // Interprets the current line (line(), lineLength()).
@@ -14,7 +16,12 @@ public:
     // Handles every complete (LF-ended) line of the buffer in order and returns
     // the bytes up to and including the last LF; the caller keeps the rest.
     // The buffer is changed in place: white space and line ends become zeros.
+    // A full buffer (LineLimit bytes or more) without a line end is used up
+    // whole, and the rest of that over-long line up to its line end is
+    // dropped as it arrives, so an endless line never blocks the connection.
     unsigned consume(char *buffer, unsigned length);
+    // Forgets a partly dropped line (a new connection).
+    void resetLine() { m_dropping = false; }
 
 protected:
     struct Pair {
@@ -42,4 +49,5 @@ private:
     Pair m_pairs[MaximumPairs];
     int m_pairCount = 0;
     int m_cursor = 0;
+    bool m_dropping = false;
 };
