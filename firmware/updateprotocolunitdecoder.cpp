@@ -57,8 +57,12 @@ void UpdateProtocolUnitDecoder::handleLine()
         m_sink->onFinish();
     else if (isWord(text, length, "reset"))
         m_sink->onReset();
-    else if (startsWithNoCase(text, length, "prepare:"))
-        handlePrepare(text + std::strlen("prepare:"));
+    else if (startsWithNoCase(text, length, "prepare:")) {
+        const char *rest = text + std::strlen("prepare:");
+        while (*rest && isSpace(*rest))
+            ++rest;
+        handlePrepare(rest);
+    }
     else
         m_sink->onBadRequest(UpdateProtocolErrorUnsupportedRequest);
 }

@@ -52,6 +52,12 @@ bool SimUnit::start(QString *error)
             return false;
         }
     }
+    if (!m_firmwareKnown) {
+        m_firmware = UnitFirmware::initial(m_options);
+        if (!UnitFirmware::load(UnitFirmware::filePath(m_options.stateFile), m_firmware, error))
+            return false;
+        m_firmwareKnown = true;
+    }
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &SimUnit::onNewConnection);
     if (!m_server->listen(m_options.address, m_options.port)) {
@@ -152,10 +158,19 @@ void SimUnit::broadcast(const UnitChanges &changes)
             session->send(m_state.reportText(changes, session->clientId()));
 }
 
+void SimUnit::setFirmware(const UnitFirmware &firmware)
+{
+    m_firmware = firmware;
+    m_firmwareKnown = true;
+}
+
 void SimUnit::saveState()
 {
     if (m_options.stateFile.isEmpty())
         return;
+    QString error;
+    if (m_firmwareKnown && !m_firmware.save(UnitFirmware::filePath(m_options.stateFile), &error))
+        log(error);
     QSaveFile file(m_options.stateFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_state.stateFileText()) < 0 || !file.commit())
         log(QString("cannot write the state file \"%1\": %2").arg(m_options.stateFile, file.errorString()));
