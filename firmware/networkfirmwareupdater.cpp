@@ -1,5 +1,6 @@
 #include "networkfirmwareupdater.h"
 
+#include "tessarykeystore.h"
 #include "tessaryxmegafirmware.h"
 #include "updateprotocolcontroller.h"
 
@@ -104,6 +105,10 @@ void NetworkFirmwareUpdater::run()
             if (m_stage <= StageGreeting && text.startsWith(QLatin1String("deviceInfo")))
                 setStage(StageDeviceInfo);
         });
+        connect(link, &UpdateProtocolNetworkConnection::receivedText, m_controller, [this](const QString &text) {
+            if (text.startsWith(QLatin1String("error:"), Qt::CaseInsensitive))
+                emit unitRefusedSig(text);
+        });
         connect(link, &UpdateProtocolNetworkConnection::receivedAck, m_controller, [this] {
             if (m_stage == StagePreparing && m_controller->state() == UpdateProtocolController::Sending)
                 setStage(StageSending);
@@ -179,7 +184,9 @@ bool NetworkFirmwareUpdater::analyseVersions()
     m_blobsDone = 0;
     m_nextBlob = -1;
     delete m_package;
-    m_package = new TessaryXmegaFirmware(m_productId, false);
+    m_package = m_packagePath.isEmpty() ? new TessaryXmegaFirmware(m_productId, false)
+                                        : new TessaryXmegaFirmware(m_productId, false, m_packagePath,
+                                                                   TessaryKeyStore::shared().packageDigestPrefix());
     m_blobCount = m_package->GetItemCount();
     char versions[256] = {};
     if (m_package->GetInternalVersions(versions, sizeof versions))
@@ -204,6 +211,8 @@ bool NetworkFirmwareUpdater::analyseVersions()
             m_unitBlobVersions.insert(uint8_t(imageId), blob);
     }
     if (usable && entries.size() + 1 != m_blobCount)
+        usable = false;
+    if (m_uploadAll)
         usable = false;
 
     if (!usable) {

@@ -53,6 +53,12 @@ public:
     // False while a run is going on.
     bool startUpdate(const uint8_t address[4]);
 
+    // Before a start: read the package from this file instead of the model's
+    // package beside the program.
+    void setPackagePath(const QString &path) { m_packagePath = path; }
+    // Before a start: upload every blob of the package, current or not.
+    void setUploadAll(bool uploadAll) { m_uploadAll = uploadAll; }
+
     uint16_t productId() const { return m_productId; }
     // Text for a stage, e.g. "sending blob 2 of 3".
     static QString stageText(int stage, int blob, int blobCount);
@@ -79,6 +85,8 @@ signals:
     void deviceInfoSig(const UpdateProtocolDeviceInfo &info);
     // The run moved to another stage; blob is 1-based among blobCount uploads.
     void stageSig(int stage, int blob, int blobCount);
+    // The unit refused a request: its "error:" line.
+    void unitRefusedSig(const QString &line);
 
 public slots:
     void deviceConnectTimeout();
@@ -105,6 +113,8 @@ private:
 
     uint8_t m_unitAddress[4] = {};
     const uint16_t m_productId;
+    QString m_packagePath;
+    bool m_uploadAll = false;
     QString m_firmwareVersions;
     QString m_releaseVersions;
     TessaryXmegaFirmware *m_package = nullptr;
