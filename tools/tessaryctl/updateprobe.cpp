@@ -18,10 +18,15 @@ bool UpdateProbe::ask(const uint8_t address[4], int waitMs, bool retry)
     QTimer deadline;
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(&controller.connection(), &UpdateProtocolNetworkConnection::connection, &loop, [this](bool connected) {
-        if (connected && m_stage == NetworkFirmwareUpdater::StageConnecting)
-            m_stage = NetworkFirmwareUpdater::StageGreeting;
-    });
+    connect(&controller.connection(), &UpdateProtocolNetworkConnection::connection, &loop,
+            [this, retry, &loop](bool connected) {
+                if (connected && m_stage == NetworkFirmwareUpdater::StageConnecting)
+                    m_stage = NetworkFirmwareUpdater::StageGreeting;
+                if (!connected && !retry)
+                    loop.quit(); // the one connection is gone
+            });
+    if (!retry)
+        connect(&controller.connection(), &UpdateProtocolNetworkConnection::missedAck, &loop, &QEventLoop::quit);
     connect(&controller.connection(), &UpdateProtocolNetworkConnection::receivedDeviceInfo, &loop, &QEventLoop::quit);
     controller.connectToUnit(address);
     deadline.start(waitMs);
