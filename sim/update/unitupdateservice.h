@@ -54,6 +54,7 @@ public:
 
     // Every blob whose bytes arrived and matched their signature, in order.
     const QVector<Blob> &receivedBlobs() const { return m_received; }
+    void clearReceivedBlobs() { m_received.clear(); }
     // What a commit wrote at chip and address; empty when nothing was written there.
     QByteArray memory(uint32_t chip, uint32_t address) const { return m_memory.value(qMakePair(chip, address)); }
     int commits() const { return m_commits; }
