@@ -21,9 +21,11 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -81,16 +83,38 @@ public:
     void textReceived(QString) override { }
 };
 
-void blobUploadToEmulator(benchmark::State &st)
+// The emulated unit on a thread of its own, as a unit is a machine of its own:
+// its check of the bytes runs beside the sending, not after it.
+class UnitThread : public QThread {
+public:
+    void run() override
+    {
+        Sim::UnitOptions options;
+        QString error;
+        Sim::parseUnitSpec(QStringLiteral("model=16,address=%1,port=0,id=00bench0001").arg(Address), Sim::UnitOptions(),
+                           options, &error);
+        Sim::SimUnit unit(options);
+        service = Sim::addUpdateService(unit, &error);
+        ok = service && unit.start(&error);
+        ready.release();
+        if (ok)
+            exec();
+        unit.stop();
+    }
+    QSemaphore ready;
+    Sim::UnitUpdateService *service = nullptr;
+    bool ok = false;
+};
+
+// Whole: sign, "prepare:", bytes, the unit's check. Transfer: from the
+// signed prepare to the unit's "ok" after its check.
+void upload(benchmark::State &st, bool transferOnly)
 {
-    Sim::UnitOptions options;
-    QString error;
-    Sim::parseUnitSpec(QStringLiteral("model=16,address=%1,port=0,id=00bench0001").arg(Address), Sim::UnitOptions(),
-                       options, &error);
-    Sim::SimUnit unit(options);
-    Sim::UnitUpdateService *service = Sim::addUpdateService(unit, &error);
-    if (!service || !unit.start(&error)) {
-        st.SkipWithError(qPrintable(error));
+    UnitThread unitThread;
+    unitThread.start();
+    unitThread.ready.acquire();
+    if (!unitThread.ok) {
+        st.SkipWithError("the unit did not start");
         return;
     }
     Delegate delegate;
@@ -99,25 +123,43 @@ void blobUploadToEmulator(benchmark::State &st)
     controller.connectToUnit(address);
     if (!spinUntil([&] { return delegate.haveInfo; })) {
         st.SkipWithError("no device information");
-        return;
-    }
-    for (auto _ : st) {
-        const int before = delegate.uploads;
-        if (!controller.uploadBlob(blob().constData(), BlobSize, 0, 0)
-            || !spinUntil([&] { return delegate.uploads > before || delegate.failures > 0; }) || delegate.failures) {
-            st.SkipWithError("upload failed");
-            return;
+    } else {
+        for (auto _ : st) {
+            const int before = delegate.uploads;
+            if (transferOnly)
+                st.PauseTiming();
+            const bool started = controller.uploadBlob(blob().constData(), BlobSize, 0, 0); // signs first
+            if (transferOnly)
+                st.ResumeTiming();
+            if (!started || !spinUntil([&] { return delegate.uploads > before || delegate.failures > 0; })
+                || delegate.failures) {
+                st.SkipWithError("upload failed");
+                break;
+            }
+            // Give up the staged blob (untimed) so the unit has room for the next.
+            st.PauseTiming();
+            const int finished = delegate.finishes;
+            controller.finish();
+            spinUntil([&] { return delegate.finishes > finished; });
+            QMetaObject::invokeMethod(unitThread.service, [&unitThread] { unitThread.service->clearReceivedBlobs(); },
+                                      Qt::BlockingQueuedConnection);
+            st.ResumeTiming();
         }
-        // Give up the staged blob (untimed) so the unit has room for the next.
-        st.PauseTiming();
-        const int finished = delegate.finishes;
-        controller.finish();
-        spinUntil([&] { return delegate.finishes > finished; });
-        service->clearReceivedBlobs();
-        st.ResumeTiming();
+        st.SetBytesProcessed(int64_t(st.iterations()) * BlobSize);
     }
-    st.SetBytesProcessed(int64_t(st.iterations()) * BlobSize);
     controller.disconnectFromUnit();
+    unitThread.quit();
+    unitThread.wait();
+}
+
+void blobUploadToEmulator(benchmark::State &st)
+{
+    upload(st, false);
+}
+
+void blobTransferToEmulator(benchmark::State &st)
+{
+    upload(st, true);
 }
 
 void rawTcpCopy(benchmark::State &st)
@@ -217,6 +259,7 @@ void sha256sumTool(benchmark::State &st)
 }
 
 BENCHMARK(blobUploadToEmulator)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(blobTransferToEmulator)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(rawTcpCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(packageDigestCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(sha256sumTool)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -238,6 +281,8 @@ public:
         };
         std::printf("upload throughput / raw TCP copy throughput: %.2f (goal >= 0.8)\n",
                     ratio("blobUploadToEmulator", "rawTcpCopy"));
+        std::printf("transfer after signing / raw TCP copy throughput: %.2f\n",
+                    ratio("blobTransferToEmulator", "rawTcpCopy"));
         std::printf("package read with digest check / sha256sum time: %.2f (goal <= 1.5)\n",
                     1.0 / qMax(1e-9, ratio("packageDigestCheck", "sha256sumTool")));
     }

@@ -70,11 +70,15 @@ void UpdateClientSession::onReadyRead()
     // While a check or a commit reports progress, further requests wait.
     while (!m_closed && !m_busy && m_socket->bytesAvailable() > 0) {
         if (m_receiving) {
-            const qint64 want = qint64(m_prepare.size) - m_blob.data.size();
-            const QByteArray bytes = m_socket->read(qMin<qint64>(want, 1 << 20));
-            if (bytes.isEmpty())
+            // Straight into the blob's own buffer: a 16 MiB blob is copied once.
+            const int have = m_blob.data.size();
+            const qint64 want = qMin(qint64(m_prepare.size) - have, m_socket->bytesAvailable());
+            m_blob.data.resize(have + int(want));
+            const qint64 got = m_socket->read(m_blob.data.data() + have, want);
+            m_blob.data.resize(have + int(qMax<qint64>(got, 0)));
+            if (got <= 0)
                 break;
-            takeBlobBytes(bytes.constData(), bytes.size());
+            blobBytesArrived(have, got);
             continue;
         }
         const qint64 got = m_socket->read(m_lineBytes + m_lineHeld, sizeof m_lineBytes - m_lineHeld);
@@ -98,12 +102,14 @@ void UpdateClientSession::onReadyRead()
             const QByteArray early(m_lineBytes, int(take));
             m_lineHeld -= take;
             std::memmove(m_lineBytes, m_lineBytes + take, m_lineHeld);
-            takeBlobBytes(early.constData(), early.size());
+            const int have = m_blob.data.size();
+            m_blob.data.append(early);
+            blobBytesArrived(have, early.size());
         }
     }
 }
 
-void UpdateClientSession::takeBlobBytes(const char *data, qint64 length)
+void UpdateClientSession::blobBytesArrived(int offset, qint64 length)
 {
     if (m_faults.dropAfterBytes >= 0 && m_blobBytesOnLink + length >= m_faults.dropAfterBytes) {
         m_service->log(QStringLiteral("update connection %1: dropping the link after %2 blob bytes (fault)")
@@ -113,8 +119,7 @@ void UpdateClientSession::takeBlobBytes(const char *data, qint64 length)
         return;
     }
     m_blobBytesOnLink += length;
-    m_blob.data.append(data, int(length));
-    m_signature->addData(data, length);
+    m_signature->addData(m_blob.data.constData() + offset, length);
     const int percent = int(qint64(m_blob.data.size()) * 100 / qMax<qint64>(1, m_prepare.size));
     // The unit checks as the bytes arrive and says so every tenth.
     if (m_faults.progressMs == 0 && percent / 10 > m_lastVerify / 10 && percent < 100) {

@@ -43,7 +43,8 @@ private:
     void onBadRequest(UpdateProtocolErrorCodeId reason) override;
 
     void onReadyRead();
-    void takeBlobBytes(const char *data, qint64 length);
+    // `length` new bytes at `offset` of the blob being received.
+    void blobBytesArrived(int offset, qint64 length);
     void blobDone();
     void refuse(UpdateProtocolErrorCodeId reason);
     // Sends the lines one after another, `progressMs` apart, then runs `done`.
