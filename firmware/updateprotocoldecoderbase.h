@@ -2,6 +2,8 @@
 // Splits received update-protocol text into trimmed lines and a line into its
 // key=value pairs; a derived decoder gives each line its meaning.
 
+#include <cstdint>
+
 class UpdateProtocolDecoderBase
 {
 public:
@@ -23,6 +25,12 @@ public:
     // Forgets a partly dropped line (a new connection).
     void resetLine() { m_dropping = false; }
 
+    // 0 to 15 for a hexadecimal digit of either case, -1 for anything else.
+    static int hexDigit(char c);
+    // The first 2 * bytes characters as hexadecimal, most significant digit
+    // first; false (out untouched) when there are fewer or one is no digit.
+    static bool hexField(const char *text, unsigned length, uint8_t *out, unsigned bytes);
+
 protected:
     struct Pair {
         const char *key = nullptr; // includes the "="
@@ -40,6 +48,7 @@ protected:
     bool nextPair(Pair &out);
 
     static bool isSpace(char c);
+
     // True when text (of length) begins with word, ignoring letter case.
     static bool startsWithNoCase(const char *text, unsigned length, const char *word);
 

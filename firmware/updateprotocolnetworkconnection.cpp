@@ -351,12 +351,12 @@ void UpdateProtocolNetworkConnection::onIncompleteDeviceInfo()
     emit receivedImcompatibleAck();
 }
 
-void UpdateProtocolNetworkConnection::onAck()
+bool UpdateProtocolNetworkConnection::answerReceived()
 {
     switch (m_pendingRequest) {
     case Ping:
-        finishRequest();
-        break;
+        finishRequest(); // any answer to a ping is its answer: the keep-alive goes on
+        return false;
     case Prepare:
     case Commit:
     case Finish:
@@ -364,35 +364,25 @@ void UpdateProtocolNetworkConnection::onAck()
     case Data:
         m_timer.stop();
         finishRequest();
-        emit receivedAck();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void UpdateProtocolNetworkConnection::onAck()
+{
+    // An "ok" while the greeting or the device information is awaited is ignored.
+    if (answerReceived())
+        emit receivedAck();
 }
 
 void UpdateProtocolNetworkConnection::onNak(UpdateProtocolErrorCodeId reason)
 {
-    switch (m_pendingRequest) {
-    case Ping:
-        finishRequest();
-        break;
-    case Prepare:
-    case Commit:
-    case Finish:
-    case Reset:
-    case Data:
-        m_timer.stop();
-        finishRequest();
-        emit receivedNak(reason);
-        break;
-    case DeviceInfo:
-    case Greeting:
+    if (m_pendingRequest == DeviceInfo || m_pendingRequest == Greeting)
         restartTimer();
-        break;
-    default:
-        break;
-    }
+    else if (answerReceived())
+        emit receivedNak(reason);
 }
 
 void UpdateProtocolNetworkConnection::onUnrecognisedLine()

@@ -99,6 +99,8 @@ private:
     bool sendRequest(int kind);
     bool storeRequest(int kind);
     void finishRequest();
+    // The awaited answer came: true when the controller is to hear of it.
+    bool answerReceived();
     void scheduleDisconnect();
 
     bool m_useLoopback = true;

@@ -22,17 +22,6 @@ bool unsigned32(const char *text, unsigned length, uint32_t &out)
     return true;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 void UpdateProtocolUnitDecoder::handleLine()
@@ -110,13 +99,8 @@ void UpdateProtocolUnitDecoder::handlePrepare(const char *rest)
         else if (bit == Size)
             ok = unsigned32(pair.value, pair.valueLength, request.size);
         else {
-            ok = pair.valueLength == 2 * sizeof request.signature;
-            for (unsigned i = 0; ok && i < sizeof request.signature; ++i) {
-                const int high = hexDigit(pair.value[2 * i]);
-                const int low = hexDigit(pair.value[2 * i + 1]);
-                ok = high >= 0 && low >= 0;
-                request.signature[i] = uint8_t((high << 4) | low);
-            }
+            ok = pair.valueLength == 2 * sizeof request.signature
+                && hexField(pair.value, pair.valueLength, request.signature, sizeof request.signature);
         }
         invalid = invalid || !ok;
     }

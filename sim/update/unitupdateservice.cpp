@@ -48,6 +48,9 @@ UnitUpdateService::~UnitUpdateService()
 bool UnitUpdateService::start(SimUnit &unit, QString *error)
 {
     m_unit = &unit;
+    // Started by hand while a restart was pending (or never coming): it is over.
+    m_restartTimer.stop();
+    m_restarting = false;
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &UnitUpdateService::onNewConnection);
     if (!m_server->listen(unit.address(), m_settings.port)) {
@@ -192,8 +195,8 @@ void UnitUpdateService::restart()
 void UnitUpdateService::comeBack()
 {
     QString error;
-    m_restarting = false;
     if (!m_unit->start(&error)) {
+        m_restarting = false;
         logLine(QStringLiteral("the unit did not come back: %1").arg(error));
         return;
     }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using UpdateTest::olderImage1;
 using UpdateTest::packageItem;
 using UpdateTest::packageVersions16;
 using UpdateTest::startUnit;
@@ -23,12 +24,6 @@ QString nextAddress()
 {
     static int host = 0;
     return QStringLiteral("127.0.19.%1").arg(++host);
-}
-
-// The sample package with its first image one version older.
-QString olderImage1()
-{
-    return QStringLiteral("01:00:00000000:00030006-02:00:02000000:00020101");
 }
 
 struct Outcome {

@@ -22,6 +22,12 @@ inline QString packageVersions16()
     return QStringLiteral("01:00:00000000:00030007-02:00:02000000:00020101");
 }
 
+// The same with its first image one version older: a unit that needs an update.
+inline QString olderImage1()
+{
+    return QStringLiteral("01:00:00000000:00030006-02:00:02000000:00020101");
+}
+
 // The keys and packages beside the build's programs; call before anything reads them.
 inline void useBuildRuntime()
 {

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 using CtlTest::run;
+using UpdateTest::olderImage1;
 using UpdateTest::packageItem;
 using UpdateTest::packageVersions16;
 using UpdateTest::startUnit;
@@ -22,11 +23,6 @@ QString nextAddress()
 {
     static int host = 0;
     return QStringLiteral("127.0.21.%1").arg(++host);
-}
-
-QString olderImage1()
-{
-    return QStringLiteral("01:00:00000000:00030006-02:00:02000000:00020101");
 }
 
 QString runtimeFile(const QString &name)
