@@ -45,14 +45,22 @@ NetworkFirmwareUpdater::~NetworkFirmwareUpdater()
 QString NetworkFirmwareUpdater::stageText(int stage, int blob, int blobCount)
 {
     switch (stage) {
-    case StageConnecting: return QStringLiteral("connecting");
-    case StageGreeting: return QStringLiteral("waiting for the greeting");
-    case StageDeviceInfo: return QStringLiteral("reading the device information");
-    case StagePreparing: return QStringLiteral("preparing blob %1 of %2").arg(blob).arg(blobCount);
-    case StageSending: return QStringLiteral("sending blob %1 of %2").arg(blob).arg(blobCount);
-    case StageCommitting: return QStringLiteral("committing");
-    case StageFinishing: return QStringLiteral("finishing");
-    default: return QStringLiteral("done");
+    case StageConnecting:
+        return QStringLiteral("connecting");
+    case StageGreeting:
+        return QStringLiteral("waiting for the greeting");
+    case StageDeviceInfo:
+        return QStringLiteral("reading the device information");
+    case StagePreparing:
+        return QStringLiteral("preparing blob %1 of %2").arg(blob).arg(blobCount);
+    case StageSending:
+        return QStringLiteral("sending blob %1 of %2").arg(blob).arg(blobCount);
+    case StageCommitting:
+        return QStringLiteral("committing");
+    case StageFinishing:
+        return QStringLiteral("finishing");
+    default:
+        return QStringLiteral("done");
     }
 }
 
@@ -184,17 +192,17 @@ bool NetworkFirmwareUpdater::analyseVersions()
     m_blobsDone = 0;
     m_nextBlob = -1;
     delete m_package;
-    m_package = m_packagePath.isEmpty() ? new TessaryXmegaFirmware(m_productId, false)
-                                        : new TessaryXmegaFirmware(m_productId, false, m_packagePath,
-                                                                   TessaryKeyStore::shared().packageDigestPrefix());
+    m_package = m_packagePath.isEmpty()
+        ? new TessaryXmegaFirmware(m_productId, false)
+        : new TessaryXmegaFirmware(m_productId, false, m_packagePath, TessaryKeyStore::shared().packageDigestPrefix());
     m_blobCount = m_package->GetItemCount();
     char versions[256] = {};
     if (m_package->GetInternalVersions(versions, sizeof versions))
         m_firmwareVersions = QString::fromLatin1(versions);
     m_releaseVersions = m_package->GetReleaseVersion();
 
-    const QString unitText =
-        QString::fromLatin1(m_deviceInfo.internalVersions, int(strnlen(m_deviceInfo.internalVersions, sizeof m_deviceInfo.internalVersions)));
+    const QString unitText = QString::fromLatin1(m_deviceInfo.internalVersions,
+        int(strnlen(m_deviceInfo.internalVersions, sizeof m_deviceInfo.internalVersions)));
     const QStringList entries = unitText.split(QLatin1Char('-'), Qt::KeepEmptyParts);
     bool usable = entries.size() >= 2;
     for (const QString &entry : entries) {
@@ -222,8 +230,8 @@ bool NetworkFirmwareUpdater::analyseVersions()
     }
     for (auto it = m_unitBlobVersions.cbegin(); it != m_unitBlobVersions.cend(); ++it) {
         int position = -1;
-        const bool current =
-            m_package->MatchesImage(it.key(), it.value().imageVersion, it.value().chip, it.value().offset, &position);
+        const bool current
+            = m_package->MatchesImage(it.key(), it.value().imageVersion, it.value().chip, it.value().offset, &position);
         m_blobIsCurrent.insert(position, current);
         if (!current)
             ++m_blobsToUpdate;
@@ -235,7 +243,8 @@ bool NetworkFirmwareUpdater::analyseVersions()
     }
     const size_t releaseLength = strnlen(m_deviceInfo.releaseVersion, sizeof m_deviceInfo.releaseVersion);
     const char *fixedRelease = TessaryXmegaFirmware::DefaultReleaseVersion;
-    if (releaseLength == std::strlen(fixedRelease) && std::memcmp(m_deviceInfo.releaseVersion, fixedRelease, releaseLength) == 0)
+    if (releaseLength == std::strlen(fixedRelease)
+        && std::memcmp(m_deviceInfo.releaseVersion, fixedRelease, releaseLength) == 0)
         return false;
     for (int i = 0; i < m_blobCount - 1; ++i)
         m_blobIsCurrent.insert(i, true);
@@ -263,8 +272,9 @@ NetworkFirmwareUpdater::StartResult NetworkFirmwareUpdater::startNextBlob()
     const uint8_t *data = m_package->GetItemData(i);
     const uint32_t size = m_package->GetItemSize(i);
     ++m_uploadNumber;
-    if (!data || !m_controller->uploadBlob(reinterpret_cast<const char *>(data), size, m_package->GetItemChip(i),
-                                           m_package->GetItemOffset(i)))
+    if (!data
+        || !m_controller->uploadBlob(
+            reinterpret_cast<const char *>(data), size, m_package->GetItemChip(i), m_package->GetItemOffset(i)))
         return NotStarted;
     setStage(StagePreparing);
     selectNextBlob();

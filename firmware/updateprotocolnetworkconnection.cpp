@@ -133,7 +133,7 @@ void UpdateProtocolNetworkConnection::startAttempt()
     connect(m_socket, &QIODevice::bytesWritten, this, &UpdateProtocolNetworkConnection::onBytesWritten);
     const quint32 address = m_useLoopback ? quint32(0x7F000001)
                                           : (quint32(m_unitAddress[0]) << 24) | (quint32(m_unitAddress[1]) << 16)
-                                                | (quint32(m_unitAddress[2]) << 8) | quint32(m_unitAddress[3]);
+            | (quint32(m_unitAddress[2]) << 8) | quint32(m_unitAddress[3]);
     m_socket->connectToHost(QHostAddress(address), m_port, QIODevice::ReadWrite);
 }
 
@@ -232,17 +232,28 @@ bool UpdateProtocolNetworkConnection::sendRequest(int kind)
     m_decoder.setPendingRequest(None);
     bool sent = false;
     switch (kind) {
-    case Ping: sent = m_encoder.ping(); break;
-    case DeviceInfo: sent = m_encoder.deviceInfo(); break;
-    case Prepare: sent = m_encoder.prepare(m_prepare); break;
+    case Ping:
+        sent = m_encoder.ping();
+        break;
+    case DeviceInfo:
+        sent = m_encoder.deviceInfo();
+        break;
+    case Prepare:
+        sent = m_encoder.prepare(m_prepare);
+        break;
     case Commit:
         sent = m_encoder.commit();
         if (sent)
             m_responseTimeout = TransferTimeout;
         break;
-    case Finish: sent = m_encoder.finish(); break;
-    case Reset: sent = m_encoder.reset(); break;
-    default: break;
+    case Finish:
+        sent = m_encoder.finish();
+        break;
+    case Reset:
+        sent = m_encoder.reset();
+        break;
+    default:
+        break;
     }
     if (sent) {
         m_pendingRequest = kind;

@@ -17,7 +17,9 @@
 
 class QTcpSocket;
 
-class UpdateProtocolNetworkConnection : public QObject, public IUpdateProtocolSender, public IUpdateProtocolClientRxTextSink
+class UpdateProtocolNetworkConnection : public QObject,
+                                        public IUpdateProtocolSender,
+                                        public IUpdateProtocolClientRxTextSink
 {
     Q_OBJECT
 public:
@@ -29,7 +31,14 @@ public:
     static constexpr int KeepAliveInterval = 4000;
 
     enum ConnectIntent { StayDisconnected = 0, ConnectWhenGone = 1, StayConnected = 2 };
-    enum TimerPurpose { NoPurpose = 0, Closing = 1, Connecting = 2, WaitingToReconnect = 3, AwaitingReply = 4, Idle = 5 };
+    enum TimerPurpose {
+        NoPurpose = 0,
+        Closing = 1,
+        Connecting = 2,
+        WaitingToReconnect = 3,
+        AwaitingReply = 4,
+        Idle = 5
+    };
 
     explicit UpdateProtocolNetworkConnection(QObject *parent = nullptr);
     ~UpdateProtocolNetworkConnection() override;

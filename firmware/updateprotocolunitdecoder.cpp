@@ -51,8 +51,7 @@ void UpdateProtocolUnitDecoder::handleLine()
         while (*rest && isSpace(*rest))
             ++rest;
         handlePrepare(rest);
-    }
-    else
+    } else
         m_sink->onBadRequest(UpdateProtocolErrorUnsupportedRequest);
 }
 

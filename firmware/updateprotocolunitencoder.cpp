@@ -22,18 +22,30 @@ bool quotable(const char *text, size_t size)
 const char *UpdateProtocolUnitEncoder::reasonText(UpdateProtocolErrorCodeId reason)
 {
     switch (reason) {
-    case UpdateProtocolErrorOk: return "ok";
-    case UpdateProtocolErrorSyntax: return "syntax";
-    case UpdateProtocolErrorInvalidValue: return "invalid value";
-    case UpdateProtocolErrorUnsupportedRequest: return "unsupported request";
-    case UpdateProtocolErrorUnsupportedParameter: return "unsupported parameter";
-    case UpdateProtocolErrorNoResource: return "no resource";
-    case UpdateProtocolErrorInvalidSize: return "invalid size";
-    case UpdateProtocolErrorInvalidState: return "invalid state";
-    case UpdateProtocolErrorChecksumMismatch: return "checksum mismatch";
-    case UpdateProtocolErrorCommitFailed: return "commit failed";
-    case UpdateProtocolErrorRejected: return "rejected";
-    case UpdateProtocolErrorOther: break;
+    case UpdateProtocolErrorOk:
+        return "ok";
+    case UpdateProtocolErrorSyntax:
+        return "syntax";
+    case UpdateProtocolErrorInvalidValue:
+        return "invalid value";
+    case UpdateProtocolErrorUnsupportedRequest:
+        return "unsupported request";
+    case UpdateProtocolErrorUnsupportedParameter:
+        return "unsupported parameter";
+    case UpdateProtocolErrorNoResource:
+        return "no resource";
+    case UpdateProtocolErrorInvalidSize:
+        return "invalid size";
+    case UpdateProtocolErrorInvalidState:
+        return "invalid state";
+    case UpdateProtocolErrorChecksumMismatch:
+        return "checksum mismatch";
+    case UpdateProtocolErrorCommitFailed:
+        return "commit failed";
+    case UpdateProtocolErrorRejected:
+        return "rejected";
+    case UpdateProtocolErrorOther:
+        break;
     }
     return "failed";
 }
