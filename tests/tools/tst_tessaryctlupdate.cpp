@@ -3,6 +3,7 @@
 
 #include "../firmware/updatefixture.h"
 #include "ctlrunner.h"
+#include "unitdiscoveryservices.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,6 +48,7 @@ private slots:
     void initTestCase();
     void updatesOnceThenFindsTheUnitCurrent();
     void jsonEventsTellBeforeAndAfter();
+    void restartedUnitAdvertisesTheNewVersions();
     void interruptedUpdateNamesItsStage_data();
     void interruptedUpdateNamesItsStage();
     void packageProblemsAreRefusedBeforeAnythingIsSent_data();
@@ -115,6 +117,33 @@ void tst_TessaryCtlUpdate::jsonEventsTellBeforeAndAfter()
         }
     }
     QCOMPARE(lastPercent, 100);
+}
+
+void tst_TessaryCtlUpdate::restartedUnitAdvertisesTheNewVersions()
+{
+    // The unit's answer to a direct DNS query (its TXT record) follows the update.
+    Sim::registerDiscoveryServiceKeys();
+    Sim::UnitOptions options;
+    QString error;
+    QVERIFY(Sim::parseUnitSpec(QString("model=16,address=%1,port=0,id=00aa11bb22cc,update-restart-ms=50,"
+                                       "internal-version=%2,release-version=2.0.0")
+                                   .arg(nextAddress(), olderImage1()),
+                               Sim::UnitOptions(), options, &error));
+    Sim::SimUnit unit(options);
+    Sim::addDiscoveryServices(unit, false);
+    QVERIFY(Sim::addUpdateService(unit, &error));
+    QVERIFY2(unit.start(&error), qPrintable(error));
+    const QString address = unit.address().toString();
+    const QJsonObject before = run({"find", address, "--json"}).json().array().first().toObject();
+    QCOMPARE(before.value("internalVersion").toString(), olderImage1());
+    QCOMPARE(before.value("firmwareCurrent").toBool(), false);
+
+    const CtlTest::Run r = run({"update", address});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    const QJsonObject after = run({"find", address, "--json"}).json().array().first().toObject();
+    QCOMPARE(after.value("internalVersion").toString(), packageVersions16());
+    QCOMPARE(after.value("releaseVersion").toString(), QStringLiteral("2.1.1"));
+    QCOMPARE(after.value("firmwareCurrent").toBool(), true);
 }
 
 void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage_data()
