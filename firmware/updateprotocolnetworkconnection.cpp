@@ -76,8 +76,11 @@ void UpdateProtocolNetworkConnection::closeSocket()
         return;
     }
     startTimer(Closing, m_connectTimeout);
-    if (m_socket->state() == QAbstractSocket::UnconnectedState) {
-        scheduleDisconnect(); // nothing to wait for
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        // Not connected (yet): nothing to flush, and a pending attempt would
+        // otherwise be closed only once it connects.
+        m_socket->abort();
+        scheduleDisconnect();
         return;
     }
     m_socket->disconnectFromHost();

@@ -53,6 +53,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
         return 2;
     }
+    for (const Sim::UnitOptions &unit : options.units) {
+        Sim::UpdateSettings update;
+        if (!Sim::updateSettingsFor(unit, update, &error)) {
+            std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     if (options.help) {
         std::fputs(qPrintable(Sim::usageText() + Sim::discoveryUsageText() + Sim::updateUsageText()), stdout);
         return 0;
