@@ -60,7 +60,9 @@ bool SimUnit::start(QString *error)
     }
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &SimUnit::onNewConnection);
-    if (!m_server->listen(m_options.address, m_options.port)) {
+    // Back from a restart a unit listens where it did before, a chosen port too.
+    const quint16 port = m_chosenPort ? m_chosenPort : m_options.port;
+    if (!m_server->listen(m_options.address, port)) {
         *error = QString("Cannot listen on %1 port %2: %3.")
                      .arg(m_options.address.toString())
                      .arg(m_options.port)
@@ -69,6 +71,7 @@ bool SimUnit::start(QString *error)
         m_server = nullptr;
         return false;
     }
+    m_chosenPort = m_server->serverPort();
     log(QString("listening (%1, unique id %2)")
             .arg(functionalDescriptionFor(m_options.inputs == 4 ? UsbProductTessary4 : UsbProductTessary16)->name(),
                  QString::fromUtf8(m_state.uniqueId())));

@@ -79,6 +79,7 @@ private:
     bool m_servicesStarted = false;
     UnitFirmware m_firmware;
     bool m_firmwareKnown = false;
+    quint16 m_chosenPort = 0;
 };
 
 } // namespace Sim

@@ -53,7 +53,7 @@ bool UnitUpdateService::start(SimUnit &unit, QString *error)
     m_restarting = false;
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &UnitUpdateService::onNewConnection);
-    if (!m_server->listen(unit.address(), m_settings.port)) {
+    if (!m_server->listen(unit.address(), m_chosenPort ? m_chosenPort : m_settings.port)) {
         *error = QStringLiteral("Cannot listen for updates on %1 port %2: %3.")
                      .arg(unit.address().toString())
                      .arg(m_settings.port)
@@ -62,6 +62,7 @@ bool UnitUpdateService::start(SimUnit &unit, QString *error)
         m_server = nullptr;
         return false;
     }
+    m_chosenPort = m_server->serverPort();
     log(QStringLiteral("serving firmware updates on port %1 (%2 / %3)")
             .arg(port())
             .arg(unit.firmware().internalVersions, unit.firmware().releaseVersion));

@@ -92,6 +92,7 @@ private:
     UpdateSettings m_settings;
     SimUnit *m_unit = nullptr;
     QTcpServer *m_server = nullptr;
+    quint16 m_chosenPort = 0;
     std::vector<QPointer<UpdateClientSession>> m_sessions;
     QVector<Blob> m_received;
     QMap<QPair<uint32_t, uint32_t>, QByteArray> m_memory;

@@ -6,6 +6,7 @@
 #include "visiblenetworkfirmwareupdater.h"
 
 #include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -124,6 +125,10 @@ void tst_NetworkFirmwareUpdater::fullUpdateWritesThePackage()
 {
     const QString address = nextAddress();
     const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1());
+    QTcpSocket control; // a client on the control port, which the restart drops
+    control.connectToHost(unit.sim->address(), unit.sim->port());
+    QTRY_COMPARE(unit.sim->connectionCount(), 1);
+    const quint16 controlPort = unit.sim->port();
 
     const Outcome first = runUpdate(address);
     QVERIFY(first.finished);
@@ -148,6 +153,12 @@ void tst_NetworkFirmwareUpdater::fullUpdateWritesThePackage()
     QVERIFY(backAfterRestart(unit, 1));
     QCOMPARE(unit.sim->firmware().internalVersions, packageVersions16());
     QCOMPARE(unit.sim->firmware().releaseVersion, QStringLiteral("2.1.1"));
+    QTRY_COMPARE(control.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(unit.sim->port(), controlPort);
+    QTcpSocket again;
+    again.connectToHost(unit.sim->address(), controlPort);
+    QTRY_VERIFY(again.bytesAvailable() > 0 || again.waitForReadyRead(50));
+    QVERIFY(again.readAll().startsWith("PROTOCOL PREAMBLE:"));
     const Outcome second = runUpdate(address);
     QCOMPARE(second.status, 0);
     QVERIFY(second.progress.isEmpty());
