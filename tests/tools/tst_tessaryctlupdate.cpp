@@ -49,6 +49,7 @@ private slots:
     void updatesOnceThenFindsTheUnitCurrent();
     void jsonEventsTellBeforeAndAfter();
     void restartedUnitAdvertisesTheNewVersions();
+    void terminalGetsAProgressBar();
     void interruptedUpdateNamesItsStage_data();
     void interruptedUpdateNamesItsStage();
     void packageProblemsAreRefusedBeforeAnythingIsSent_data();
@@ -144,6 +145,27 @@ void tst_TessaryCtlUpdate::restartedUnitAdvertisesTheNewVersions()
     QCOMPARE(after.value("internalVersion").toString(), packageVersions16());
     QCOMPARE(after.value("releaseVersion").toString(), QStringLiteral("2.1.1"));
     QCOMPARE(after.value("firmwareCurrent").toBool(), true);
+}
+
+void tst_TessaryCtlUpdate::terminalGetsAProgressBar()
+{
+    // util-linux's script runs tessaryctl on a pseudo-terminal.
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        QSKIP("script (util-linux) is not installed");
+    const QString address = nextAddress();
+    const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    process.setProcessEnvironment(env);
+    process.start(script, {"-q", "-e", "-c", CtlTest::program() + " update " + address, "/dev/null"});
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(process.exitCode(), 0);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(out.contains("\r100% [##############################] "), qPrintable(out));
+    QVERIFY(!out.contains("Progress:"));
+    QVERIFY(out.contains("Updated Tessary 16"));
 }
 
 void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage_data()
