@@ -48,30 +48,6 @@ bool decimal(const char *text, unsigned length, int &out, unsigned *used = nullp
     return true;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool hexField(const char *text, unsigned length, uint8_t *out, unsigned bytes)
-{
-    if (length < 2 * bytes)
-        return false;
-    for (unsigned i = 0; i < 2 * bytes; ++i) {
-        if (hexDigit(text[i]) < 0)
-            return false;
-    }
-    for (unsigned i = 0; i < bytes; ++i)
-        out[i] = uint8_t((hexDigit(text[2 * i]) << 4) | hexDigit(text[2 * i + 1]));
-    return true;
-}
-
 // The text between the quotes; false without both quotes and one character.
 bool quoted(const char *value, unsigned length, const char *&text, unsigned &textLength)
 {
@@ -255,7 +231,7 @@ bool UpdateProtocolClientDecoder::storeDeviceInfoValue(const Pair &pair)
         return true;
     }
     if (is("productId=")) {
-        if (!hexField(value, valueLength, m_info.productId, sizeof m_info.productId))
+        if (!UpdateProtocolDecoderBase::hexField(value, valueLength, m_info.productId, sizeof m_info.productId))
             return false;
         m_present |= HasProductId;
         return true;
@@ -273,7 +249,7 @@ bool UpdateProtocolClientDecoder::storeDeviceInfoValue(const Pair &pair)
         return true;
     }
     if (is("challenge=")) {
-        if (!hexField(value, valueLength, m_info.challenge, sizeof m_info.challenge))
+        if (!UpdateProtocolDecoderBase::hexField(value, valueLength, m_info.challenge, sizeof m_info.challenge))
             return false;
         m_present |= HasChallenge;
         return true;

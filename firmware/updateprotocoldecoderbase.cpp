@@ -7,6 +7,30 @@ bool UpdateProtocolDecoderBase::isSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
+int UpdateProtocolDecoderBase::hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool UpdateProtocolDecoderBase::hexField(const char *text, unsigned length, uint8_t *out, unsigned bytes)
+{
+    if (length < 2 * bytes)
+        return false;
+    for (unsigned i = 0; i < 2 * bytes; ++i) {
+        if (hexDigit(text[i]) < 0)
+            return false;
+    }
+    for (unsigned i = 0; i < bytes; ++i)
+        out[i] = uint8_t((hexDigit(text[2 * i]) << 4) | hexDigit(text[2 * i + 1]));
+    return true;
+}
+
 bool UpdateProtocolDecoderBase::startsWithNoCase(const char *text, unsigned length, const char *word)
 {
     const unsigned wordLength = unsigned(std::strlen(word));
@@ -30,6 +54,13 @@ unsigned UpdateProtocolDecoderBase::consume(char *buffer, unsigned length)
     if (!buffer)
         return 0;
     unsigned used = 0;
+    if (m_dropping) {
+        const char *newline = static_cast<const char *>(std::memchr(buffer, '\n', length));
+        if (!newline)
+            return length;
+        m_dropping = false;
+        used = unsigned(newline - buffer) + 1;
+    }
     for (;;) {
         char *start = buffer + used;
         char *newline = static_cast<char *>(std::memchr(start, '\n', length - used));
@@ -50,6 +81,10 @@ unsigned UpdateProtocolDecoderBase::consume(char *buffer, unsigned length)
     }
     m_line = nullptr;
     m_lineLength = 0;
+    if (used == 0 && length >= LineLimit) {
+        m_dropping = true;
+        return length;
+    }
     return used;
 }
 

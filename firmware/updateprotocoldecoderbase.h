@@ -2,10 +2,14 @@
 // Splits received update-protocol text into trimmed lines and a line into its
 // key=value pairs; a derived decoder gives each line its meaning.
 
+#include <cstdint>
+
 class UpdateProtocolDecoderBase
 {
 public:
     static constexpr int MaximumPairs = 40;
+    // The receive buffer of a connection; no line is longer.
+    static constexpr unsigned LineLimit = 512;
 
     virtual ~UpdateProtocolDecoderBase() = default;
     // Interprets the current line (line(), lineLength()).
@@ -14,7 +18,18 @@ public:
     // Handles every complete (LF-ended) line of the buffer in order and returns
     // the bytes up to and including the last LF; the caller keeps the rest.
     // The buffer is changed in place: white space and line ends become zeros.
+    // A full buffer (LineLimit bytes or more) without a line end is used up
+    // whole, and the rest of that over-long line up to its line end is
+    // dropped as it arrives, so an endless line never blocks the connection.
     unsigned consume(char *buffer, unsigned length);
+    // Forgets a partly dropped line (a new connection).
+    void resetLine() { m_dropping = false; }
+
+    // 0 to 15 for a hexadecimal digit of either case, -1 for anything else.
+    static int hexDigit(char c);
+    // The first 2 * bytes characters as hexadecimal, most significant digit
+    // first; false (out untouched) when there are fewer or one is no digit.
+    static bool hexField(const char *text, unsigned length, uint8_t *out, unsigned bytes);
 
 protected:
     struct Pair {
@@ -33,6 +48,7 @@ protected:
     bool nextPair(Pair &out);
 
     static bool isSpace(char c);
+
     // True when text (of length) begins with word, ignoring letter case.
     static bool startsWithNoCase(const char *text, unsigned length, const char *word);
 
@@ -42,4 +58,5 @@ private:
     Pair m_pairs[MaximumPairs];
     int m_pairCount = 0;
     int m_cursor = 0;
+    bool m_dropping = false;
 };

@@ -5,6 +5,7 @@
 #include "simunit.h"
 #include "unitdiscoveryservices.h"
 #include "unitoptions.h"
+#include "unitupdateservice.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -29,9 +30,10 @@ void onSignal(int)
 
 // Per-unit services beside the control port are attached here, from the
 // keys they registered with Sim::registerServiceKey().
-void addUnitServices(Sim::SimUnit &unit)
+bool addUnitServices(Sim::SimUnit &unit, QString *error)
 {
     Sim::addDiscoveryServices(unit, unit.options().serviceKeys.value(QStringLiteral("register")) == QLatin1String("true"));
+    return Sim::addUpdateService(unit, error) != nullptr;
 }
 
 } // namespace
@@ -42,6 +44,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName("tessary-unit-sim");
 
     Sim::registerDiscoveryServiceKeys();
+    Sim::registerUpdateServiceKeys();
     const QStringList arguments = app.arguments().mid(1);
 
     Sim::SimOptions options;
@@ -50,8 +53,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
         return 2;
     }
+    for (const Sim::UnitOptions &unit : options.units) {
+        Sim::UpdateSettings update;
+        if (!Sim::updateSettingsFor(unit, update, &error)) {
+            std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     if (options.help) {
-        std::fputs(qPrintable(Sim::usageText() + Sim::discoveryUsageText()), stdout);
+        std::fputs(qPrintable(Sim::usageText() + Sim::discoveryUsageText() + Sim::updateUsageText()), stdout);
         return 0;
     }
     Sim::setLogEnabled(!options.quiet);
@@ -79,8 +89,7 @@ int main(int argc, char *argv[])
     std::vector<std::unique_ptr<Sim::SimUnit>> units;
     for (const Sim::UnitOptions &unitOptions : options.units) {
         auto unit = std::make_unique<Sim::SimUnit>(unitOptions);
-        addUnitServices(*unit);
-        if (!unit->start(&error)) {
+        if (!addUnitServices(*unit, &error) || !unit->start(&error)) {
             std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
             return 1;
         }

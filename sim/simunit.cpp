@@ -52,9 +52,17 @@ bool SimUnit::start(QString *error)
             return false;
         }
     }
+    if (!m_firmwareKnown) {
+        m_firmware = UnitFirmware::initial(m_options);
+        if (!UnitFirmware::load(UnitFirmware::filePath(m_options.stateFile), m_firmware, error))
+            return false;
+        m_firmwareKnown = true;
+    }
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &SimUnit::onNewConnection);
-    if (!m_server->listen(m_options.address, m_options.port)) {
+    // Back from a restart a unit listens where it did before, a chosen port too.
+    const quint16 port = m_chosenPort ? m_chosenPort : m_options.port;
+    if (!m_server->listen(m_options.address, port)) {
         *error = QString("Cannot listen on %1 port %2: %3.")
                      .arg(m_options.address.toString())
                      .arg(m_options.port)
@@ -63,6 +71,7 @@ bool SimUnit::start(QString *error)
         m_server = nullptr;
         return false;
     }
+    m_chosenPort = m_server->serverPort();
     log(QString("listening (%1, unique id %2)")
             .arg(functionalDescriptionFor(m_options.inputs == 4 ? UsbProductTessary4 : UsbProductTessary16)->name(),
                  QString::fromUtf8(m_state.uniqueId())));
@@ -152,10 +161,19 @@ void SimUnit::broadcast(const UnitChanges &changes)
             session->send(m_state.reportText(changes, session->clientId()));
 }
 
+void SimUnit::setFirmware(const UnitFirmware &firmware)
+{
+    m_firmware = firmware;
+    m_firmwareKnown = true;
+}
+
 void SimUnit::saveState()
 {
     if (m_options.stateFile.isEmpty())
         return;
+    QString error;
+    if (m_firmwareKnown && !m_firmware.save(UnitFirmware::filePath(m_options.stateFile), &error))
+        log(error);
     QSaveFile file(m_options.stateFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_state.stateFileText()) < 0 || !file.commit())
         log(QString("cannot write the state file \"%1\": %2").arg(m_options.stateFile, file.errorString()));

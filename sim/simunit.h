@@ -2,6 +2,7 @@
 // One emulated unit on the network: its control port, the connections of its
 // clients, its unit-side state, its injected faults and its extra services.
 
+#include "unitfirmware.h"
 #include "unitoptions.h"
 #include "unitservice.h"
 #include "unitstate.h"
@@ -46,6 +47,11 @@ public:
 
     void addService(std::unique_ptr<UnitService> service);
 
+    // The firmware the unit reports; setFirmware() is what a committed update
+    // does at its restart (kept beside the state file).
+    const UnitFirmware &firmware() const { return m_firmware; }
+    void setFirmware(const UnitFirmware &firmware);
+
     // Sends a report of the changes to every client, each with its own view of the locks.
     void broadcast(const UnitChanges &changes);
     void saveState();
@@ -71,6 +77,9 @@ private:
     std::vector<std::unique_ptr<UnitService>> m_services;
     int m_accepted = 0;
     bool m_servicesStarted = false;
+    UnitFirmware m_firmware;
+    bool m_firmwareKnown = false;
+    quint16 m_chosenPort = 0;
 };
 
 } // namespace Sim

@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         std::memmove(buffer, buffer + used, fill - used);
         fill -= used;
-        // A full buffer without a line end is dropped, as the connection may.
+        // The decoder takes a full buffer without a line end whole.
         if (fill == sizeof buffer)
-            fill = 0;
+            __builtin_trap();
     }
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "functionaldescription.h"
 #include "simlog.h"
 #include "simunit.h"
-#include "tessaryxmegafirmware.h"
 #include "unitdnsresponder.h"
 #include "unitserviceregistration.h"
 
@@ -79,25 +78,6 @@ void registerDiscoveryServiceKeys()
     registerServiceKey(KeyHost);
 }
 
-// An emulated unit runs the firmware of the package beside the programs, so
-// the program's version checks find it current unless told otherwise.
-struct PackageVersions {
-    QString internal = QStringLiteral("0x4302");
-    QString release = QStringLiteral("8.1.2");
-};
-
-PackageVersions packageVersions(int inputs)
-{
-    PackageVersions versions;
-    const TessaryXmegaFirmware package(inputs == 4 ? uint16_t(UsbProductTessary4) : uint16_t(UsbProductTessary16),
-                                       true);
-    if (!package.isEmpty()) {
-        versions.internal = QString::fromLatin1(package.internalVersionsText());
-        versions.release = package.GetReleaseVersion();
-    }
-    return versions;
-}
-
 UnitServiceInfo serviceInfoFor(SimUnit &unit)
 {
     const UnitOptions &options = unit.options();
@@ -105,11 +85,10 @@ UnitServiceInfo serviceInfoFor(SimUnit &unit)
     bool smartPanel = false;
     if (keys.contains(KeySmartPanel) && !parseBool(keys.value(KeySmartPanel), smartPanel))
         logFor(unit, QStringLiteral("smart-panel=%1 is not yes or no; taken as no").arg(keys.value(KeySmartPanel)));
-    const PackageVersions versions = packageVersions(options.inputs);
+    const UnitFirmware &firmware = unit.firmware();
     UnitServiceInfo info = UnitServiceInfo::forUnit(QString::fromUtf8(unit.state().friendlyName()), options.inputs == 4,
                                                     smartPanel, QString::fromUtf8(unit.state().uniqueId()),
-                                                    keys.value(KeyInternalVersion, versions.internal),
-                                                    keys.value(KeyReleaseVersion, versions.release));
+                                                    firmware.internalVersions, firmware.releaseVersion);
     info.address = unit.address();
     info.port = unit.port();
     info.hostName = keys.value(KeyHost, QString("tessary-%1").arg(unit.address().toString().replace('.', '-')));

@@ -208,20 +208,40 @@ void tst_UpdateProtocolClientDecoder::consumeKeepsIncompleteRest()
 
 void tst_UpdateProtocolClientDecoder::lineLongerThanReceiveBuffer()
 {
-    // Longer than the connection's 512-byte receive buffer: without its line
-    // end nothing is consumed; once complete it is one line, values cut to size.
+    // A full 512-byte receive buffer without a line end would block the
+    // connection for good: the decoder takes it whole and drops the rest of
+    // that line as it comes; the line after it is read as usual.
     RecordingSink sink;
     UpdateProtocolClientDecoder decoder(&sink);
     decoder.setPendingRequest(UpdateProtocolRequest::DeviceInfo);
     QByteArray line = QByteArray("ok: protocolVersion=1 productIdType=\"USB\" productId=0000BD9E challenge=")
         + Challenge + " uniqueId=\"" + QByteArray(300, 'u') + "\" internalVersions=\"" + QByteArray(400, 'v') + "\"";
     QVERIFY(line.size() > 512);
-    QByteArray buffer = line;
-    QCOMPARE(decoder.consume(buffer.data(), unsigned(buffer.size())), 0u);
-    QVERIFY(sink.events.isEmpty());
+    QByteArray buffer = line.left(512);
+    QCOMPARE(decoder.consume(buffer.data(), 512), 512u);
+    QByteArray tail = line.mid(512, 100);
+    QCOMPARE(decoder.consume(tail.data(), unsigned(tail.size())), unsigned(tail.size()));
+    QByteArray rest = line.mid(612) + "\nok:\n";
+    QCOMPARE(decoder.consume(rest.data(), unsigned(rest.size())), unsigned(rest.size()));
+    QCOMPARE(sink.events, QStringList { "unexpected 1" });
+    QCOMPARE(sink.lines, QList<QByteArray> { "ok:" });
 
+    // Less than a full buffer is an unfinished line and waits for its end.
+    UpdateProtocolClientDecoder waiting(&sink);
+    sink.events.clear();
+    waiting.setPendingRequest(UpdateProtocolRequest::Ping);
+    QByteArray part("o");
+    QCOMPARE(waiting.consume(part.data(), 1), 0u);
+    QByteArray whole("ok\n");
+    QCOMPARE(waiting.consume(whole.data(), 3), 3u);
+    QCOMPARE(sink.events, QStringList { "ack" });
+
+    // A caller with a larger buffer still gets the whole line, values cut to size.
+    UpdateProtocolClientDecoder large(&sink);
+    sink.events.clear();
+    large.setPendingRequest(UpdateProtocolRequest::DeviceInfo);
     buffer = line + "\n";
-    QCOMPARE(decoder.consume(buffer.data(), unsigned(buffer.size())), unsigned(buffer.size()));
+    QCOMPARE(large.consume(buffer.data(), unsigned(buffer.size())), unsigned(buffer.size()));
     QCOMPARE(sink.events.size(), 1);
     QCOMPARE(sink.events[0],
         QStringLiteral("info pv=1 type=1 pid=bd9e id=%1 iv=%2 rel= max= ch=%3")

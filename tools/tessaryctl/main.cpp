@@ -2,6 +2,7 @@
 // through the same classes as the Tessary Setup window.
 
 #include "ctlcommands.h"
+#include "ctlupdate.h"
 #include "tessarymodel.h"
 #include "unicastaddress.h"
 
@@ -34,6 +35,7 @@ const char *const CommandsText =
     "  set ADDRESS OPTIONS...                  change settings and wait for the unit's acknowledgement\n"
     "  labels export ADDRESS FILE              save the unit's labels as a label set\n"
     "  labels import ADDRESS FILE              write a label set's labels to the unit\n"
+    "  update ADDRESS [--package FILE] [--force] [--json]   update the unit's firmware\n"
     "Run \"tessaryctl COMMAND --help\" for the options of one command.\n"
     "Input and view numbers count from 1, as on the unit.\n";
 
@@ -229,7 +231,7 @@ int main(int argc, char **argv)
             .arg(QString::fromLatin1(CommandsText)));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("discover, find, show, set or labels."));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("discover, find, show, set, labels or update."));
     parser.parse(QCoreApplication::arguments());
     const QStringList first = parser.positionalArguments();
     const QString command = first.value(0);
@@ -306,6 +308,17 @@ int main(int argc, char **argv)
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The label-set file."));
         parser.addOptions({portOption, waitOption});
         addressAt = 2;
+    } else if (command == QLatin1String("update")) {
+        parser.addPositionalArgument(QStringLiteral("update"),
+                                     QStringLiteral("Update the unit's firmware over the network (TCP 9994) when it "
+                                                    "differs from the package, then wait for the unit to restart."));
+        parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address."));
+        parser.addOptions({waitOption, jsonOption});
+        parser.addOptions({
+            {QStringLiteral("package"), QStringLiteral("The firmware package (default: the model's package beside tessaryctl)."),
+             QStringLiteral("FILE")},
+            {QStringLiteral("force"), QStringLiteral("Upload every image even when the unit is current.")},
+        });
     } else {
         return fail(CtlUsage, QStringLiteral("unknown command \"%1\" (tessaryctl --help lists the commands).").arg(command));
     }
@@ -341,12 +354,24 @@ int main(int argc, char **argv)
                                             : QStringLiteral("%1 takes one address.").arg(command));
     }
     UnitAddress unit;
-    Parsed p = unitAddress(parser, args.at(addressAt), command != QLatin1String("find"), &unit);
+    Parsed p = unitAddress(parser, args.at(addressAt),
+                           command != QLatin1String("find") && command != QLatin1String("update"), &unit);
     if (p.status >= 0)
         return fail(p.status, p.error);
 
     if (command == QLatin1String("find"))
         return finish(runFind(unit.address, unit.waitMs, json));
+    if (command == QLatin1String("update")) {
+        UpdateRequest update;
+        update.address = unit.address;
+        update.packageFile = parser.value(QStringLiteral("package"));
+        update.force = parser.isSet(QStringLiteral("force"));
+        update.json = json;
+        update.answerWaitMs = unit.waitMs;
+        if (parser.isSet(waitOption))
+            update.restartWaitMs = unit.waitMs;
+        return finish(runUpdate(update));
+    }
     if (command == QLatin1String("show"))
         return finish(runShow(unit, json));
     if (command == QLatin1String("set")) {

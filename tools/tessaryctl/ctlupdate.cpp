@@ -1,0 +1,295 @@
+#include "ctlupdate.h"
+
+#include "networkfirmwareupdater.h"
+#include "tessarykeystore.h"
+#include "tessarymodel.h"
+#include "tessaryxmegafirmware.h"
+#include "updateprobe.h"
+#include "visiblenetworkfirmwareupdater.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint16_t Product16 = 0xBD9E;
+constexpr uint16_t Product4 = 0xBDD2;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    stream.setCodec("UTF-8");
+    return stream;
+}
+
+QString modelOf(uint16_t product)
+{
+    return product == Product4 ? QStringLiteral("Tessary 4") : QStringLiteral("Tessary 16");
+}
+
+QString seconds(int ms)
+{
+    return QStringLiteral("%1 second%2").arg(QString::number(ms / 1000.0)).arg(ms == 1000 ? "" : "s");
+}
+
+// What the user sees while the update runs: a bar on a terminal, plain lines
+// otherwise, or JSON events.
+class Reporter {
+public:
+    explicit Reporter(bool json)
+        : m_json(json)
+        , m_terminal(!json && ::isatty(STDOUT_FILENO))
+    {
+    }
+
+    void event(const QJsonObject &object)
+    {
+        if (!m_json)
+            return;
+        out() << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << "\n";
+        out().flush();
+    }
+    void line(const QString &text)
+    {
+        if (m_json)
+            return;
+        endBar();
+        out() << text << "\n";
+        out().flush();
+    }
+    void stage(const QString &text)
+    {
+        m_stage = text;
+        event({{"event", "stage"}, {"stage", text}});
+        if (m_terminal)
+            drawBar();
+        else
+            line(QStringLiteral("Stage: %1").arg(text));
+    }
+    void progress(int percent)
+    {
+        if (percent == m_percent)
+            return;
+        const int before = m_percent;
+        m_percent = percent;
+        event({{"event", "progress"}, {"percent", percent}});
+        if (m_terminal)
+            drawBar();
+        else if (!m_json && (percent / 10 != before / 10 || percent == 100))
+            line(QStringLiteral("Progress: %1%").arg(percent));
+    }
+    void endBar()
+    {
+        if (m_barShown) {
+            out() << "\n";
+            m_barShown = false;
+        }
+    }
+
+private:
+    void drawBar()
+    {
+        const int width = 30;
+        const int filled = qBound(0, m_percent, 100) * width / 100;
+        out() << "\r" << QString::number(qMax(0, m_percent)).rightJustified(3) << "% ["
+              << QString(filled, QLatin1Char('#')) << QString(width - filled, QLatin1Char('-')) << "] "
+              << m_stage.leftJustified(36).left(36);
+        out().flush();
+        m_barShown = true;
+    }
+
+    const bool m_json;
+    const bool m_terminal;
+    bool m_barShown = false;
+    int m_percent = -1;
+    QString m_stage;
+};
+
+QJsonObject versionsObject(const QString &internal, const QString &release)
+{
+    return {{"internalVersion", internal}, {"releaseVersion", release}};
+}
+
+struct RunResult {
+    int status = -1;
+    int stage = NetworkFirmwareUpdater::StageConnecting;
+    QString stageText;
+    bool uploaded = false;
+    QString refusal;
+};
+
+RunResult runWorker(uint16_t product, const uint8_t address[4], const UpdateRequest &request, Reporter &reporter)
+{
+    NetworkFirmwareUpdater worker(product);
+    worker.setPackagePath(request.packageFile);
+    worker.setUploadAll(request.force);
+    RunResult result;
+    QEventLoop loop;
+    QObject::connect(&worker, &NetworkFirmwareUpdater::stageSig, &loop, [&](int stage, int blob, int count) {
+        result.stage = stage;
+        result.stageText = NetworkFirmwareUpdater::stageText(stage, blob, count);
+        result.uploaded = result.uploaded || stage >= NetworkFirmwareUpdater::StagePreparing;
+        reporter.stage(result.stageText);
+    }, Qt::QueuedConnection);
+    QObject::connect(&worker, &NetworkFirmwareUpdater::firmwareUpdateProgressSig, &loop,
+                     [&](int percent) { reporter.progress(percent); }, Qt::QueuedConnection);
+    QObject::connect(&worker, &NetworkFirmwareUpdater::unitRefusedSig, &loop,
+                     [&](const QString &line) { result.refusal = line; }, Qt::QueuedConnection);
+    QObject::connect(&worker, &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, &loop, [&](int status) {
+        result.status = status;
+        loop.quit();
+    }, Qt::QueuedConnection);
+    worker.startUpdate(address);
+    loop.exec();
+    reporter.endBar();
+    return result;
+}
+
+CtlResult failure(Reporter &reporter, int exitStatus, const QString &stage, const QString &sentence)
+{
+    reporter.event({{"event", "error"}, {"stage", stage}, {"exitStatus", exitStatus}, {"message", sentence}});
+    return CtlResult::failure(exitStatus, sentence);
+}
+
+} // namespace
+
+CtlResult runUpdate(const UpdateRequest &request)
+{
+    Reporter reporter(request.json);
+    uint8_t address[4] = {};
+    if (!VisibleNetworkFirmwareUpdater::parseAddress(request.address, address))
+        return CtlResult::failure(CtlUsage, QStringLiteral("\"%1\" is not an IPv4 address.").arg(request.address));
+    const TessaryKeyStore &keys = TessaryKeyStore::shared();
+    if (!keys.isLoaded())
+        return failure(reporter, CtlFileError, QStringLiteral("package"), keys.errorString() + QStringLiteral(" Nothing was sent."));
+
+    // 1. Who is there, and what does it run?
+    reporter.stage(QStringLiteral("asking the unit for its device information"));
+    UpdateProbe probe;
+    if (!probe.ask(address, request.answerWaitMs, false)) {
+        const QString stage = NetworkFirmwareUpdater::stageText(probe.stage(), 0, 0);
+        return failure(reporter, CtlNoUnit, stage,
+                       QStringLiteral("No unit answered on the update port (9994) of %1 within %2 (stopped while %3).")
+                           .arg(request.address, seconds(request.answerWaitMs), stage));
+    }
+    const UpdateProtocolDeviceInfo before = probe.info();
+    const uint16_t product = before.productId16();
+    if (product != Product16 && product != Product4) {
+        return failure(reporter, CtlNoUnit, QStringLiteral("reading the device information"),
+                       QStringLiteral("The device at %1 is not a Tessary (product id %2).")
+                           .arg(request.address)
+                           .arg(product, 4, 16, QLatin1Char('0')));
+    }
+    const QString beforeInternal = UpdateProbe::internalVersions(before);
+    const QString beforeRelease = UpdateProbe::releaseVersion(before);
+    reporter.event({{"event", "unit"}, {"address", request.address}, {"model", modelOf(product)},
+                    {"uniqueId", QString::fromLatin1(before.uniqueId)}, {"before", versionsObject(beforeInternal, beforeRelease)}});
+    reporter.line(QStringLiteral("%1 at %2 runs %3 (release %4).")
+                      .arg(modelOf(product), request.address, beforeInternal, beforeRelease));
+
+    // 2. The package, checked whole before anything is sent.
+    const QString file = request.packageFile.isEmpty() ? TessaryXmegaFirmware::packagePath(product) : request.packageFile;
+    TessaryXmegaFirmware package(product, false, file, keys.packageDigestPrefix());
+    if (package.isEmpty()) {
+        const uint16_t other = product == Product16 ? Product4 : Product16;
+        if (!TessaryXmegaFirmware(other, true, file, QByteArray()).isEmpty()) {
+            return failure(reporter, CtlInvalidValue, QStringLiteral("package"),
+                           QStringLiteral("\"%1\" is a package for the %2, but the unit at %3 is a %4; nothing was sent.")
+                               .arg(file, modelOf(other), request.address, modelOf(product)));
+        }
+        return failure(reporter, CtlFileError, QStringLiteral("package"),
+                       QStringLiteral("The package \"%1\" cannot be used for the %2: %3 Nothing was sent.")
+                           .arg(file, modelOf(product), package.errorString()));
+    }
+    const QString packageInternal = QString::fromLatin1(package.internalVersionsText());
+    const QString packageRelease = QString::fromLatin1(TessaryXmegaFirmware::DefaultReleaseVersion);
+    const bool current = beforeInternal == packageInternal && beforeRelease == packageRelease;
+    if (current && !request.force) {
+        reporter.event({{"event", "result"}, {"updated", false}, {"current", true},
+                        {"before", versionsObject(beforeInternal, beforeRelease)},
+                        {"after", versionsObject(beforeInternal, beforeRelease)}});
+        reporter.line(QStringLiteral("The unit is current; nothing was written (--force updates it all the same)."));
+        return CtlResult::ok();
+    }
+
+    // 3. The update itself.
+    const RunResult run = runWorker(product, address, request, reporter);
+    if (run.status != NetworkFirmwareUpdater::Succeeded) {
+        QString why;
+        int exitStatus = CtlLinkDropped;
+        switch (run.status) {
+        case NetworkFirmwareUpdater::UploadFailed:
+        case NetworkFirmwareUpdater::CommitFailed:
+            exitStatus = CtlRefused;
+            why = run.refusal.isEmpty() ? QStringLiteral("the unit did not take it")
+                                        : QStringLiteral("the unit refused it (%1)").arg(run.refusal);
+            break;
+        case NetworkFirmwareUpdater::WrongProduct:
+            exitStatus = CtlInvalidValue;
+            why = QStringLiteral("the unit reported another product");
+            break;
+        default:
+            why = run.stage <= NetworkFirmwareUpdater::StageDeviceInfo
+                      ? QStringLiteral("the unit did not give its device information in time")
+                      : QStringLiteral("the link dropped");
+            break;
+        }
+        const QString kept = run.stage == NetworkFirmwareUpdater::StageCommitting
+                                 ? QStringLiteral("the unit may not have taken the new firmware")
+                                 : QStringLiteral("the unit keeps its firmware");
+        return failure(reporter, exitStatus, run.stageText,
+                       QStringLiteral("The update of %1 failed while %2: %3; %4. Run the update again to complete it.")
+                           .arg(request.address, run.stageText, why, kept));
+    }
+    if (!run.uploaded) {
+        reporter.event({{"event", "result"}, {"updated", false}, {"current", true},
+                        {"before", versionsObject(beforeInternal, beforeRelease)},
+                        {"after", versionsObject(beforeInternal, beforeRelease)}});
+        reporter.line(QStringLiteral("The unit is current; nothing was written."));
+        return CtlResult::ok();
+    }
+
+    // 4. The unit restarts with the new firmware: wait until it says so.
+    reporter.stage(QStringLiteral("waiting for the unit to restart"));
+    QElapsedTimer clock;
+    clock.start();
+    QString afterInternal;
+    QString afterRelease;
+    bool back = false;
+    while (!back && clock.elapsed() < request.restartWaitMs) {
+        UpdateProbe again;
+        if (again.ask(address, int(qMax<qint64>(1, request.restartWaitMs - clock.elapsed())), true)) {
+            afterInternal = UpdateProbe::internalVersions(again.info());
+            afterRelease = UpdateProbe::releaseVersion(again.info());
+            back = afterInternal == packageInternal && afterRelease == packageRelease;
+        }
+        if (!back) {
+            QEventLoop pause;
+            QTimer::singleShot(250, &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+    }
+    if (!back) {
+        const QString what = afterInternal.isEmpty()
+                                 ? QStringLiteral("did not come back within %1").arg(seconds(request.restartWaitMs))
+                                 : QStringLiteral("still reports %1 (release %2) after %3")
+                                       .arg(afterInternal, afterRelease, seconds(request.restartWaitMs));
+        return failure(reporter, CtlNoUnit, QStringLiteral("restart"),
+                       QStringLiteral("The unit at %1 took the update but %2 (stage: restart). Run the update again "
+                                      "once it answers.")
+                           .arg(request.address, what));
+    }
+    reporter.event({{"event", "result"}, {"updated", true}, {"current", true},
+                    {"before", versionsObject(beforeInternal, beforeRelease)},
+                    {"after", versionsObject(afterInternal, afterRelease)}});
+    reporter.line(QStringLiteral("Updated %1 at %2: %3 (release %4) -> %5 (release %6).")
+                      .arg(modelOf(product), request.address, beforeInternal, beforeRelease, afterInternal, afterRelease));
+    return CtlResult::ok();
+}
