@@ -15,8 +15,9 @@ constexpr uint32_t RequestTimeoutMs = 1000;
 constexpr uint32_t ChunkTimeoutMs = 7000;
 constexpr uint32_t FinalPacketTimeoutMs = 5000;
 constexpr uint32_t PageBytes = 0x10000;
-// wLength is 16 bits: a whole page is sent as two transfers.
-constexpr uint32_t MaxTransferBytes = 0xFFFF;
+// Linux's usbfs takes at most 4096 data bytes in one control transfer (and
+// wLength has only 16 bits): longer register ranges go as several transfers.
+constexpr uint32_t MaxTransferBytes = 4096;
 
 // The unit's vendor-specific interface.
 const uint8_t vendorInterfaceSelector[8] = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF};

@@ -280,8 +280,8 @@ gboolean onIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer user
             unsigned int number = 0;
             switch (request) {
             case USBDEVFS_GET_CAPABILITIES:
-                error = answerWith<uint32_t>(arg, USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_BULK_CONTINUATION
-                                                      | USBDEVFS_CAP_NO_PACKET_SIZE_LIM
+                // Without bulk continuation libusb sends each transfer as one URB.
+                error = answerWith<uint32_t>(arg, USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_NO_PACKET_SIZE_LIM
                                                       | USBDEVFS_CAP_REAP_AFTER_DISCONNECT);
                 break;
             case USBDEVFS_GETDRIVER:
