@@ -5,6 +5,8 @@
 #include "simunit.h"
 #include "unitdiscoveryservices.h"
 #include "unitoptions.h"
+#include "usbsession.h"
+#include "usbunitoptions.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -38,22 +40,31 @@ void addUnitServices(Sim::SimUnit &unit)
 
 int main(int argc, char *argv[])
 {
+    // USB units need umockdev's preload in this process and in the programs beside it.
+    if (Sim::argumentsWantUsb(argc, argv))
+        Sim::UsbSession::runUnderPreload(argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tessary-unit-sim");
 
     Sim::registerDiscoveryServiceKeys();
-    const QStringList arguments = app.arguments().mid(1);
+    QStringList arguments = app.arguments().mid(1);
 
     Sim::SimOptions options;
+    QVector<Sim::UsbUnitOptions> usbUnits;
+    QStringList runCommand;
     QString error;
-    if (!Sim::parseCommandLine(arguments, options, &error)) {
+    if (!Sim::takeUsbArguments(arguments, usbUnits, runCommand, &error)
+        || !Sim::parseCommandLine(arguments, options, &error)) {
         std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
         return 2;
     }
     if (options.help) {
-        std::fputs(qPrintable(Sim::usageText() + Sim::discoveryUsageText()), stdout);
+        std::fputs(qPrintable(Sim::usageText() + Sim::discoveryUsageText() + Sim::usbUsageText()), stdout);
         return 0;
     }
+    // With USB units, network units run only when asked for.
+    if (!usbUnits.isEmpty() && !Sim::argumentsNameNetworkUnits(arguments))
+        options.units.clear();
     Sim::setLogEnabled(!options.quiet);
 
     // SIGINT and SIGTERM end the event loop from the loop itself.
@@ -86,7 +97,25 @@ int main(int argc, char *argv[])
         }
         units.push_back(std::move(unit));
     }
+    std::unique_ptr<Sim::UsbSession> usb;
+    if (!usbUnits.isEmpty()) {
+        usb = std::make_unique<Sim::UsbSession>();
+        std::vector<Sim::SimUnit *> networkUnits;
+        for (auto &unit : units)
+            networkUnits.push_back(unit.get());
+        if (!usb->start(usbUnits, networkUnits, &error)) {
+            std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (runCommand.isEmpty()) {
+            std::fputs(qPrintable(usb->besideText()), stderr);
+        } else {
+            QObject::connect(usb.get(), &Sim::UsbSession::finished, &app, [](int status) { QCoreApplication::exit(status); });
+            usb->run(runCommand, &error);
+        }
+    }
     const int status = app.exec();
+    usb.reset();
     for (auto &unit : units)
         unit->stop();
     units.clear();

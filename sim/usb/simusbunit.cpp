@@ -410,17 +410,17 @@ bool SimUsbUnit::plug(QString *error)
                                    "E: BUSNUM=001\nE: DEVNUM=%3\nE: ID_VENDOR_ID=%4\nE: ID_MODEL_ID=%5\n"
                                    "A: busnum=1\nA: devnum=%6\nA: speed=12\nA: bConfigurationValue=1\n"
                                    "A: bNumConfigurations=1\nA: dev=189:%7\nA: idVendor=%4\nA: idProduct=%5\n"
-                                   "A: manufacturer=Corvantide Design\nA: product=Tessary %8\nA: serial=%9\n"
-                                   "H: descriptors=%10\n")
+                                   "H: manufacturer=%8\nH: product=%9\nH: serial=%10\n"
+                                   "H: descriptors=%11\n")
                                .arg(syspath, node)
                                .arg(number, 3, 10, QChar('0'))
                                .arg(o.vendorId, 4, 16, QChar('0'))
                                .arg(o.product(), 4, 16, QChar('0'))
                                .arg(number)
                                .arg(number - 1)
-                               .arg(o.inputs)
-                               .arg(o.serial)
-                               .arg(hexText(m_model.sysfsDescriptors()));
+                               // Text attributes end with a newline, as in sysfs.
+                               .arg(hexText("Corvantide Design\n"), hexText(QString("Tessary %1\n").arg(o.inputs).toUtf8()),
+                                    hexText(o.serial.toUtf8() + "\n"), hexText(m_model.sysfsDescriptors()));
     GError *gerror = nullptr;
     if (!umockdev_testbed_add_from_string(a->testbed, record.toUtf8().constData(), &gerror)) {
         *error = QString("The emulated USB unit could not be added: %1").arg(QString::fromUtf8(gerror->message));

@@ -152,6 +152,26 @@ bool takeUsbArguments(QStringList &args, QVector<UsbUnitOptions> &units, QString
     return true;
 }
 
+bool argumentsWantUsb(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--run")
+            return false;
+        if (arg == "--usb" || arg.startsWith("--usb="))
+            return true;
+    }
+    return false;
+}
+
+bool argumentsNameNetworkUnits(const QStringList &args)
+{
+    for (const QString &arg : args)
+        if (arg == QLatin1String("--unit") || arg.startsWith(QLatin1String("--unit=")))
+            return true;
+    return false;
+}
+
 QString usbUsageText()
 {
     return QStringLiteral(

@@ -41,6 +41,11 @@ bool parseUsbSpec(const QString &spec, UsbUnitOptions &out, QString *error);
 // the line) out of the arguments; the others stay for the network options.
 bool takeUsbArguments(QStringList &args, QVector<UsbUnitOptions> &units, QStringList &runCommand, QString *error);
 
+// Whether the raw command line asks for USB units (before Qt sees it).
+bool argumentsWantUsb(int argc, char **argv);
+// Whether the (remaining) arguments ask for network units.
+bool argumentsNameNetworkUnits(const QStringList &args);
+
 QString usbUsageText();
 
 } // namespace Sim
