@@ -43,6 +43,8 @@ public:
 
     UMockdevTestbed *testbed() const { return m_testbed; }
     bool fifoNodes() const { return m_fifoNodes; }
+    // For units plugged in from now on.
+    void setFifoNodes(bool fifo) { m_fifoNodes = fifo; }
     // Device numbers and ports are handed out once, as the kernel does.
     int nextDeviceNumber() { return m_nextDevice++; }
 
