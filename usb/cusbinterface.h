@@ -29,6 +29,9 @@ public:
     int32_t Claim() override;
     int32_t Unclaim() override;
 
+    // Configuration interface index << 8 | alternate setting.
+    uint32_t interfaceHandle() const { return m_interfaceHandle; }
+
 private:
     struct Endpoint {
         uint8_t address;
