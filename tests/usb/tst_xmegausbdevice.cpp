@@ -71,6 +71,8 @@ private slots:
     void registerPages();
     void registersCrossPagesAndFailedSelectionKeepsThePage();
     void bootloaderAndRestart();
+    void emulatorFaults_data();
+    void emulatorFaults();
     void memorySession();
     void eraseProgress();
     void writeEepromInChunks();
@@ -166,6 +168,37 @@ void TestXmegaUsbDevice::bootloaderAndRestart()
     QVERIFY(!running);
     QVERIFY(u.unit->readRegisters(0, 1, &byte));
     QCOMPARE(byte, uint8_t(0x2A));
+}
+
+void TestXmegaUsbDevice::emulatorFaults_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QList<int>>("reads"); // each read's value, -1 for a failed read
+    QTest::newRow("no fault") << "model=16,serial=X1" << 0x00 << QList<int>({0x2A, 0x2A});
+    QTest::newRow("corrupted reads") << "model=16,serial=X2,corrupt=0x53" << 0x00 << QList<int>({0xD5, 0xD5});
+    QTest::newRow("ready after two reads") << "model=4,serial=X3,ready-after=2" << 0x10 << QList<int>({0, 0, 1});
+    QTest::newRow("stalled reads") << "model=4,serial=X4,stall=0x53" << 0x10 << QList<int>({-1, -1});
+}
+
+void TestXmegaUsbDevice::emulatorFaults()
+{
+    QFETCH(QString, spec);
+    QFETCH(int, address);
+    QFETCH(QList<int>, reads);
+    OpenedUnit u(spec);
+    QVERIFY(u.unit);
+    QList<int> got;
+    for (int i = 0; i < reads.size(); ++i) {
+        uint8_t value = 0;
+        got << (u.unit->readRegisters(uint32_t(address), 1, &value) ? int(value) : -1);
+    }
+    QCOMPARE(got, reads);
+    // Faults can be lifted between requests.
+    u.plugged->model().setFaults(Sim::UsbFaults());
+    uint8_t value = 0;
+    QVERIFY(u.unit->readRegisters(0, 1, &value));
+    QCOMPARE(value, uint8_t(u.plugged->model().options().inputs == 4 ? 0x0E : 0x2A));
 }
 
 void TestXmegaUsbDevice::memorySession()

@@ -6,6 +6,7 @@
 
 #include "simusbunit.h"
 #include "usbbus.h"
+#include "usbsession.h"
 #include "usbunitoptions.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -22,21 +21,6 @@
 namespace UsbTest {
 
 constexpr int SkipStatus = 77;
-
-// Re-executes the program with the preload unless it has it; returns only
-// when it runs under it (or the re-execution failed).
-inline void runUnderPreload(char **argv)
-{
-    if (Sim::UsbBus::preloadActive())
-        return;
-    const char *old = std::getenv("LD_PRELOAD");
-    std::string preload = Sim::UsbBus::PreloadLibrary;
-    if (old && *old)
-        preload += std::string(":") + old;
-    setenv("LD_PRELOAD", preload.c_str(), 1);
-    execv("/proc/self/exe", argv);
-    std::perror("re-running under the umockdev preload");
-}
 
 // The bus of the whole test program, made before anything starts libusb.
 inline Sim::UsbBus *&bus()
@@ -49,7 +33,7 @@ inline Sim::UsbBus *&bus()
 template <typename Test, typename App>
 int run(int argc, char **argv)
 {
-    runUnderPreload(argv);
+    Sim::UsbSession::runUnderPreload(argv);
     App app(argc, argv);
     Sim::UsbBus testBus;
     QString error;
