@@ -32,7 +32,7 @@ bool UsbBus::start(QString *error)
     }
     m_testbed = umockdev_testbed_new();
     if (!m_testbed || !umockdev_in_mock_environment()) {
-        *error = QStringLiteral("The umockdev testbed could not be made.");
+        *error = QString("umockdev's preload is not working in this process (is %1 installed?); USB units cannot be emulated here.").arg(PreloadLibrary);
         return false;
     }
     return true;

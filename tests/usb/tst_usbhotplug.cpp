@@ -126,14 +126,18 @@ void TestUsbHotplug::reArrivalIsANewDevice()
 void TestUsbHotplug::unitGoneBeforeItsArrivalIsHandled()
 {
     Chain chain;
-    auto *unit = UsbTest::bus()->addUnit(UsbTest::options("model=16,serial=G1"));
+    auto *gone = UsbTest::bus()->addUnit(UsbTest::options("model=16,serial=G1"));
+    auto *marker = UsbTest::bus()->addUnit(UsbTest::options("model=4,serial=G2"));
     QString error;
-    QVERIFY(unit->plug(&error));
-    unit->unplug(); // before the event loop ran
-    QVERIFY(UsbTest::waitFor([&] { return chain.family.messages >= 2; }));
-    QTest::qWait(50);
-    QCOMPARE(int(chain.present.devices.size()), 0);
-    QCOMPARE(chain.present.arrivals, chain.present.removals);
+    QVERIFY(gone->plug(&error));
+    gone->unplug(); // before the event loop ran: its news may come, or not at all
+    QVERIFY(marker->plug(&error));
+    // News arrives in order: once the second unit is here, the first one's is through.
+    QVERIFY(UsbTest::waitFor([&] { return chain.present.products.contains(0xBDD2); }));
+    QCOMPARE(int(chain.present.devices.size()), 1);
+    QCOMPARE(chain.present.arrivals - chain.present.removals, 1);
+    marker->unplug();
+    QVERIFY(UsbTest::waitFor([&] { return chain.present.devices.empty(); }));
 }
 
 void TestUsbHotplug::rapidPlugging()
