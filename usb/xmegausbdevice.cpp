@@ -147,7 +147,7 @@ bool XmegaUSBDevice::selectPage(uint32_t page)
     return true;
 }
 
-bool XmegaUSBDevice::readRegisters(uint32_t address, uint32_t count, uint8_t *data)
+bool XmegaUSBDevice::transferRegisters(uint32_t address, uint32_t count, uint8_t *data, bool toUnit)
 {
     if (count == 0)
         return true;
@@ -157,7 +157,11 @@ bool XmegaUSBDevice::readRegisters(uint32_t address, uint32_t count, uint8_t *da
     uint32_t offset = address & 0xFFFF;
     while (count > 0) {
         const uint32_t piece = std::min({count, PageBytes - offset, MaxTransferBytes});
-        if (!selectPage(page) || !vendorIn(RequestReadRegisters, uint16_t(offset), data, uint16_t(piece)))
+        if (!selectPage(page))
+            return false;
+        const bool done = toUnit ? vendorOut(RequestWriteRegisters, uint16_t(offset), data, uint16_t(piece))
+                                 : vendorIn(RequestReadRegisters, uint16_t(offset), data, uint16_t(piece));
+        if (!done)
             return false;
         data += piece;
         count -= piece;
@@ -170,27 +174,15 @@ bool XmegaUSBDevice::readRegisters(uint32_t address, uint32_t count, uint8_t *da
     return true;
 }
 
+bool XmegaUSBDevice::readRegisters(uint32_t address, uint32_t count, uint8_t *data)
+{
+    return transferRegisters(address, count, data, false);
+}
+
 bool XmegaUSBDevice::writeRegisters(uint32_t address, uint32_t count, const uint8_t *data)
 {
-    if (count == 0)
-        return true;
-    if (!data)
-        return false;
-    uint32_t page = address >> 16;
-    uint32_t offset = address & 0xFFFF;
-    while (count > 0) {
-        const uint32_t piece = std::min({count, PageBytes - offset, MaxTransferBytes});
-        if (!selectPage(page) || !vendorOut(RequestWriteRegisters, uint16_t(offset), data, uint16_t(piece)))
-            return false;
-        data += piece;
-        count -= piece;
-        offset += piece;
-        if (offset == PageBytes) {
-            offset = 0;
-            ++page;
-        }
-    }
-    return true;
+    // Only read: the data go to the unit.
+    return transferRegisters(address, count, const_cast<uint8_t *>(data), true);
 }
 
 bool XmegaUSBDevice::IsBootloaderRunning(bool *running)
