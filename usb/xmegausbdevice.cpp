@@ -111,10 +111,10 @@ bool XmegaUSBDevice::open()
     return bootloader || (m_bulkOutEndpoint != m_noEndpoint && m_bulkInEndpoint != m_noEndpoint);
 }
 
-bool XmegaUSBDevice::vendorIn(uint8_t request, uint16_t value, void *data, uint16_t length)
+bool XmegaUSBDevice::vendorRequest(uint8_t requestType, uint8_t request, uint16_t value, void *data, uint16_t length)
 {
     ControlRequest r;
-    r.requestType = RequestTypeIn;
+    r.requestType = requestType;
     r.request = request;
     r.value = value;
     r.index = m_interfaceNumber;
@@ -124,17 +124,15 @@ bool XmegaUSBDevice::vendorIn(uint8_t request, uint16_t value, void *data, uint1
     return m_device->ControlTransfer(&r) == 0;
 }
 
+bool XmegaUSBDevice::vendorIn(uint8_t request, uint16_t value, void *data, uint16_t length)
+{
+    return vendorRequest(RequestTypeIn, request, value, data, length);
+}
+
 bool XmegaUSBDevice::vendorOut(uint8_t request, uint16_t value, const void *data, uint16_t length)
 {
-    ControlRequest r;
-    r.requestType = RequestTypeOut;
-    r.request = request;
-    r.value = value;
-    r.index = m_interfaceNumber;
-    r.length = length;
-    r.data = const_cast<void *>(data); // only read for a host-to-device transfer
-    r.timeout1Ms = r.timeout2Ms = RequestTimeoutMs;
-    return m_device->ControlTransfer(&r) == 0;
+    // Only read for a host-to-device transfer.
+    return vendorRequest(RequestTypeOut, request, value, const_cast<void *>(data), length);
 }
 
 bool XmegaUSBDevice::selectPage(uint32_t page)

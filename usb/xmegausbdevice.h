@@ -84,6 +84,7 @@ private:
     explicit XmegaUSBDevice(CVT::USB::IUSBDevice *device);
     ~XmegaUSBDevice();
     bool open();
+    bool vendorRequest(uint8_t requestType, uint8_t request, uint16_t value, void *data, uint16_t length);
     bool vendorIn(uint8_t request, uint16_t value, void *data, uint16_t length);
     bool vendorOut(uint8_t request, uint16_t value, const void *data, uint16_t length);
     bool selectPage(uint32_t page);
