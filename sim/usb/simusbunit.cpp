@@ -6,6 +6,7 @@
 #include "usbbus.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstddef>
@@ -335,8 +336,13 @@ gboolean onIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer user
                 break;
             }
         }
-        if (unplugNow)
+        // A restarted unit leaves the bus once its answer is out, and comes back.
+        const bool restart = request == USBDEVFS_SUBMITURB && !error && a->model->takeRestartPending();
+        if (unplugNow || restart)
             a->disconnect();
+        unplugNow = unplugNow && !restart;
+        if (restart)
+            emit a->unit->restartRequested();
     }
     umockdev_ioctl_client_complete(client, error ? -1 : 0, error);
     if (unplugNow)
@@ -362,6 +368,14 @@ SimUsbUnit::SimUsbUnit(UsbBus &bus, const UsbUnitOptions &options) : m_bus(bus),
 {
     // The rest of an unplug (the removal news) runs on the bus's thread.
     connect(this, &SimUsbUnit::unplugRequested, this, &SimUsbUnit::unplug, Qt::QueuedConnection);
+    connect(this, &SimUsbUnit::restartRequested, this, [this] {
+        unplug();
+        QTimer::singleShot(RestartMs, this, [this] {
+            QString error;
+            if (!plugged() && !plug(&error))
+                qWarning("tessary-unit-sim: %s", qPrintable(error));
+        });
+    }, Qt::QueuedConnection);
 }
 
 SimUsbUnit::~SimUsbUnit()

@@ -35,9 +35,14 @@ public:
     // Transfers submitted and not yet completed (never answered, bulk IN).
     int transfersInFlight() const;
 
+    // How long a restarted unit stays off the bus.
+    static constexpr int RestartMs = 30;
+
 signals:
     // From the emulation's thread: a fault unplugged the unit mid-transfer.
     void unplugRequested();
+    // From the emulation's thread: the unit answered a restart and left the bus.
+    void restartRequested();
 
 private:
     void removeFromTestbed();

@@ -43,7 +43,7 @@ public:
         uint64_t capacity;
         uint32_t sectorSize;
         uint32_t pageSize;
-        std::map<uint32_t, uint8_t> written; // offset -> byte; absent bytes read 0xFF
+        std::map<uint64_t, QByteArray> pages; // written pages by number; absent ones read 0xFF
     };
 
     explicit UsbUnitModel(const UsbUnitOptions &options);
@@ -69,6 +69,8 @@ public:
     void setFirmwareRecord(const QByteArray &record); // 72 bytes; the state register reads 'H'
     QByteArray memory(uint16_t chip, uint32_t offset, uint32_t length) const;
     bool bootloaderRunning() const;
+    // Set once a restart was answered; the unit then leaves the bus and comes back.
+    bool takeRestartPending();
     bool sessionOpen() const;
     int restarts() const;
     // "C1 53 0000 6" per vendor request (type, request, value, length); "BULK n" per bulk OUT.
@@ -99,6 +101,7 @@ private:
     int m_readyReadsLeft = 0;
     bool m_bootloader = false;
     int m_restarts = 0;
+    bool m_restartPending = false;
     // Memory engine.
     std::vector<Chip> m_chips;
     bool m_session = false;

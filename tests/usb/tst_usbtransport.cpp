@@ -182,6 +182,7 @@ void TestUsbTransport::controlTransfers_data()
     QTest::newRow("write to a read-only register stalls") << 0x41 << 0x52 << 0x00 << 1 << int(UsbStall) << QByteArray();
     QTest::newRow("unknown request stalls") << 0xC1 << 0x99 << 0 << 4 << int(UsbStall) << QByteArray();
     QTest::newRow("wrong length stalls") << 0xC1 << 0x10 << 0 << 2 << int(UsbStall) << QByteArray();
+    QTest::newRow("longer than usbfs takes") << 0xC1 << 0x53 << 0 << 4097 << int(UsbInvalidParameter) << QByteArray();
     QTest::newRow("wrong direction stalls") << 0x41 << 0x10 << 0 << 0 << int(UsbStall) << QByteArray();
     // The unit's serial string is shorter than asked for: nothing is copied back.
     QTest::newRow("short answer fails") << 0x80 << 0x06 << 0x0303 << 255 << int(UsbGeneralFailure) << QByteArray();

@@ -162,12 +162,13 @@ void TestXmegaUsbDevice::bootloaderAndRestart()
     // The bootloader answers no register requests.
     uint8_t byte = 0;
     QVERIFY(!u.unit->readRegisters(0, 1, &byte));
+    const QString before = u.plugged->devicePath();
     QVERIFY(u.unit->RestartApplication());
     QCOMPARE(u.plugged->model().restarts(), 1);
-    QVERIFY(u.unit->IsBootloaderRunning(&running));
-    QVERIFY(!running);
-    QVERIFY(u.unit->readRegisters(0, 1, &byte));
-    QCOMPARE(byte, uint8_t(0x2A));
+    // The restarted unit leaves the bus and comes back running its application.
+    QVERIFY(!u.unit->IsBootloaderRunning(&running));
+    QVERIFY(UsbTest::waitFor([&] { return u.plugged->plugged() && u.plugged->devicePath() != before; }));
+    QVERIFY(!u.plugged->model().bootloaderRunning());
 }
 
 void TestXmegaUsbDevice::emulatorFaults_data()
