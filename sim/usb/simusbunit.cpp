@@ -57,6 +57,8 @@ struct UsbAttachment {
         for (PendingUrb &p : completed)
             g_object_unref(p.urb);
         if (handler) {
+            // No request may reach this attachment once it is gone.
+            g_signal_handlers_disconnect_by_data(handler, this);
             umockdev_testbed_detach_ioctl(testbed, devnode.c_str(), nullptr);
             g_object_unref(handler);
         }
