@@ -398,6 +398,14 @@ QString SimUsbUnit::devicePath() const
     return m_attachment ? QString::fromStdString(m_attachment->devnode) : QString();
 }
 
+bool SimUsbUnit::setNodeAccessible(bool accessible)
+{
+    if (!m_attachment)
+        return false;
+    const QByteArray path = (m_bus.rootDirectory() + QString::fromStdString(m_attachment->devnode)).toUtf8();
+    return ::chmod(path.constData(), accessible ? 0666 : 0) == 0;
+}
+
 int SimUsbUnit::transfersInFlight() const
 {
     if (!m_attachment)

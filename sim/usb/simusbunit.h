@@ -32,6 +32,9 @@ public:
     void unplug();
     bool plugged() const;
     QString devicePath() const; // "/dev/bus/usb/001/NNN" while plugged
+    // The device node's permissions: without them opening fails as it does
+    // for a user the udev rule does not cover.
+    bool setNodeAccessible(bool accessible);
     // Transfers submitted and not yet completed (never answered, bulk IN).
     int transfersInFlight() const;
 
