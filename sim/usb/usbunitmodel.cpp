@@ -93,20 +93,31 @@ QByteArray UsbUnitModel::deviceDescriptor() const
 
 QByteArray UsbUnitModel::configurationDescriptor() const
 {
-    const int endpoints = m_options.bulkEndpoints ? 2 : 0;
+    struct Endpoint {
+        uint8_t address;
+        uint8_t attributes;
+        uint8_t interval;
+    };
+    std::vector<Endpoint> endpoints;
+    if (m_options.extraEndpoints)
+        endpoints.push_back({InterruptInAddress, 3, 10});
+    if (m_options.bulkEndpoints) {
+        endpoints.push_back({BulkOutAddress, 2, 0});
+        endpoints.push_back({BulkInAddress, 2, 0});
+    }
+    if (m_options.extraEndpoints)
+        endpoints.push_back({SecondBulkOutAddress, 2, 0});
     QByteArray d;
     d.append(char(9)).append(char(2));
-    putLe(d, uint16_t(9 + 9 + 7 * endpoints), 2);
+    putLe(d, uint16_t(9 + 9 + 7 * endpoints.size()), 2);
     d.append(char(1)).append(char(1)).append(char(0)).append(char(0x80)).append(char(250));
     // The vendor-specific interface.
-    d.append(char(9)).append(char(4)).append(char(InterfaceNumber)).append(char(0)).append(char(endpoints));
+    d.append(char(9)).append(char(4)).append(char(InterfaceNumber)).append(char(0)).append(char(endpoints.size()));
     d.append(char(0xFF)).append(char(0xFF)).append(char(0xFF)).append(char(0));
-    if (endpoints) {
-        for (uint8_t address : {BulkOutAddress, BulkInAddress}) {
-            d.append(char(7)).append(char(5)).append(char(address)).append(char(2));
-            putLe(d, PacketSize, 2);
-            d.append(char(0));
-        }
+    for (const Endpoint &e : endpoints) {
+        d.append(char(7)).append(char(5)).append(char(e.address)).append(char(e.attributes));
+        putLe(d, PacketSize, 2);
+        d.append(char(e.interval));
     }
     return d;
 }
@@ -136,6 +147,8 @@ QByteArray UsbUnitModel::stringDescriptor(uint8_t index) const
 
 bool UsbUnitModel::knownEndpoint(uint8_t address) const
 {
+    if (m_options.extraEndpoints && (address == InterruptInAddress || address == SecondBulkOutAddress))
+        return true;
     return m_options.bulkEndpoints && (address == BulkOutAddress || address == BulkInAddress);
 }
 
