@@ -1,5 +1,7 @@
 #include "productfamilybase.h"
 
+#include "devicechangemessage.h"
+
 namespace {
 struct NativeMessageHeader {
     unsigned code;
@@ -24,6 +26,15 @@ bool ProductFamilyBase::EventReceiverWindow::nativeEvent(const QByteArray &event
     if (eventType != QByteArrayLiteral("tessary_device_change"))
         return QWindow::nativeEvent(eventType, message, result);
     return deliver(message, result);
+}
+
+bool ProductFamilyBase::EventReceiverWindow::event(QEvent *event)
+{
+    if (event->type() != CVT::USB::DeviceChangeEvent::eventType())
+        return QWindow::event(event);
+    const CVT::USB::DeviceChangeMessage *message = static_cast<CVT::USB::DeviceChangeEvent *>(event)->message();
+    deliver(const_cast<CVT::USB::DeviceChangeMessage *>(message), nullptr);
+    return true;
 }
 
 ProductFamilyBase::ProductFamilyBase(QObject *parent) : QObject(parent) {}

@@ -25,6 +25,8 @@ public:
 
     protected:
         bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+        // The USB layer's device-change messages arrive as events on the GUI thread.
+        bool event(QEvent *event) override;
 
     private:
         ProductFamily *m_family;

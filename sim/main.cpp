@@ -6,6 +6,8 @@
 #include "unitdiscoveryservices.h"
 #include "unitoptions.h"
 #include "unitupdateservice.h"
+#include "usbsession.h"
+#include "usbunitoptions.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -40,16 +42,22 @@ bool addUnitServices(Sim::SimUnit &unit, QString *error)
 
 int main(int argc, char *argv[])
 {
+    // USB units need umockdev's preload in this process and in the programs beside it.
+    if (Sim::argumentsWantUsb(argc, argv))
+        Sim::UsbSession::runUnderPreload(argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tessary-unit-sim");
 
     Sim::registerDiscoveryServiceKeys();
     Sim::registerUpdateServiceKeys();
-    const QStringList arguments = app.arguments().mid(1);
+    QStringList arguments = app.arguments().mid(1);
 
     Sim::SimOptions options;
+    QVector<Sim::UsbUnitOptions> usbUnits;
+    QStringList runCommand;
     QString error;
-    if (!Sim::parseCommandLine(arguments, options, &error)) {
+    if (!Sim::takeUsbArguments(arguments, usbUnits, runCommand, &error)
+        || !Sim::parseCommandLine(arguments, options, &error)) {
         std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
         return 2;
     }
@@ -61,9 +69,14 @@ int main(int argc, char *argv[])
         }
     }
     if (options.help) {
-        std::fputs(qPrintable(Sim::usageText() + Sim::discoveryUsageText() + Sim::updateUsageText()), stdout);
+        std::fputs(qPrintable(Sim::usageText() + Sim::discoveryUsageText() + Sim::updateUsageText()
+                              + Sim::usbUsageText()),
+                   stdout);
         return 0;
     }
+    // With USB units, network units run only when asked for.
+    if (!usbUnits.isEmpty() && !Sim::argumentsNameNetworkUnits(arguments))
+        options.units.clear();
     Sim::setLogEnabled(!options.quiet);
 
     // SIGINT and SIGTERM end the event loop from the loop itself.
@@ -95,7 +108,19 @@ int main(int argc, char *argv[])
         }
         units.push_back(std::move(unit));
     }
+    std::unique_ptr<Sim::UsbSession> usb;
+    if (!usbUnits.isEmpty()) {
+        std::vector<Sim::SimUnit *> networkUnits;
+        for (auto &unit : units)
+            networkUnits.push_back(unit.get());
+        usb = std::make_unique<Sim::UsbSession>();
+        if (!usb->serve(usbUnits, networkUnits, runCommand, &error)) {
+            std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
     const int status = app.exec();
+    usb.reset();
     for (auto &unit : units)
         unit->stop();
     units.clear();

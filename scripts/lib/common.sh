@@ -8,6 +8,7 @@ TESSARY_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
     zlib1g-dev libavahi-compat-libdnssd-dev libusb-1.0-0-dev
+    libumockdev-dev libudev-dev
     librsvg2-bin fonts-open-sans
 )
 # Further packages the test run needs: benchmarks, fuzzers and the private
@@ -15,6 +16,7 @@ TESSARY_BUILD_PACKAGES=(
 TESSARY_TEST_PACKAGES=(
     libbenchmark-dev clang libclang-rt-14-dev
     iproute2 dbus avahi-daemon avahi-utils
+    umockdev usbutils
 )
 
 # Further packages for building and checking the Debian packages

@@ -1,0 +1,126 @@
+// The USB side against an emulated unit through libusb: one register read
+// through the whole stack, and the process's CPU use while a unit is open and
+// nothing happens, with the emulator's FIFO device node and with umockdev's
+// plain file (which libusb's event loop finds always ready).
+// Run it directly: it re-executes itself under umockdev's preload.
+
+#include "cusbdevice.h"
+#include "driverinstance.h"
+#include "simusbunit.h"
+#include "usbbus.h"
+#include "usbsession.h"
+#include "usbunitoptions.h"
+#include "xmegausbdevice.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+Sim::UsbBus *bus = nullptr;
+
+double cpuSeconds()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A unit plugged in and opened as the program opens it.
+struct OpenUnit {
+    Sim::SimUsbUnit *unit = nullptr;
+    XmegaUSBDevice *xmega = nullptr;
+
+    OpenUnit(const QString &serial, bool fifo)
+    {
+        Sim::UsbUnitOptions options;
+        QString error;
+        Sim::parseUsbSpec("model=16,serial=" + serial, options, &error);
+        bus->setFifoNodes(fifo);
+        unit = bus->addUnit(options);
+        if (!unit->plug(&error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return;
+        }
+        CVT::USB::DriverInstance *instance =
+            CVT::USB::ConnectToDriverWithPath(unit->devicePath().toStdString(), 0, 0);
+        if (!instance)
+            return;
+        CVT::USB::CUSBDevice *device = CVT::USB::DeviceInterfaceForInstance(instance);
+        instance->Release();
+        xmega = device ? XmegaUSBDevice::Create(device) : nullptr;
+        if (device)
+            device->Release();
+    }
+    ~OpenUnit()
+    {
+        if (xmega)
+            xmega->Release();
+        if (unit)
+            unit->unplug();
+    }
+};
+
+void BM_RegisterRead(benchmark::State &state)
+{
+    OpenUnit open("BENCH1", true);
+    if (!open.xmega) {
+        state.SkipWithError("the unit did not open");
+        return;
+    }
+    uint8_t ready = 0;
+    for (auto _ : state) {
+        if (!open.xmega->readRegisters(0x10, 1, &ready)) {
+            state.SkipWithError("read failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegisterRead)->Unit(benchmark::kMicrosecond);
+
+// CPU of the whole process (emulator included) per second of idling with one unit open.
+void BM_IdleWithUnitOpen(benchmark::State &state)
+{
+    const bool fifo = state.range(0) != 0;
+    OpenUnit open(fifo ? "IDLEFIFO" : "IDLEFILE", fifo);
+    if (!open.xmega) {
+        state.SkipWithError("the unit did not open");
+        return;
+    }
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double before = cpuSeconds();
+        usleep(500 * 1000);
+        cpu += cpuSeconds() - before;
+        wall += 0.5;
+    }
+    state.counters["cpu_percent_of_a_core"] = 100.0 * cpu / wall;
+    state.SetLabel(fifo ? "FIFO device node" : "plain-file device node");
+}
+BENCHMARK(BM_IdleWithUnitOpen)->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Sim::UsbSession::runUnderPreload(argv);
+    QCoreApplication app(argc, argv);
+    Sim::UsbBus testBus;
+    QString error;
+    if (!testBus.start(&error)) {
+        std::fprintf(stderr, "bench_usb: %s\n", qPrintable(error));
+        return 77;
+    }
+    bus = &testBus;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bus = nullptr;
+    return 0;
+}
