@@ -3,7 +3,6 @@
 #include "cardheader.h"
 #include "tightvboxlayout.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QStackedWidget>
 
@@ -33,7 +32,8 @@ void ProductCard::showProductEasterEgg()
 
 bool ProductCard::focusNextPrevChild(bool next)
 {
-    QWidget *current = QApplication::focusWidget();
+    // The window's focus widget, also while the window is not the active one.
+    QWidget *current = window()->focusWidget();
     QWidget *candidate = current ? current : this;
     // Walk the focus chain in the wanted direction until a control of the card takes focus.
     for (int guard = 0; guard < 1000; ++guard) {

@@ -39,19 +39,30 @@ int SettingsPage::addTab(QWidget *tab, const QString &title)
     return index;
 }
 
+namespace {
+// The controls under `widget` that Tab stops at, in the order they were made,
+// which is the reading order of the forms.
+void collectTabStops(QWidget *widget, QList<QWidget *> &out)
+{
+    for (QObject *child : widget->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow())
+            continue;
+        if (w->focusPolicy() & Qt::TabFocus)
+            out << w;
+        collectTabStops(w, out);
+    }
+}
+} // namespace
+
 void SettingsPage::updateTabOrder()
 {
     // Reading order: the tab row, the fields of the pages, then the footer.
     QList<QWidget *> order;
     for (int i = 0; i < m_pages->count(); ++i)
         order << m_pages->tabButton(i);
-    for (int i = 0; i < m_pages->count(); ++i) {
-        QWidget *page = m_pages->page(i);
-        for (QWidget *w = page->nextInFocusChain(); w != page && page->isAncestorOf(w); w = w->nextInFocusChain()) {
-            if (w->focusPolicy() & Qt::TabFocus)
-                order << w;
-        }
-    }
+    for (int i = 0; i < m_pages->count(); ++i)
+        collectTabStops(m_pages->page(i), order);
     order << m_footer->settingsButton() << m_footer->cancelButton() << m_footer->saveButton();
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));

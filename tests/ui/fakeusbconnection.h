@@ -28,11 +28,21 @@ public:
     TessaryNetworkSettings network;
     Patchora::SerialProtocol protocol = Patchora::LeitchClient;
     QStringList calls;
+    // What the next sendChanges reports before it ends: blocks the unit
+    // refused (by header) and blocks it never received.
+    QStringList refuse;
+    int discard = 0;
 
     bool isConnected() const override { return true; }
     void sendChanges() override
     {
         calls << "sendChanges";
+        for (const QString &header : refuse)
+            emit changeRefusedSignal(header);
+        refuse.clear();
+        if (discard > 0)
+            emit changesDiscardedSignal(discard);
+        discard = 0;
         emit allChangesSent();
     }
     int accessChannel() const override { return channel; }

@@ -100,6 +100,8 @@ private slots:
     void roundTripsWithTheCommandLine();
     void badFilesChangeNothing_data();
     void badFilesChangeNothing();
+    void unreadableFiles_data();
+    void unreadableFiles();
     void saveWhereItCannotBeWritten_data();
     void saveWhereItCannotBeWritten();
     void dialogsRememberTheFolder();
@@ -272,6 +274,29 @@ void tst_LabelSetController::badFilesChangeNothing()
     QCOMPARE(dialog->messageLabel()->text(), message);
     QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return !card.labelSets->problemDialog(); }));
+}
+
+void tst_LabelSetController::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("no such file") << "missing.txt";
+    QTest::newRow("a folder") << "folder";
+}
+
+void tst_LabelSetController::unreadableFiles()
+{
+    QFETCH(QString, where);
+    Card card(4);
+    QVERIFY(card.connection);
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    QSignalSpy problems(card.labelSets, &LabelSetController::problemReported);
+    QVERIFY(!card.labelSets->loadLabelSet(m_dir->filePath(where)));
+    QCOMPARE(problems.size(), 1);
+    const QString message = problems.first().at(1).toString();
+    QVERIFY2(message.startsWith("Cannot read the label set") && message.contains(where)
+                 && message.endsWith("Nothing was loaded."),
+             qPrintable(message));
+    QCOMPARE(card.sources->status(), int(SettingsTab::Unchanged));
 }
 
 void tst_LabelSetController::saveWhereItCannotBeWritten_data()

@@ -13,6 +13,7 @@
 #include "unitfixture.h"
 #include "../tools/ctlrunner.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -60,6 +61,7 @@ private slots:
     void saveAndCancelOnTheCard();
     void lockReleaseOnTheCard();
     void unsavedRowsSurviveARebuiltPage();
+    void keyboardGoesRowByRowThroughLockMarks();
 };
 
 void tst_LabelSettings::bookmarks_data()
@@ -300,6 +302,31 @@ void tst_LabelSettings::unsavedRowsSurviveARebuiltPage()
     QVERIFY(rebuilt->controller()->lockButton(1)->isReleaseRequested());
     QCOMPARE(rebuilt->status(), int(SettingsTab::Changed));
     QVERIFY(qobject_cast<LabelSettings *>(again.settingsTabs().at(0))->pendingEdits().isEmpty());
+}
+
+void tst_LabelSettings::keyboardGoesRowByRowThroughLockMarks()
+{
+    UnitTest::Unit unit(16);
+    auto c = unit.connect();
+    auto holder = unit.connect();
+    QVERIFY(c && holder);
+    LabelSettings tab(c.get(), Output);
+    tab.resize(620, 500);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tab));
+    holder->setLocks(Output, {{1, Owned}});
+    PortLockButton *lock = tab.controller()->lockButton(1);
+    QVERIFY(waitUntil([&] { return lock->isMarkShown(); }));
+    row(tab, 0)->setFocus();
+    QList<QWidget *> stops;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops << QApplication::focusWidget();
+    }
+    // Only a visible mark is a stop, right after its row's label.
+    QCOMPARE(stops, (QList<QWidget *>{row(tab, 1), lock, row(tab, 2)}));
+    QCOMPARE(lock->accessibleName(), QString("View 2 is locked"));
+    QCOMPARE(row(tab, 2)->accessibleName(), QString("Label of view 3"));
 }
 
 QTEST_MAIN(tst_LabelSettings)

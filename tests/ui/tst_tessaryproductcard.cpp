@@ -5,7 +5,11 @@
 #include "cardtabbedpages.h"
 #include "connectingstatuspage.h"
 #include "connectionlostdialog.h"
+#include "cardheader.h"
+#include "elidedlabel.h"
 #include "embeddedfonts.h"
+#include "fakeusbconnection.h"
+#include "visiblebonjourtessary.h"
 #include "flatimagebutton.h"
 #include "networkconnection.h"
 #include "tabbutton.h"
@@ -75,6 +79,8 @@ private slots:
     void keyboardReachesEveryControlInReadingOrder();
     void updateNowStartsTheNetworkUpdate();
     void unreachableUnitIsExplained();
+    void headerFollowsTheDevice();
+    void connectedAtOnceOpensAtOnceAndSavesAtOnce();
 };
 
 void tst_TessaryProductCard::initTestCase()
@@ -445,6 +451,50 @@ void tst_TessaryProductCard::unreachableUnitIsExplained()
     QVERIFY2(message->text().startsWith("Could not reach the unit at " + unit->address().toString()),
              qPrintable(message->text()));
     QVERIFY(program.connectingShown());
+}
+
+void tst_TessaryProductCard::headerFollowsTheDevice()
+{
+    auto unit = startUnit(16);
+    Program program;
+    TessaryProductCard *card = program.open(program.find(*unit));
+    QVERIFY(program.waitForConfigure());
+    program.family.onNewDeviceName("Renamed in the gallery");
+    QCOMPARE(card->header()->nameLabel()->text(), QString("Renamed in the gallery"));
+}
+
+namespace {
+// A unit whose connection is up from the start, as a USB unit's is.
+class ConnectedTessary : public VisibleBonjourTessary
+{
+public:
+    explicit ConnectedTessary(const BonjourInfo &info) : VisibleBonjourTessary(info) {}
+    FakeUsbConnection *made = nullptr;
+    TessaryConnection *createConnection() override { return made = new FakeUsbConnection; }
+};
+} // namespace
+
+void tst_TessaryProductCard::connectedAtOnceOpensAtOnceAndSavesAtOnce()
+{
+    auto unit = startUnit(16); // only for its discovery record
+    ConnectedTessary device(recordFor(*unit));
+    Program program;
+    QPointer<TessaryProductCard> card = program.opener.openProductCard(&program.window, &device)
+                                            ? program.window.findChild<TessaryProductCard *>()
+                                            : nullptr;
+    QVERIFY(card);
+    program.card = card;
+    QVERIFY(program.settingsShown()); // no connecting page in between
+    QVERIFY(program.waitForConfigure());
+    QVERIFY(program.configure()->addressEdit()); // every group editable
+    QVERIFY(program.configure()->leitchGroup());
+    QVERIFY(card->settingsPage()->footer()->settingsButton()->isHidden());
+
+    retype(program.labelEdit(), "Over USB");
+    QCOMPARE(program.labelEdit()->text(), QString("Over USB"));
+    QTest::keyClick(program.labelEdit(), Qt::Key_Return);
+    QCOMPARE(device.made->calls.join("; "), QString("setName Over USB; sendChanges"));
+    QVERIFY(waitUntil([&] { return card.isNull(); })); // closed at once (deleted on the next turn)
 }
 
 QTEST_MAIN(tst_TessaryProductCard)

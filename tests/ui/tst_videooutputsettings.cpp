@@ -7,6 +7,7 @@
 #include "videooutputsettings.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 
 using namespace Patchora;
@@ -85,6 +86,7 @@ private slots:
     void saveAndCancelOnTheCard_data();
     void saveAndCancelOnTheCard();
     void cancelValuesSurviveARebuiltPage();
+    void keyboardReachesEveryControlInReadingOrder();
 };
 
 void tst_VideoOutputSettings::controlsOfEachModel_data()
@@ -378,6 +380,38 @@ void tst_VideoOutputSettings::cancelValuesSurviveARebuiltPage()
     QCOMPARE(again.status(), int(SettingsTab::Changed));
     again.revertChanges();
     QVERIFY(waitUntil([&] { return t.unitConfig().displayBorder; }));
+}
+
+void tst_VideoOutputSettings::keyboardReachesEveryControlInReadingOrder()
+{
+    Tab t(4, "layout=2x2");
+    QVERIFY(t.tab);
+    VideoOutputSettings &tab = *t.tab;
+    QVERIFY(QTest::qWaitForWindowActive(&tab));
+    tab.videoFormatCombo()->setFocus();
+    // What each stop is: a row of choices is one stop (one of its buttons), the arrow keys move in it.
+    const auto what = [&](QWidget *w) -> QString {
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        if (button && tab.aspectRow()->buttons().contains(button))
+            return "aspect";
+        if (button && tab.layoutRow()->buttons().contains(button))
+            return "layout";
+        if (button)
+            return button->text();
+        return w ? w->accessibleName() : QString("none");
+    };
+    QStringList stops;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops << what(QApplication::focusWidget());
+    }
+    QCOMPARE(stops, (QStringList{"aspect", "Audio Source", "Solo Source", "layout", "Turn on borders",
+                                 "Turn on labels", "Turn on audio meters", "Turn on SDI tally"}));
+    tab.layoutRow()->checkedButton()->setFocus();
+    // The layout pictures are chosen with the arrow keys, and that reaches the unit.
+    QTest::keyClick(tab.layoutRow()->checkedButton(), Qt::Key_Left);
+    QVERIFY(waitUntil([&] { return t.unitConfig().soloEnabled; }));
+    QCOMPARE(tab.layoutRow()->button(Layout1x1)->accessibleName(), QString("Solo"));
 }
 
 QTEST_MAIN(tst_VideoOutputSettings)

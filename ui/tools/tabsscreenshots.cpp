@@ -4,6 +4,7 @@
 
 #include "cardfixture.h"
 #include "cardtabbedpages.h"
+#include "fakeusbconnection.h"
 #include "groupcontroller.h"
 #include "labelsetcontroller.h"
 #include "labelsettings.h"
@@ -137,8 +138,25 @@ void cardOf(int inputs, const QString &address)
 
 } // namespace
 
+// No model has more than 18 ports in a group; a longer one, held in memory,
+// shows the bookmarks and the "Jump to" button of long lists.
+void longGroup()
+{
+    FakeUsbConnection connection;
+    connection.channel = TessaryConnection::NetworkAccess;
+    connection.inputs = 40;
+    LabelSettings tab(&connection, Patchora::Input);
+    tab.setStyleSheet(QStringLiteral("QWidget { background: white; }")); // as on the card body
+    tab.resize(620, 560);
+    tab.show();
+    tab.onBookmarkSelected(1);
+    Screenshots::save(&tab, QStringLiteral("Card tabs"), QStringLiteral("Card-LongGroup-Bookmarks"),
+                      QStringLiteral("40 sources: bookmarks and \"Jump to\", scrolled to 21 - 40"));
+}
+
 void tabsScreenshots()
 {
     cardOf(16, QStringLiteral("127.0.71.16"));
     cardOf(4, QStringLiteral("127.0.71.4"));
+    longGroup();
 }
