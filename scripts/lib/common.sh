@@ -7,7 +7,7 @@ TESSARY_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 TESSARY_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qtbase5-dev qtbase5-dev-tools
-    zlib1g-dev libavahi-compat-libdnssd-dev libusb-1.0-0-dev
+    zlib1g-dev libavahi-client-dev libavahi-compat-libdnssd-dev libusb-1.0-0-dev
     librsvg2-bin fonts-open-sans
 )
 # Further packages the test run needs: benchmarks, fuzzers and the private
