@@ -147,6 +147,7 @@ void BonjourDiscovery::bonjourQuerySuccess(BonjourDevice device, QByteArray data
         return;
     endQuery(device.serviceName);
     m_retries.remove(device.serviceName);
+    ++m_readings;
     const int index = indexOf(device);
     if (index < 0)
         return;

@@ -43,6 +43,8 @@ public:
     // For diagnostics and benchmarks.
     int openQueryCount() const { return m_queue.runningCount(); }
     int waitingQueryCount() const { return m_queue.waitingCount(); }
+    // TXT readings that arrived since the start.
+    int readingsCompleted() const { return m_readings; }
 
 signals:
     void deviceArrived(const BonjourInfo &info);
@@ -87,4 +89,5 @@ private:
     QHash<QByteArray, Retry> m_retries;
     QTimer m_pollTimer;
     int m_queryTimeout = QueryTimeoutMs;
+    int m_readings = 0;
 };

@@ -5,7 +5,13 @@
 #include <QSocketNotifier>
 #include <arpa/inet.h>
 
-UnitServiceRegistration::UnitServiceRegistration(QObject *parent) : QObject(parent) {}
+UnitServiceRegistration::UnitServiceRegistration(QObject *parent) : QObject(parent)
+{
+    // The dns_sd.h library prints a banner on first use; the emulator's log
+    // has no use for it.
+    if (qEnvironmentVariableIsEmpty("AVAHI_COMPAT_NOWARN"))
+        qputenv("AVAHI_COMPAT_NOWARN", "1");
+}
 
 UnitServiceRegistration::~UnitServiceRegistration()
 {
