@@ -40,6 +40,8 @@ public:
     // For tests: a shorter re-query interval than 2000 ms, and other time-outs.
     void setPollIntervalForTesting(int ms) { m_pollTimer.setInterval(ms); }
     void setQueryTimeoutForTesting(int ms) { m_queryTimeout = ms; }
+    // For benchmarks: another bound on the open TXT queries.
+    void setMaxOpenQueriesForTesting(int count) { m_queue.setCapacity(count); }
     // For diagnostics and benchmarks.
     int openQueryCount() const { return m_queue.runningCount(); }
     int waitingQueryCount() const { return m_queue.waitingCount(); }

@@ -26,6 +26,11 @@ public:
     int runningCount() const { return m_running.size(); }
     int waitingCount() const { return m_waiting.size(); }
     int capacity() const { return m_capacity; }
+    void setCapacity(int capacity)
+    {
+        m_capacity = qMax(1, capacity);
+        pump();
+    }
 
 signals:
     // Start the operation of `key` now, and call finished(key) when it ends.

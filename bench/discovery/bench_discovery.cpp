@@ -87,11 +87,13 @@ struct Figures {
     double readingsPerRound = 0;
 };
 
-Figures run(int units, int steadySeconds, int listTimeoutMs)
+Figures run(int units, int steadySeconds, int listTimeoutMs, int maxQueries)
 {
     Figures f;
     f.units = units;
     BonjourDiscovery discovery;
+    if (maxQueries > 0)
+        discovery.setMaxOpenQueriesForTesting(maxQueries);
     QSet<QByteArray> listed;
     QObject::connect(&discovery, &BonjourDiscovery::deviceArrived,
                      [&](const BonjourInfo &info) { listed.insert(info.device.serviceName); });
@@ -114,6 +116,9 @@ Figures run(int units, int steadySeconds, int listTimeoutMs)
                     .arg(i, 8, 16, QLatin1Char('0'));
     }
     QProcess sim;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("AVAHI_COMPAT_NOWARN"), QStringLiteral("1"));
+    sim.setProcessEnvironment(env);
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
@@ -166,10 +171,13 @@ int main(int argc, char **argv)
     }
     QList<int> counts;
     int steadySeconds = 20;
+    int maxQueries = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(QLatin1String("--steady=")))
             steadySeconds = arg.mid(9).toInt();
+        else if (arg.startsWith(QLatin1String("--queries=")))
+            maxQueries = arg.mid(10).toInt();
         else
             counts << arg.toInt();
     }
@@ -178,7 +186,7 @@ int main(int argc, char **argv)
     out() << "units  listed  all listed after  steady CPU  threads  fds  daemon connections  open operations  "
              "open TXT queries  readings/round  RSS first..last  problems\n";
     for (int units : counts) {
-        const Figures f = run(units, steadySeconds, 30000);
+        const Figures f = run(units, steadySeconds, 30000, maxQueries);
         out() << QStringLiteral("%1  %2  %3  %4 %  %5  %6  %7  %8  %9  %10  %11..%12 kB  %13\n")
                      .arg(f.units, 5)
                      .arg(f.listed, 6)
