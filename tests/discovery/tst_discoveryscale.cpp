@@ -2,6 +2,7 @@
 #include "bonjourobject.h"
 #include "dnssdengine.h"
 #include "netnsfixture.h"
+#include "unicastaddress.h"
 
 #include <QProcess>
 #include <QSet>
@@ -16,9 +17,23 @@ class tst_DiscoveryScale : public QObject {
 
 private slots:
     void init() { TESSARY_REQUIRE_NETNS(); }
+    void broadcastOfTheLocalNetworkIsRefused();
     void everyUnitIsListedAndKept_data();
     void everyUnitIsListedAndKept();
 };
+
+// The namespace's own network (a /24 on its veth) is one whose broadcast
+// address this machine knows.
+void tst_DiscoveryScale::broadcastOfTheLocalNetworkIsRefused()
+{
+    const QHostAddress own(QString::fromLatin1(qgetenv("TESSARY_NETNS_ADDRESS")));
+    const quint32 broadcast = own.toIPv4Address() | 0xFF;
+    const QString why = UnicastAddress::refusal(QHostAddress(broadcast));
+    QVERIFY2(why.contains("is the broadcast address of the network on " + qEnvironmentVariable("TESSARY_NETNS_INTERFACE")),
+             qPrintable(why));
+    QCOMPARE(UnicastAddress::refusal(own), QString());
+    QCOMPARE(UnicastAddress::refusal(QHostAddress(broadcast - 1)), QString());
+}
 
 void tst_DiscoveryScale::everyUnitIsListedAndKept_data()
 {
