@@ -59,7 +59,7 @@ void TessaryBonjourConnection::failed(const QString &sentence)
     // Said once per attempt; tried again after a pause that doubles.
     if (m_retryTimer.isActive())
         return;
-    const int pause = qMin(BonjourDiscovery::LongestRetryMs, BonjourDiscovery::FirstRetryMs << qMin(m_failures++, 5));
+    const int pause = BonjourDiscovery::retryPause(m_failures++);
     reportUnreachable(sentence);
     m_retryTimer.start(pause);
 }

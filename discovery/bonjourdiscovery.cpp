@@ -54,7 +54,7 @@ void BonjourDiscovery::browseFailed(DNSServiceErrorType error)
 
 int BonjourDiscovery::nextPause(Retry &retry)
 {
-    retry.pauseMs = qMin(LongestRetryMs, FirstRetryMs << qMin(retry.failures, 5));
+    retry.pauseMs = retryPause(retry.failures);
     ++retry.failures;
     retry.since.start();
     return retry.pauseMs;

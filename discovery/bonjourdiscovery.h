@@ -31,6 +31,8 @@ public:
     // Pauses before a failed operation is tried again: doubling up to the longest.
     static constexpr int FirstRetryMs = 2000;
     static constexpr int LongestRetryMs = 32000;
+    // The pause before the next try after `failures` failures in a row (0: the first).
+    static int retryPause(int failures) { return qMin(LongestRetryMs, FirstRetryMs << qMin(failures, 5)); }
 
     explicit BonjourDiscovery(QObject *parent = nullptr);
     ~BonjourDiscovery() override;

@@ -365,7 +365,7 @@ CtlResult runDiscover(int timeoutMs, bool json)
     QMap<QByteArray, int> failures;
     OperationQueue queue(BonjourDiscovery::MaxOpenQueries);
     const auto retryLater = [&](const QByteArray &name, const QString &why) {
-        const int pause = qMin(BonjourDiscovery::LongestRetryMs, BonjourDiscovery::FirstRetryMs << qMin(failures[name]++, 5));
+        const int pause = BonjourDiscovery::retryPause(failures[name]++);
         warn(QStringLiteral("Finding the address of \"%1\" failed: %2. Trying again in %3 s.")
                  .arg(QString::fromUtf8(name), why)
                  .arg(pause / 1000));
