@@ -1,9 +1,13 @@
 #pragma once
 // A network connection that first finds its unit by DNS-SD: resolves the
-// service to a host and port, looks the host up, then opens the link.
+// service to a host and port, looks the host up, then opens the link. A
+// resolution or lookup that fails is reported (unreachableSignal) and tried
+// again after a pause that doubles from 2 s to 32 s.
 
 #include "bonjourdevice.h"
 #include "tessarynetworkconnection.h"
+
+#include <QTimer>
 
 class BonjourHostnameLookup;
 class BonjourInfo;
@@ -24,6 +28,13 @@ public slots:
     void bonjourLookupSuccess(QString tag, QString address);
 
 private:
+    void resolveAgain();
+    void failed(const QString &sentence);
+
+    BonjourDevice m_device;
     BonjourResolver *m_resolver = nullptr;
     BonjourHostnameLookup *m_lookup = nullptr;
+    QTimer m_retryTimer;
+    int m_failures = 0;
+    bool m_found = false;
 };

@@ -1,5 +1,7 @@
 #include "bonjourbrowser.h"
 
+#include "dnsserviceerror.h"
+
 BonjourBrowser::BonjourBrowser(QObject *parent) : BonjourObject(parent)
 {
     registerBonjourMetaTypes();
@@ -7,32 +9,40 @@ BonjourBrowser::BonjourBrowser(QObject *parent) : BonjourObject(parent)
 
 bool BonjourBrowser::browse(const QByteArray &registeredType)
 {
-    if (serviceRef)
+    if (isActive())
         return false;
-    DNSServiceRef ref = nullptr;
-    const DNSServiceErrorType err = DNSServiceBrowse(&ref, 0, 0, registeredType.constData(), nullptr,
-                                                     &BonjourBrowser::browseReply, this);
-    if (err != kDNSServiceErr_NoError || !ref)
+    DNSServiceErrorType failure = 0;
+    AvahiClient *client = engineClient(&failure);
+    if (!client)
         return false;
-    return adoptServiceRef(ref);
+    // IPv4 only: the program reaches units by IPv4 address.
+    AvahiServiceBrowser *browser =
+        avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, registeredType.constData(), nullptr,
+                                  AvahiLookupFlags(0), &BonjourBrowser::reply, this);
+    if (!browser)
+        return false;
+    adoptOperation(browser, ServiceBrowser);
+    return true;
 }
 
-void DNSSD_API BonjourBrowser::browseReply(DNSServiceRef, DNSServiceFlags flags, uint32_t,
-                                           DNSServiceErrorType errorCode, const char *serviceName,
-                                           const char *registeredType, const char *replyDomain, void *context)
+void BonjourBrowser::reply(AvahiServiceBrowser *browser, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event,
+                           const char *name, const char *type, const char *domain, AvahiLookupResultFlags,
+                           void *context)
 {
     auto *self = static_cast<BonjourBrowser *>(context);
-    if (errorCode != kDNSServiceErr_NoError) {
-        // The daemon's way of saying it went away; this is no service.
-        QMetaObject::invokeMethod(self, [self] { emit self->failed(); }, Qt::QueuedConnection);
+    if (event == AVAHI_BROWSER_FAILURE) {
+        const DNSServiceErrorType code =
+            DnsServiceError::fromAvahi(avahi_client_errno(avahi_service_browser_get_client(browser)));
+        QMetaObject::invokeMethod(
+            self, [self, code] { emit self->error(code); }, Qt::QueuedConnection);
         return;
     }
-    const BonjourDevice device(QByteArray(serviceName ? serviceName : ""),
-                               QByteArray(registeredType ? registeredType : ""),
-                               QByteArray(replyDomain ? replyDomain : ""));
-    const bool added = flags & kDNSServiceFlagsAdd;
+    if (event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE)
+        return;
+    const BonjourDevice device(QByteArray(name ? name : ""), absoluteName(type), absoluteName(domain));
+    const bool added = event == AVAHI_BROWSER_NEW;
     // Queued, so that a receiver may delete this wrapper without cutting the
-    // DNS-SD library's reply processing short.
+    // library's reply processing short.
     QMetaObject::invokeMethod(
         self,
         [self, device, added] {
@@ -42,4 +52,10 @@ void DNSSD_API BonjourBrowser::browseReply(DNSServiceRef, DNSServiceFlags flags,
                 emit self->lost(device);
         },
         Qt::QueuedConnection);
+}
+
+void BonjourBrowser::operationLost(DNSServiceErrorType code)
+{
+    QMetaObject::invokeMethod(
+        this, [this, code] { emit error(code); }, Qt::QueuedConnection);
 }

@@ -5,7 +5,9 @@
 #include <QMetaType>
 #include <cstdint>
 
-#include <dns_sd.h>
+
+// A DNS-SD error code, 0 for none (DnsServiceError lists them).
+using DNSServiceErrorType = int32_t;
 
 struct BonjourDevice {
     BonjourDevice() = default;

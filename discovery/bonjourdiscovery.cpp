@@ -1,39 +1,63 @@
 #include "bonjourdiscovery.h"
 
 #include "bonjourquery.h"
+#include "dnsserviceerror.h"
 #include "dnswire.h"
 
 BonjourDiscovery::BonjourDiscovery(QObject *parent) : QObject(parent)
 {
     m_pollTimer.setInterval(2000);
-    connect(&m_browser, &BonjourBrowser::found, this, &BonjourDiscovery::bonjourServiceFound);
-    connect(&m_browser, &BonjourBrowser::lost, this, &BonjourDiscovery::bonjourServiceLost);
     connect(&m_pollTimer, &QTimer::timeout, this, &BonjourDiscovery::bonjourQueryPoll);
-    connect(&m_browser, &BonjourBrowser::failed, this, [this] {
-        if (!m_browsing)
-            return;
-        m_browsing = false;
-        emit browsingFailed();
-    });
+    connect(&m_queue, &OperationQueue::startRequested, this, &BonjourDiscovery::startQuery);
+    m_browser = std::make_unique<BonjourBrowser>();
 }
 
 BonjourDiscovery::~BonjourDiscovery()
 {
-    for (const QPointer<BonjourQuery> &query : qAsConst(m_openQueries))
-        delete query.data();
+    for (const OpenQuery &open : qAsConst(m_openQueries))
+        delete open.query.data();
     m_openQueries.clear();
     qDeleteAll(m_devices);
     m_devices.clear();
 }
 
-bool BonjourDiscovery::start()
+void BonjourDiscovery::start()
 {
     if (m_started)
-        return m_browsing;
-    m_browsing = m_browser.browse(QByteArray(DnsWire::ServiceType));
-    m_pollTimer.start();
+        return;
     m_started = true;
-    return m_browsing;
+    startBrowsing();
+    m_pollTimer.start();
+}
+
+void BonjourDiscovery::startBrowsing()
+{
+    if (!m_browser || m_browser->isActive())
+        m_browser = std::make_unique<BonjourBrowser>();
+    connect(m_browser.get(), &BonjourBrowser::found, this, &BonjourDiscovery::bonjourServiceFound);
+    connect(m_browser.get(), &BonjourBrowser::lost, this, &BonjourDiscovery::bonjourServiceLost);
+    connect(m_browser.get(), &BonjourBrowser::error, this, &BonjourDiscovery::browseFailed);
+    if (m_browser->browse(QByteArray(DnsWire::ServiceType)))
+        m_browseRetry = Retry();
+    else
+        browseFailed(DnsServiceError::NotInitialized);
+}
+
+void BonjourDiscovery::browseFailed(DNSServiceErrorType error)
+{
+    const int pause = nextPause(m_browseRetry);
+    emit problem(tr("Looking for units on the network failed: %1. Trying again in %2 s.")
+                     .arg(DnsServiceError::text(error))
+                     .arg(pause / 1000));
+    QTimer::singleShot(pause, this, [this] { startBrowsing(); });
+}
+
+int BonjourDiscovery::nextPause(Retry &retry)
+{
+    retry.pauseMs = retryPause(retry.failures);
+    ++retry.failures;
+    retry.since.start();
+    return retry.pauseMs;
 }
 
 int BonjourDiscovery::indexOf(const BonjourDevice &device) const
@@ -45,18 +69,47 @@ int BonjourDiscovery::indexOf(const BonjourDevice &device) const
     return -1;
 }
 
-void BonjourDiscovery::startQuery(const BonjourDevice &device)
+void BonjourDiscovery::startQuery(const QByteArray &serviceName)
 {
-    if (BonjourQuery *open = m_openQueries.take(device.serviceName))
-        delete open;
+    BonjourDevice device;
+    for (const BonjourInfo *info : qAsConst(m_devices)) {
+        if (info->device.serviceName == serviceName)
+            device = info->device;
+    }
+    if (device.serviceName.isEmpty()) {
+        m_queue.finished(serviceName); // lost while it waited
+        return;
+    }
     auto *query = new BonjourQuery;
     connect(query, &BonjourQuery::error, this, &BonjourDiscovery::bonjourQueryError);
     connect(query, &BonjourQuery::queried, this, &BonjourDiscovery::bonjourQuerySuccess);
     if (!query->query(device)) {
         delete query; // nothing started, so nothing will report back
+        queryFailed(serviceName, DnsServiceError::NotInitialized);
         return;
     }
-    m_openQueries.insert(device.serviceName, query);
+    OpenQuery open;
+    open.query = query;
+    open.age.start();
+    m_openQueries.insert(serviceName, open);
+}
+
+void BonjourDiscovery::endQuery(const QByteArray &serviceName)
+{
+    const OpenQuery open = m_openQueries.take(serviceName);
+    if (open.query)
+        open.query->deleteLater();
+    m_queue.finished(serviceName);
+}
+
+void BonjourDiscovery::queryFailed(const QByteArray &serviceName, DNSServiceErrorType error)
+{
+    Retry &retry = m_retries[serviceName];
+    const int pause = nextPause(retry);
+    m_queue.finished(serviceName);
+    emit problem(tr("Reading the details of \"%1\" failed: %2. Trying again in %3 s.")
+                     .arg(QString::fromUtf8(serviceName), DnsServiceError::text(error))
+                     .arg(pause / 1000));
 }
 
 void BonjourDiscovery::bonjourServiceFound(BonjourDevice device)
@@ -64,7 +117,7 @@ void BonjourDiscovery::bonjourServiceFound(BonjourDevice device)
     if (indexOf(device) >= 0)
         return;
     m_devices.append(new BonjourInfo(device, QString()));
-    startQuery(device);
+    m_queue.request(device.serviceName);
 }
 
 void BonjourDiscovery::bonjourServiceLost(BonjourDevice device)
@@ -72,31 +125,29 @@ void BonjourDiscovery::bonjourServiceLost(BonjourDevice device)
     const int index = indexOf(device);
     if (index < 0)
         return;
-    if (BonjourQuery *open = m_openQueries.take(device.serviceName))
-        delete open;
+    endQuery(device.serviceName);
+    m_retries.remove(device.serviceName);
     BonjourInfo *info = m_devices.takeAt(index);
     emit deviceRemoved(*info);
     delete info;
 }
 
-void BonjourDiscovery::finishQuery(const BonjourDevice &device)
+void BonjourDiscovery::bonjourQueryError(BonjourDevice device, DNSServiceErrorType error)
 {
-    QObject *query = sender();
-    if (!query)
-        return;
-    if (m_openQueries.value(device.serviceName) == query)
-        m_openQueries.remove(device.serviceName);
-    query->deleteLater();
-}
-
-void BonjourDiscovery::bonjourQueryError(BonjourDevice device, DNSServiceErrorType)
-{
-    finishQuery(device);
+    if (m_openQueries.value(device.serviceName).query != sender())
+        return; // a query already given up
+    endQuery(device.serviceName);
+    if (indexOf(device) >= 0)
+        queryFailed(device.serviceName, error);
 }
 
 void BonjourDiscovery::bonjourQuerySuccess(BonjourDevice device, QByteArray data)
 {
-    finishQuery(device);
+    if (m_openQueries.value(device.serviceName).query != sender())
+        return;
+    endQuery(device.serviceName);
+    m_retries.remove(device.serviceName);
+    ++m_readings;
     const int index = indexOf(device);
     if (index < 0)
         return;
@@ -114,6 +165,21 @@ void BonjourDiscovery::bonjourQuerySuccess(BonjourDevice device, QByteArray data
 
 void BonjourDiscovery::bonjourQueryPoll()
 {
-    for (const BonjourInfo *info : qAsConst(m_devices))
-        startQuery(info->device);
+    // Open queries that never answered have failed; the others are waited for.
+    const QList<QByteArray> open = m_openQueries.keys();
+    for (const QByteArray &name : open) {
+        if (m_openQueries.value(name).age.elapsed() >= m_queryTimeout) {
+            endQuery(name);
+            queryFailed(name, DnsServiceError::Timeout);
+        }
+    }
+    for (const BonjourInfo *info : qAsConst(m_devices)) {
+        const QByteArray &name = info->device.serviceName;
+        if (m_queue.contains(name))
+            continue; // still open or waiting: never a second one
+        const auto retry = m_retries.constFind(name);
+        if (retry != m_retries.constEnd() && retry->since.elapsed() < retry->pauseMs)
+            continue;
+        m_queue.request(name);
+    }
 }

@@ -1,36 +1,65 @@
 #pragma once
 // Keeps the list of units that advertise "_corvantide._tcp", with the pairs of
 // each unit's TXT record, re-read every 2 seconds.
+//
+// At scale: each unit has at most one open TXT query, which the poll never
+// cancels (a slow answer is waited for, one that never comes times out); at
+// most MaxOpenQueries queries are open at a time and the rest wait their turn;
+// every failure is reported through problem() and tried again after a
+// growing pause.
 
 #include "bonjourbrowser.h"
 #include "bonjourinfo.h"
+#include "operationqueue.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 class BonjourQuery;
 
 class BonjourDiscovery : public QObject {
     Q_OBJECT
 public:
+    // TXT queries open at a time (measured: see the README's discovery figures).
+    static constexpr int MaxOpenQueries = 16;
+    // A TXT query unanswered this long has failed.
+    static constexpr int QueryTimeoutMs = 10000;
+    // Pauses before a failed operation is tried again: doubling up to the longest.
+    static constexpr int FirstRetryMs = 2000;
+    static constexpr int LongestRetryMs = 32000;
+    // The pause before the next try after `failures` failures in a row (0: the first).
+    static int retryPause(int failures) { return qMin(LongestRetryMs, FirstRetryMs << qMin(failures, 5)); }
+
     explicit BonjourDiscovery(QObject *parent = nullptr);
     ~BonjourDiscovery() override;
 
-    // False when browsing could not start (no DNS-SD daemon, say).
-    bool start();
-    bool isBrowsing() const { return m_browsing; }
+    void start();
+    // True while the browse for units runs; false before start(), while the
+    // daemon is unreachable and between a failure and the next try.
+    bool isBrowsing() const { return m_browser && m_browser->isActive(); }
 
-    // For tests: a shorter re-query interval than 2000 ms.
+    // For tests: a shorter re-query interval than 2000 ms, and other time-outs.
     void setPollIntervalForTesting(int ms) { m_pollTimer.setInterval(ms); }
+    void setQueryTimeoutForTesting(int ms) { m_queryTimeout = ms; }
+    // For benchmarks: another bound on the open TXT queries.
+    void setMaxOpenQueriesForTesting(int count) { m_queue.setCapacity(count); }
+    // For diagnostics and benchmarks.
+    int openQueryCount() const { return m_queue.runningCount(); }
+    int waitingQueryCount() const { return m_queue.waitingCount(); }
+    // TXT readings that arrived since the start.
+    int readingsCompleted() const { return m_readings; }
 
 signals:
     void deviceArrived(const BonjourInfo &info);
     void deviceRemoved(const BonjourInfo &info);
     void deviceUpdated(const BonjourInfo &info);
-    // Browsing ended because the DNS-SD daemon went away; emitted once.
-    void browsingFailed();
+    // Something failed (browsing, or reading a unit's TXT record); `sentence`
+    // says what and when it is tried again.
+    void problem(const QString &sentence);
 
 private slots:
     void bonjourServiceFound(BonjourDevice device);
@@ -40,16 +69,32 @@ private slots:
     void bonjourQueryPoll();
 
 private:
+    struct OpenQuery {
+        QPointer<BonjourQuery> query;
+        QElapsedTimer age;
+    };
+    struct Retry {
+        int failures = 0;
+        QElapsedTimer since;
+        int pauseMs = 0;
+    };
+
     int indexOf(const BonjourDevice &device) const;
-    void startQuery(const BonjourDevice &device);
-    void finishQuery(const BonjourDevice &device);
+    void startBrowsing();
+    void browseFailed(DNSServiceErrorType error);
+    void startQuery(const QByteArray &serviceName);
+    void endQuery(const QByteArray &serviceName);
+    void queryFailed(const QByteArray &serviceName, DNSServiceErrorType error);
+    int nextPause(Retry &retry);
 
     bool m_started = false;
-    bool m_browsing = false;
-    BonjourBrowser m_browser;
+    std::unique_ptr<BonjourBrowser> m_browser;
+    Retry m_browseRetry;
     QList<BonjourInfo *> m_devices;
-    // The one open TXT query of each unit, by service name: a unit that stops
-    // answering must not collect a new open query every poll.
-    QHash<QByteArray, QPointer<BonjourQuery>> m_openQueries;
+    OperationQueue m_queue{MaxOpenQueries};
+    QHash<QByteArray, OpenQuery> m_openQueries;
+    QHash<QByteArray, Retry> m_retries;
     QTimer m_pollTimer;
+    int m_queryTimeout = QueryTimeoutMs;
+    int m_readings = 0;
 };

@@ -1,40 +1,57 @@
 #include "bonjourhostnamelookup.h"
 
+#include "dnsserviceerror.h"
+
+#include <avahi-common/defs.h>
+
 BonjourHostnameLookup::BonjourHostnameLookup(QObject *parent) : BonjourObject(parent) {}
 
 bool BonjourHostnameLookup::lookup(const QString &key, const QString &name)
 {
-    if (serviceRef)
+    if (isActive())
         return false;
     keyName = key;
     hostname = name;
-    DNSServiceRef ref = nullptr;
-    const DNSServiceErrorType err =
-        DNSServiceQueryRecord(&ref, 0, 0, hostname.toUtf8().constData(), kDNSServiceType_A, kDNSServiceClass_IN,
-                              &BonjourHostnameLookup::lookupReply, this);
-    if (err != kDNSServiceErr_NoError || !ref)
+    DNSServiceErrorType failure = 0;
+    AvahiClient *client = engineClient(&failure);
+    if (!client)
         return false;
-    return adoptServiceRef(ref);
+    AvahiRecordBrowser *browser =
+        avahi_record_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, hostname.toUtf8().constData(),
+                                 AVAHI_DNS_CLASS_IN, AVAHI_DNS_TYPE_A, AvahiLookupFlags(0),
+                                 &BonjourHostnameLookup::reply, this);
+    if (!browser)
+        return false;
+    adoptOperation(browser, RecordBrowser);
+    return true;
 }
 
-void DNSSD_API BonjourHostnameLookup::lookupReply(DNSServiceRef, DNSServiceFlags flags, uint32_t,
-                                                  DNSServiceErrorType errorCode, const char *, uint16_t rrtype,
-                                                  uint16_t, uint16_t rdlen, const void *rdata, uint32_t, void *context)
+void BonjourHostnameLookup::reply(AvahiRecordBrowser *browser, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event,
+                                  const char *, uint16_t, uint16_t type, const void *rdata, size_t size,
+                                  AvahiLookupResultFlags, void *context)
 {
     auto *self = static_cast<BonjourHostnameLookup *>(context);
-    if (!(flags & kDNSServiceFlagsAdd))
-        return;
-    if (errorCode != kDNSServiceErr_NoError) {
-        const QString hostname = self->hostname;
+    if (event == AVAHI_BROWSER_FAILURE) {
+        const DNSServiceErrorType code =
+            DnsServiceError::fromAvahi(avahi_client_errno(avahi_record_browser_get_client(browser)));
+        const QString name = self->hostname;
         QMetaObject::invokeMethod(
-            self, [self, hostname, errorCode] { emit self->error(hostname, errorCode); }, Qt::QueuedConnection);
+            self, [self, name, code] { emit self->error(name, code); }, Qt::QueuedConnection);
         return;
     }
-    if (rrtype != kDNSServiceType_A || rdlen != 4 || !rdata)
+    // Only an address that appears counts; one that goes away is no answer.
+    if (event != AVAHI_BROWSER_NEW || type != AVAHI_DNS_TYPE_A || size != 4 || !rdata)
         return;
     const auto *b = static_cast<const unsigned char *>(rdata);
     const QString address = QStringLiteral("%1.%2.%3.%4").arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]);
-    const QString keyName = self->keyName;
+    const QString key = self->keyName;
     QMetaObject::invokeMethod(
-        self, [self, keyName, address] { emit self->lookedUp(keyName, address); }, Qt::QueuedConnection);
+        self, [self, key, address] { emit self->lookedUp(key, address); }, Qt::QueuedConnection);
+}
+
+void BonjourHostnameLookup::operationLost(DNSServiceErrorType code)
+{
+    const QString name = hostname;
+    QMetaObject::invokeMethod(
+        this, [this, name, code] { emit error(name, code); }, Qt::QueuedConnection);
 }

@@ -3,6 +3,8 @@
 
 #include "bonjourobject.h"
 
+#include <avahi-client/lookup.h>
+
 #include <QString>
 
 class BonjourHostnameLookup : public BonjourObject {
@@ -17,10 +19,9 @@ signals:
     void lookedUp(QString keyName, QString address);
 
 private:
-    static void DNSSD_API lookupReply(DNSServiceRef, DNSServiceFlags flags, uint32_t, DNSServiceErrorType errorCode,
-                                      const char *fullName, uint16_t rrtype, uint16_t rrclass, uint16_t rdlen,
-                                      const void *rdata, uint32_t ttl, void *context);
-
+    void operationLost(DNSServiceErrorType error) override;
+    static void reply(AvahiRecordBrowser *browser, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event, const char *,
+                      uint16_t, uint16_t type, const void *rdata, size_t size, AvahiLookupResultFlags, void *context);
     QString keyName;
     QString hostname;
 };

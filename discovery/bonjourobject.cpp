@@ -1,28 +1,29 @@
 #include "bonjourobject.h"
 
+#include "dnssdengine.h"
+#include "dnsserviceerror.h"
+
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSocketNotifier>
+#include <avahi-client/lookup.h>
 
 namespace {
 QMutex engineMutex;
 int liveObjects = 0;
 int startCount = 0;
-bool running = false;
+int operations = 0;
 
-// With Avahi's library the engine is the system's avahi-daemon, reached per
-// reference over D-Bus: starting and stopping only track that the process
-// is using it. Replies are read from each reference's socket on the owner's
-// thread, so no engine thread calls into the wrappers.
+// The engine is one client connection to the daemon on this thread's event
+// loop; replies arrive as its callbacks, on this thread, no other involved.
 void startEngine()
 {
     ++startCount;
-    running = true;
+    DnsSdEngine::start();
 }
 
 void stopEngine()
 {
-    running = false;
+    DnsSdEngine::stop();
 }
 } // namespace
 
@@ -36,12 +37,7 @@ BonjourObject::BonjourObject(QObject *parent) : QObject(parent)
 
 BonjourObject::~BonjourObject()
 {
-    delete m_notifier;
-    m_notifier = nullptr;
-    if (serviceRef) {
-        DNSServiceRefDeallocate(serviceRef);
-        serviceRef = nullptr;
-    }
+    freeOperation();
     QMutexLocker lock(&engineMutex);
     if (liveObjects > 0 && --liveObjects == 0)
         stopEngine();
@@ -62,29 +58,67 @@ int BonjourObject::engineStarts()
 bool BonjourObject::engineRunning()
 {
     QMutexLocker lock(&engineMutex);
-    return running;
+    return DnsSdEngine::instance() != nullptr;
 }
 
-bool BonjourObject::adoptServiceRef(DNSServiceRef ref)
+int BonjourObject::openOperations()
 {
-    const int fd = DNSServiceRefSockFD(ref);
-    if (fd < 0) {
-        DNSServiceRefDeallocate(ref);
-        return false;
+    return operations;
+}
+
+AvahiClient *BonjourObject::engineClient(DNSServiceErrorType *error)
+{
+    DnsSdEngine *engine = DnsSdEngine::instance();
+    if (!engine) {
+        *error = DnsServiceError::NotInitialized;
+        return nullptr;
     }
-    serviceRef = ref;
-    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &BonjourObject::socketReadyToRead);
-    return true;
+    int avahiError = 0;
+    AvahiClient *client = engine->client(&avahiError);
+    if (!client)
+        *error = DnsServiceError::fromAvahi(avahiError);
+    return client;
 }
 
-void BonjourObject::socketReadyToRead()
+void BonjourObject::adoptOperation(void *handle, OperationKind kind)
 {
-    if (!serviceRef)
+    m_operation = handle;
+    m_kind = kind;
+    ++operations;
+    if (DnsSdEngine *engine = DnsSdEngine::instance()) {
+        m_lostWatch = connect(engine, &DnsSdEngine::connectionLost, this, [this](int error) {
+            freeOperation();
+            operationLost(DnsServiceError::fromAvahi(error));
+        });
+    }
+}
+
+void BonjourObject::operationLost(DNSServiceErrorType) {}
+
+QByteArray BonjourObject::absoluteName(const char *name)
+{
+    QByteArray text(name ? name : "");
+    if (!text.endsWith('.'))
+        text += '.';
+    return text;
+}
+
+void BonjourObject::freeOperation()
+{
+    disconnect(m_lostWatch);
+    if (!m_operation)
         return;
-    if (DNSServiceProcessResult(serviceRef) != kDNSServiceErr_NoError && m_notifier) {
-        // The daemon went away: stop spinning on a socket that stays readable.
-        m_notifier->setEnabled(false);
-        emit failed();
+    switch (m_kind) {
+    case ServiceBrowser:
+        avahi_service_browser_free(static_cast<AvahiServiceBrowser *>(m_operation));
+        break;
+    case ServiceResolver:
+        avahi_service_resolver_free(static_cast<AvahiServiceResolver *>(m_operation));
+        break;
+    case RecordBrowser:
+        avahi_record_browser_free(static_cast<AvahiRecordBrowser *>(m_operation));
+        break;
     }
+    m_operation = nullptr;
+    --operations;
 }

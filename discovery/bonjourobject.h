@@ -1,13 +1,12 @@
 #pragma once
-// Base of the DNS-SD wrappers: owns the one service reference of the
-// wrapper's operation and keeps the process-wide DNS-SD engine running while
-// any wrapper exists.
+// Base of the DNS-SD wrappers: owns the one DNS-SD operation of the wrapper
+// and keeps the process-wide DNS-SD engine running while any wrapper exists.
+
+#include "bonjourdevice.h"
 
 #include <QObject>
 
-#include <dns_sd.h>
-
-class QSocketNotifier;
+struct AvahiClient;
 
 class BonjourObject : public QObject {
     Q_OBJECT
@@ -15,29 +14,32 @@ public:
     explicit BonjourObject(QObject *parent = nullptr);
     ~BonjourObject() override;
 
-    bool isActive() const { return serviceRef != nullptr; }
+    bool isActive() const { return m_operation != nullptr; }
 
-    // Process-wide facts, for diagnostics and tests.
+    // Process-wide facts, for diagnostics, tests and benchmarks.
     static int liveCount();
     static int engineStarts();
     static bool engineRunning();
-
-signals:
-    // The daemon went away or refused the operation: no more replies will come.
-    void failed();
+    // DNS-SD operations open now in the process.
+    static int openOperations();
 
 protected:
-    // Takes ownership of a reference whose operation has just started and
-    // watches its socket, so that replies are processed on this object's thread.
-    // False (the reference freed) when it has no socket to watch: no reply
-    // could ever arrive.
-    bool adoptServiceRef(DNSServiceRef ref);
+    enum OperationKind { ServiceBrowser, ServiceResolver, RecordBrowser };
 
-    DNSServiceRef serviceRef = nullptr;
-
-protected slots:
-    void socketReadyToRead();
+    // The engine's connection to the daemon; null, with the code in *error,
+    // when the daemon cannot be reached.
+    AvahiClient *engineClient(DNSServiceErrorType *error);
+    // Takes the handle of an operation that has just started.
+    void adoptOperation(void *handle, OperationKind kind);
+    // A name as DNS-SD writes it, with its closing dot ("local.").
+    static QByteArray absoluteName(const char *name);
+    // The daemon connection broke and the operation ended with it.
+    virtual void operationLost(DNSServiceErrorType error);
 
 private:
-    QSocketNotifier *m_notifier = nullptr;
+    void freeOperation();
+
+    void *m_operation = nullptr;
+    OperationKind m_kind = ServiceBrowser;
+    QMetaObject::Connection m_lostWatch;
 };

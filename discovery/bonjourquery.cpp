@@ -1,38 +1,60 @@
 #include "bonjourquery.h"
 
+#include "dnsserviceerror.h"
+
+#include <avahi-common/defs.h>
+#include <avahi-common/domain.h>
+
 BonjourQuery::BonjourQuery(QObject *parent) : BonjourObject(parent) {}
 
 bool BonjourQuery::query(const BonjourDevice &target)
 {
-    if (serviceRef)
+    if (isActive())
         return false;
     device = target;
-    char fullName[kDNSServiceMaxDomainName];
-    if (DNSServiceConstructFullName(fullName, device.serviceName.constData(), device.registeredType.constData(),
-                                    device.replyDomain.constData())
+    char fullName[AVAHI_DOMAIN_NAME_MAX];
+    if (avahi_service_name_join(fullName, sizeof fullName, device.serviceName.constData(),
+                                device.registeredType.constData(), device.replyDomain.constData())
         != 0)
         return false;
-    DNSServiceRef ref = nullptr;
-    const DNSServiceErrorType err = DNSServiceQueryRecord(&ref, 0, 0, fullName, kDNSServiceType_TXT,
-                                                          kDNSServiceClass_IN, &BonjourQuery::queryReply, this);
-    if (err != kDNSServiceErr_NoError || !ref)
+    DNSServiceErrorType failure = 0;
+    AvahiClient *client = engineClient(&failure);
+    if (!client)
         return false;
-    return adoptServiceRef(ref);
+    AvahiRecordBrowser *browser =
+        avahi_record_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, fullName, AVAHI_DNS_CLASS_IN,
+                                 AVAHI_DNS_TYPE_TXT, AvahiLookupFlags(0), &BonjourQuery::reply, this);
+    if (!browser)
+        return false;
+    adoptOperation(browser, RecordBrowser);
+    return true;
 }
 
-void DNSSD_API BonjourQuery::queryReply(DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType errorCode,
-                                        const char *, uint16_t, uint16_t, uint16_t rdlen, const void *rdata, uint32_t,
-                                        void *context)
+void BonjourQuery::reply(AvahiRecordBrowser *browser, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event,
+                         const char *, uint16_t, uint16_t, const void *rdata, size_t size, AvahiLookupResultFlags,
+                         void *context)
 {
     auto *self = static_cast<BonjourQuery *>(context);
     const BonjourDevice device = self->device;
-    if (errorCode != kDNSServiceErr_NoError) {
+    if (event == AVAHI_BROWSER_FAILURE) {
+        const DNSServiceErrorType code =
+            DnsServiceError::fromAvahi(avahi_client_errno(avahi_record_browser_get_client(browser)));
         QMetaObject::invokeMethod(
-            self, [self, device, errorCode] { emit self->error(device, errorCode); }, Qt::QueuedConnection);
+            self, [self, device, code] { emit self->error(device, code); }, Qt::QueuedConnection);
         return;
     }
-    // The library may reuse its buffer once this returns: keep a copy.
-    const QByteArray data = rdata ? QByteArray(static_cast<const char *>(rdata), rdlen) : QByteArray();
+    // A record that appears and one that goes away are both delivered.
+    if (event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE)
+        return;
+    // The library reuses its buffer once this returns: keep a copy.
+    const QByteArray data = rdata ? QByteArray(static_cast<const char *>(rdata), int(size)) : QByteArray();
     QMetaObject::invokeMethod(
         self, [self, device, data] { emit self->queried(device, data); }, Qt::QueuedConnection);
+}
+
+void BonjourQuery::operationLost(DNSServiceErrorType code)
+{
+    const BonjourDevice lostDevice = device;
+    QMetaObject::invokeMethod(
+        this, [this, lostDevice, code] { emit error(lostDevice, code); }, Qt::QueuedConnection);
 }

@@ -4,6 +4,8 @@
 #include "bonjourdevice.h"
 #include "bonjourobject.h"
 
+#include <avahi-client/lookup.h>
+
 class BonjourQuery : public BonjourObject {
     Q_OBJECT
 public:
@@ -16,9 +18,8 @@ signals:
     void queried(BonjourDevice device, QByteArray data);
 
 private:
-    static void DNSSD_API queryReply(DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType errorCode,
-                                     const char *fullName, uint16_t rrtype, uint16_t rrclass, uint16_t rdlen,
-                                     const void *rdata, uint32_t ttl, void *context);
-
+    void operationLost(DNSServiceErrorType error) override;
+    static void reply(AvahiRecordBrowser *browser, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event, const char *,
+                      uint16_t, uint16_t, const void *rdata, size_t size, AvahiLookupResultFlags, void *context);
     BonjourDevice device;
 };

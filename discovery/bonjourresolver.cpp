@@ -1,37 +1,49 @@
 #include "bonjourresolver.h"
 
-#include <arpa/inet.h>
+#include "dnsserviceerror.h"
 
 BonjourResolver::BonjourResolver(QObject *parent) : BonjourObject(parent) {}
 
 bool BonjourResolver::resolve(const BonjourDevice &target)
 {
-    if (serviceRef)
+    if (isActive())
         return false;
     device = target;
-    DNSServiceRef ref = nullptr;
-    const DNSServiceErrorType err = DNSServiceResolve(&ref, 0, 0, device.serviceName.constData(),
-                                                      device.registeredType.constData(),
-                                                      device.replyDomain.constData(), &BonjourResolver::resolveReply,
-                                                      this);
-    if (err != kDNSServiceErr_NoError || !ref)
+    DNSServiceErrorType failure = 0;
+    AvahiClient *client = engineClient(&failure);
+    if (!client)
         return false;
-    return adoptServiceRef(ref);
+    // Only the host name and port: the host's address is looked up on its own.
+    AvahiServiceResolver *resolver = avahi_service_resolver_new(
+        client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, device.serviceName.constData(), device.registeredType.constData(),
+        device.replyDomain.constData(), AVAHI_PROTO_INET, AVAHI_LOOKUP_NO_ADDRESS, &BonjourResolver::reply, this);
+    if (!resolver)
+        return false;
+    adoptOperation(resolver, ServiceResolver);
+    return true;
 }
 
-void DNSSD_API BonjourResolver::resolveReply(DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType errorCode,
-                                             const char *, const char *hostTarget, uint16_t port, uint16_t,
-                                             const unsigned char *, void *context)
+void BonjourResolver::reply(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
+                            const char *, const char *, const char *, const char *hostName, const AvahiAddress *,
+                            uint16_t port, AvahiStringList *, AvahiLookupResultFlags, void *context)
 {
     auto *self = static_cast<BonjourResolver *>(context);
     const BonjourDevice device = self->device;
-    if (errorCode != kDNSServiceErr_NoError) {
+    if (event != AVAHI_RESOLVER_FOUND) {
+        const DNSServiceErrorType code =
+            DnsServiceError::fromAvahi(avahi_client_errno(avahi_service_resolver_get_client(resolver)));
         QMetaObject::invokeMethod(
-            self, [self, device, errorCode] { emit self->error(device, errorCode); }, Qt::QueuedConnection);
+            self, [self, device, code] { emit self->error(device, code); }, Qt::QueuedConnection);
         return;
     }
-    const QString host = QString::fromLatin1(hostTarget ? hostTarget : "");
-    const uint16_t hostPort = ntohs(port);
+    const QString host = QString::fromLatin1(absoluteName(hostName));
     QMetaObject::invokeMethod(
-        self, [self, device, host, hostPort] { emit self->resolved(device, host, hostPort); }, Qt::QueuedConnection);
+        self, [self, device, host, port] { emit self->resolved(device, host, port); }, Qt::QueuedConnection);
+}
+
+void BonjourResolver::operationLost(DNSServiceErrorType code)
+{
+    const BonjourDevice lostDevice = device;
+    QMetaObject::invokeMethod(
+        this, [this, lostDevice, code] { emit error(lostDevice, code); }, Qt::QueuedConnection);
 }

@@ -4,6 +4,8 @@
 #include "bonjourdevice.h"
 #include "bonjourobject.h"
 
+#include <avahi-client/lookup.h>
+
 #include <QString>
 
 class BonjourResolver : public BonjourObject {
@@ -18,9 +20,9 @@ signals:
     void resolved(BonjourDevice device, QString host, uint16_t port);
 
 private:
-    static void DNSSD_API resolveReply(DNSServiceRef, DNSServiceFlags, uint32_t, DNSServiceErrorType errorCode,
-                                       const char *fullName, const char *hostTarget, uint16_t port,
-                                       uint16_t txtLen, const unsigned char *txtRecord, void *context);
-
+    void operationLost(DNSServiceErrorType error) override;
+    static void reply(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event, const char *,
+                      const char *, const char *, const char *hostName, const AvahiAddress *, uint16_t port,
+                      AvahiStringList *, AvahiLookupResultFlags, void *context);
     BonjourDevice device;
 };

@@ -1,5 +1,7 @@
 #include "dnsserviceerror.h"
 
+#include <avahi-common/error.h>
+
 QString DnsServiceError::text(DNSServiceErrorType code)
 {
     struct Row {
@@ -7,33 +9,50 @@ QString DnsServiceError::text(DNSServiceErrorType code)
         const char *words;
     };
     static const Row rows[] = {
-        {kDNSServiceErr_NoError, "no error"},
-        {kDNSServiceErr_Unknown, "an unknown error of the DNS-SD service"},
-        {kDNSServiceErr_NoSuchName, "the name does not exist on the network"},
-        {kDNSServiceErr_NoMemory, "the DNS-SD service ran out of memory"},
-        {kDNSServiceErr_BadParam, "the DNS-SD service was asked with a bad parameter"},
-        {kDNSServiceErr_BadReference, "the DNS-SD request is no longer valid"},
-        {kDNSServiceErr_BadState, "the DNS-SD service is in the wrong state for the request"},
-        {kDNSServiceErr_BadFlags, "the DNS-SD service was asked with bad flags"},
-        {kDNSServiceErr_Unsupported, "the DNS-SD service does not support the request"},
-        {kDNSServiceErr_NotInitialized, "the DNS-SD service is not running"},
-        {kDNSServiceErr_AlreadyRegistered, "the name is already registered"},
-        {kDNSServiceErr_NameConflict, "another device uses the same name"},
-        {kDNSServiceErr_Invalid, "the DNS-SD service reported an invalid answer"},
-        {kDNSServiceErr_Firewall, "a firewall blocks DNS-SD"},
-        {kDNSServiceErr_Incompatible, "the DNS-SD library does not match the running service"},
-        {kDNSServiceErr_BadInterfaceIndex, "the network interface does not exist"},
-        {kDNSServiceErr_Refused, "the DNS-SD service refused the request"},
-        {kDNSServiceErr_NoSuchRecord, "the unit did not publish the record asked for"},
-        {kDNSServiceErr_NoAuth, "the DNS-SD service refused the request for lack of authorisation"},
-        {kDNSServiceErr_NoSuchKey, "the key does not exist"},
-        {kDNSServiceErr_NATTraversal, "address translation on the network failed"},
-        {kDNSServiceErr_DoubleNAT, "the network translates addresses twice"},
-        {kDNSServiceErr_BadTime, "the clocks disagree"},
+        {NoError, "no error"},
+        {Unknown, "an unknown error of the DNS-SD service"},
+        {NoSuchName, "the name does not exist on the network"},
+        {NoMemory, "the DNS-SD service ran out of memory"},
+        {BadParam, "the DNS-SD service was asked with a bad parameter"},
+        {BadReference, "the DNS-SD request is no longer valid"},
+        {BadState, "the DNS-SD service is in the wrong state for the request"},
+        {Unsupported, "the DNS-SD service does not support the request"},
+        {NotInitialized, "the DNS-SD service is not running or cannot be reached"},
+        {Invalid, "the DNS-SD service reported an invalid answer"},
+        {Refused, "the DNS-SD service refused the request"},
+        {NoSuchRecord, "the unit did not publish the record asked for"},
+        {Timeout, "no answer came in time"},
     };
     for (const Row &row : rows) {
         if (row.code == code)
             return QString::fromLatin1(row.words);
     }
     return QStringLiteral("DNS-SD error %1").arg(code);
+}
+
+DNSServiceErrorType DnsServiceError::fromAvahi(int avahiError)
+{
+    switch (avahiError) {
+    case AVAHI_OK: return NoError;
+    case AVAHI_ERR_TIMEOUT: return Timeout;
+    case AVAHI_ERR_NOT_FOUND: return NoSuchName;
+    case AVAHI_ERR_NO_MEMORY: return NoMemory;
+    case AVAHI_ERR_INVALID_HOST_NAME:
+    case AVAHI_ERR_INVALID_DOMAIN_NAME:
+    case AVAHI_ERR_INVALID_SERVICE_NAME:
+    case AVAHI_ERR_INVALID_SERVICE_TYPE:
+    case AVAHI_ERR_INVALID_RECORD:
+    case AVAHI_ERR_INVALID_ARGUMENT: return BadParam;
+    case AVAHI_ERR_BAD_STATE: return BadState;
+    case AVAHI_ERR_NOT_SUPPORTED: return Unsupported;
+    case AVAHI_ERR_NO_DAEMON:
+    case AVAHI_ERR_DISCONNECTED:
+    case AVAHI_ERR_DBUS_ERROR: return NotInitialized;
+    case AVAHI_ERR_ACCESS_DENIED:
+    case AVAHI_ERR_NOT_PERMITTED:
+    case AVAHI_ERR_TOO_MANY_CLIENTS:
+    case AVAHI_ERR_TOO_MANY_OBJECTS: return Refused;
+    case AVAHI_ERR_INVALID_OBJECT: return BadReference;
+    default: return Unknown;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// DNS-SD error codes in words, for the sentences that reach the user.
+// DNS-SD error codes (the numbers of the DNS-SD programming interface) and
+// their words, for the sentences that reach the user.
 
 #include "bonjourdevice.h"
 
@@ -7,7 +8,25 @@
 
 class DnsServiceError {
 public:
-    // "the name does not exist", "the DNS-SD service is not running", ...;
+    enum Code : DNSServiceErrorType {
+        NoError = 0,
+        Unknown = -65537,
+        NoSuchName = -65538,
+        NoMemory = -65539,
+        BadParam = -65540,
+        BadReference = -65541,
+        BadState = -65542,
+        Unsupported = -65544,
+        NotInitialized = -65545,
+        Invalid = -65549,
+        Refused = -65553,
+        NoSuchRecord = -65554,
+        Timeout = -65568,
+    };
+
+    // "the name does not exist on the network", "no answer came in time", ...;
     // a code not in the table is given with its number.
     static QString text(DNSServiceErrorType code);
+    // The code for an error of the DNS-SD daemon's client library.
+    static DNSServiceErrorType fromAvahi(int avahiError);
 };

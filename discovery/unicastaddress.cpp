@@ -21,9 +21,17 @@ QString UnicastAddress::refusal(const QHostAddress &address)
     // reach every host there.
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
-            const QHostAddress broadcast = entry.broadcast();
-            if (broadcast.protocol() == QAbstractSocket::IPv4Protocol && broadcast.toIPv4Address() == value
-                && entry.prefixLength() < 31) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol || entry.prefixLength() < 0
+                || entry.prefixLength() >= 31)
+                continue;
+            // The one the interface reports, or else the top of its network.
+            const quint32 hostBits = 0xFFFFFFFFu >> entry.prefixLength();
+            const QHostAddress reported = entry.broadcast();
+            const bool isReported = reported.protocol() == QAbstractSocket::IPv4Protocol
+                                    && reported.toIPv4Address() == value;
+            const bool isTop = (interface.flags() & QNetworkInterface::CanBroadcast)
+                               && value == (entry.ip().toIPv4Address() | hostBits);
+            if (isReported || isTop) {
                 return QStringLiteral("%1 is the broadcast address of the network on %2, not the address of one unit.")
                     .arg(text, interface.humanReadableName());
             }

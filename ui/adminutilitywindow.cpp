@@ -120,9 +120,18 @@ AdminUtilityWindow::AdminUtilityWindow(QWidget *parent)
     connect(m_discovery, &BonjourDiscovery::deviceArrived, this, &AdminUtilityWindow::onBonjourDeviceAdded);
     connect(m_discovery, &BonjourDiscovery::deviceRemoved, this, &AdminUtilityWindow::onBonjourDeviceRemoved);
     connect(m_discovery, &BonjourDiscovery::deviceUpdated, this, &AdminUtilityWindow::onBonjourDeviceUpdated);
-    connect(m_discovery, &BonjourDiscovery::browsingFailed, this, [this] {
-        addNotice(tr("Network discovery stopped: the DNS-SD service (avahi-daemon) went away. Units found so far "
-                     "stay; add others by their IP address."));
+    connect(m_discovery, &BonjourDiscovery::problem, this, [this] {
+        // A unit whose details could not be read is retried quietly; only the
+        // loss of browsing itself is the user's concern.
+        if (m_discovery->isBrowsing() || m_discoveryNoticeShown)
+            return;
+        m_discoveryNoticeShown = true;
+        if (m_discoveryEverBrowsed)
+            addNotice(tr("Network discovery stopped: the DNS-SD service (avahi-daemon) went away. Units found so "
+                         "far stay; add others by their IP address."));
+        else
+            addNotice(tr("Network discovery is not available: the DNS-SD service (avahi-daemon) is not running. "
+                         "Add units by their IP address."));
     });
     connect(m_gallery, &VisibleDevicesWidget::addByIpClicked, this, &AdminUtilityWindow::onAddByIpClicked);
     connect(m_gallery, &VisibleDevicesWidget::requestFirmwareUpdate, this, &AdminUtilityWindow::updateFirmware);
@@ -338,9 +347,8 @@ void AdminUtilityWindow::postShowStartup()
         family->start();
     }
 
-    if (!m_discovery->start())
-        addNotice(tr("Network discovery is not available: the DNS-SD service (avahi-daemon) is not running. Add "
-                     "units by their IP address."));
+    m_discovery->start();
+    m_discoveryEverBrowsed = m_discovery->isBrowsing();
 
     // The dialog's widget waits until the dialog is first asked for.
     const QList<QHostAddress> pending = m_pendingAddresses;

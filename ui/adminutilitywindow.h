@@ -91,6 +91,10 @@ private:
     VisibleDevicesWidget *m_gallery = nullptr;
     QWidget *m_listView = nullptr;
     BonjourDiscovery *m_discovery;
+    // Discovery's trouble is told once: "not available" when it never ran,
+    // "stopped" when the daemon went away later; it keeps trying either way.
+    bool m_discoveryEverBrowsed = false;
+    bool m_discoveryNoticeShown = false;
     QList<ProductFamily *> m_families;
     AddByIpAddressController *m_addByIpController = nullptr;
     AddByIpAddressWidget *m_addByIpWidget = nullptr;

@@ -2,13 +2,27 @@
 
 #include "dnswire.h"
 
+#include <QSocketNotifier>
 #include <arpa/inet.h>
 
-UnitServiceRegistration::UnitServiceRegistration(QObject *parent) : BonjourObject(parent) {}
+UnitServiceRegistration::UnitServiceRegistration(QObject *parent) : QObject(parent)
+{
+    // The dns_sd.h library prints a banner on first use; the emulator's log
+    // has no use for it.
+    if (qEnvironmentVariableIsEmpty("AVAHI_COMPAT_NOWARN"))
+        qputenv("AVAHI_COMPAT_NOWARN", "1");
+}
+
+UnitServiceRegistration::~UnitServiceRegistration()
+{
+    delete m_notifier;
+    if (m_ref)
+        DNSServiceRefDeallocate(m_ref);
+}
 
 bool UnitServiceRegistration::registerService(const UnitServiceInfo &service)
 {
-    if (serviceRef)
+    if (m_ref)
         return false;
     const QByteArray name = DnsWire::cutLabel(service.instanceName.toUtf8());
     const QByteArray txt = service.txtRecord();
@@ -18,15 +32,30 @@ bool UnitServiceRegistration::registerService(const UnitServiceInfo &service)
                            uint16_t(txt.size()), txt.constData(), &UnitServiceRegistration::registerReply, this);
     if (err != kDNSServiceErr_NoError || !ref)
         return false;
-    return adoptServiceRef(ref);
+    const int fd = DNSServiceRefSockFD(ref);
+    if (fd < 0) {
+        DNSServiceRefDeallocate(ref);
+        return false;
+    }
+    m_ref = ref;
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &UnitServiceRegistration::readReplies);
+    return true;
+}
+
+void UnitServiceRegistration::readReplies()
+{
+    // A daemon that went away leaves the socket readable for ever: stop watching.
+    if (DNSServiceProcessResult(m_ref) != kDNSServiceErr_NoError)
+        m_notifier->setEnabled(false);
 }
 
 bool UnitServiceRegistration::updateTxt(const UnitServiceInfo &service)
 {
-    if (!serviceRef)
+    if (!m_ref)
         return false;
     const QByteArray txt = service.txtRecord();
-    return DNSServiceUpdateRecord(serviceRef, nullptr, 0, uint16_t(txt.size()), txt.constData(), 0)
+    return DNSServiceUpdateRecord(m_ref, nullptr, 0, uint16_t(txt.size()), txt.constData(), 0)
            == kDNSServiceErr_NoError;
 }
 

@@ -1,4 +1,5 @@
 #include "bonjourdiscovery.h"
+#include "bonjourinfo.h"
 #include "devicelist.h"
 #include "tessaryconnection.h"
 #include "tessaryfamily.h"
@@ -9,6 +10,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 
 // A unit published through the real DNS-SD daemon travels from discovery
 // through the family into the device list, and its connection resolves the
@@ -19,6 +21,7 @@ class tst_DiscoveryToDeviceList : public QObject {
 private slots:
     void init() { TESSARY_REQUIRE_NETNS(); }
     void publishedUnitReachesListAndConnects();
+    void unitThatCannotBeResolvedIsReportedAndTriedAgain();
 };
 
 void tst_DiscoveryToDeviceList::publishedUnitReachesListAndConnects()
@@ -75,6 +78,25 @@ void tst_DiscoveryToDeviceList::publishedUnitReachesListAndConnects()
     connection.reset();
     unit.reset();
     QTRY_COMPARE_WITH_TIMEOUT(list.count(), 0, 15000);
+}
+
+// A unit that went away before its card opened: resolving it fails, the
+// connection says why and tries again later.
+void tst_DiscoveryToDeviceList::unitThatCannotBeResolvedIsReportedAndTriedAgain()
+{
+    TessaryFamily family;
+    BonjourInfo info(BonjourDevice("Gone Away", "_corvantide._tcp.", "local."), QString());
+    info.txtRecord.insert("class", "Tessary");
+    info.txtRecord.insert("name", "Corvantide Tessary 16");
+    QVERIFY(family.networkDeviceFound(info));
+    std::unique_ptr<TessaryConnection> c(family.devices().front()->createConnection());
+    QSignalSpy unreachable(c.get(), &TessaryConnection::unreachableSignal);
+    QVERIFY(unreachable.wait(15000));
+    QCOMPARE(unreachable.at(0).at(0).toString(), QString("Could not resolve the unit \"Gone Away\": no answer came in time."));
+    QVERIFY(!c->isConnected());
+    // Tried again after its pause, and said again.
+    QVERIFY(unreachable.wait(15000));
+    QCOMPARE(unreachable.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_DiscoveryToDeviceList)

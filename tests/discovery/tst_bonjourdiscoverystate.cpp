@@ -8,6 +8,10 @@ class tst_BonjourDiscoveryState : public QObject {
     Q_OBJECT
 
 private slots:
+    // No DNS-SD daemon is reachable here, and none may be: the operations
+    // fail at their start, as they do on a machine without one.
+    void initTestCase() { qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tessary-test-bus"); }
+    void failuresAreReportedAndTriedAgainLater();
     void readingsAnnounceThenUpdate_data();
     void readingsAnnounceThenUpdate();
     void sameNameTwiceIsOneRecordAndFirstLostRemovesIt();
@@ -41,6 +45,33 @@ void reading(BonjourDiscovery &d, const BonjourDevice &device, const QByteArray 
     QMetaObject::invokeMethod(&d, "bonjourQuerySuccess", Q_ARG(BonjourDevice, device), Q_ARG(QByteArray, data));
 }
 } // namespace
+
+void tst_BonjourDiscoveryState::failuresAreReportedAndTriedAgainLater()
+{
+    BonjourDiscovery discovery;
+    discovery.setPollIntervalForTesting(50);
+    QSignalSpy problems(&discovery, &BonjourDiscovery::problem);
+    discovery.start();
+    QCOMPARE(problems.count(), 1);
+    QCOMPARE(problems.at(0).at(0).toString(),
+             QString("Looking for units on the network failed: the DNS-SD service is not running or cannot be "
+                     "reached. Trying again in 2 s."));
+    found(discovery, unit);
+    QCOMPARE(problems.count(), 2);
+    QCOMPARE(problems.at(1).at(0).toString(),
+             QString("Reading the details of \"Gallery Unit\" failed: the DNS-SD service is not running or cannot "
+                     "be reached. Trying again in 2 s."));
+    // The poll leaves the unit alone during its pause, then tries again, with
+    // a longer pause after each failure; so does browsing.
+    QTest::qWait(500);
+    QCOMPARE(problems.count(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(problems.count() >= 4, 5000);
+    QStringList later;
+    for (int i = 2; i < problems.count(); ++i)
+        later << problems.at(i).at(0).toString();
+    QVERIFY2(later.filter("Looking for units").join("|").endsWith("Trying again in 4 s."), qPrintable(later.join("|")));
+    QVERIFY2(later.filter("Gallery Unit").first().endsWith("Trying again in 4 s."), qPrintable(later.join("|")));
+}
 
 void tst_BonjourDiscoveryState::readingsAnnounceThenUpdate_data()
 {

@@ -5,8 +5,10 @@
 #include "bonjourinfoquery.h"
 #include "bonjourresolver.h"
 #include "devicelist.h"
+#include "dnsserviceerror.h"
 #include "labelsetfile.h"
 #include "networkconnection.h"
+#include "operationqueue.h"
 #include "tessaryfamily.h"
 #include "tessarymodel.h"
 #include "unitsession.h"
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QTextStream>
 #include <QTimer>
 
@@ -342,21 +345,74 @@ CtlResult runDiscover(int timeoutMs, bool json)
     QObject::connect(&family, &ProductFamilyBase::deviceArrived, &list, &DeviceList::onDeviceAdded);
     QObject::connect(&family, &ProductFamilyBase::deviceRemoved, &list, &DeviceList::onDeviceRemoved);
 
-    // Each unit's address, by service name, as its resolution and host lookup report it.
+    // Every failure is said on standard error, once, as it happens.
+    QSet<QString> warned;
+    const auto warn = [&warned](const QString &sentence) {
+        if (warned.contains(sentence))
+            return;
+        warned.insert(sentence);
+        QTextStream err(stderr);
+        err << "tessaryctl: " << sentence << "\n";
+    };
+    QObject::connect(&discovery, &BonjourDiscovery::problem, &family, warn);
+
+    // Each unit's address, by service name, as its resolution and host lookup
+    // report it; a bounded number resolve at a time, and a failed one is tried
+    // again after a growing pause.
     QObject resolvers;
     QMap<QByteArray, QString> addresses;
+    QMap<QByteArray, BonjourDevice> devices;
+    QMap<QByteArray, int> failures;
+    OperationQueue queue(BonjourDiscovery::MaxOpenQueries);
+    const auto retryLater = [&](const QByteArray &name, const QString &why) {
+        const int pause = BonjourDiscovery::retryPause(failures[name]++);
+        warn(QStringLiteral("Finding the address of \"%1\" failed: %2. Trying again in %3 s.")
+                 .arg(QString::fromUtf8(name), why)
+                 .arg(pause / 1000));
+        QTimer::singleShot(pause, &resolvers, [&queue, name] { queue.request(name); });
+    };
+    QObject::connect(&queue, &OperationQueue::startRequested, &resolvers, [&](const QByteArray &name) {
+        // One resolver, host lookup and time-out per attempt, gone with it.
+        auto *attempt = new QObject(&resolvers);
+        auto *resolver = new BonjourResolver(attempt);
+        auto *lookup = new BonjourHostnameLookup(attempt);
+        // The first outcome ends the attempt; later ones are ignored.
+        const auto end = [&queue, attempt, name]() -> bool {
+            if (attempt->property("ended").toBool())
+                return false;
+            attempt->setProperty("ended", true);
+            attempt->deleteLater();
+            queue.finished(name);
+            return true;
+        };
+        QObject::connect(resolver, &BonjourResolver::resolved, attempt,
+                         [=, &retryLater](BonjourDevice, QString host, uint16_t) {
+                             if (!lookup->lookup(host, host) && !lookup->isActive() && end())
+                                 retryLater(name, DnsServiceError::text(DnsServiceError::NotInitialized));
+                         });
+        QObject::connect(lookup, &BonjourHostnameLookup::lookedUp, attempt, [=, &addresses](QString, QString address) {
+            if (end())
+                addresses[name] = address;
+        });
+        const auto failed = [=, &retryLater](DNSServiceErrorType e) {
+            if (end())
+                retryLater(name, DnsServiceError::text(e));
+        };
+        QObject::connect(resolver, &BonjourResolver::error, attempt,
+                         [failed](BonjourDevice, DNSServiceErrorType e) { failed(e); });
+        QObject::connect(lookup, &BonjourHostnameLookup::error, attempt,
+                         [failed](QString, DNSServiceErrorType e) { failed(e); });
+        QTimer::singleShot(BonjourDiscovery::QueryTimeoutMs, attempt, [failed] { failed(DnsServiceError::Timeout); });
+        if (!resolver->resolve(devices.value(name)))
+            failed(DnsServiceError::NotInitialized);
+    });
     QObject::connect(&list, &DeviceList::deviceListAdded, &resolvers, [&](VisibleDevice *device) {
         auto *unit = dynamic_cast<VisibleBonjourTessary *>(device);
         if (!unit)
             return;
         const QByteArray serviceName = unit->bonjourInfo().device.serviceName;
-        auto *resolver = new BonjourResolver(&resolvers);
-        auto *lookup = new BonjourHostnameLookup(&resolvers);
-        QObject::connect(resolver, &BonjourResolver::resolved, lookup,
-                         [lookup](BonjourDevice, QString host, uint16_t) { lookup->lookup(host, host); });
-        QObject::connect(lookup, &BonjourHostnameLookup::lookedUp, &resolvers,
-                         [&addresses, serviceName](QString, QString address) { addresses[serviceName] = address; });
-        resolver->resolve(unit->bonjourInfo().device);
+        devices[serviceName] = unit->bonjourInfo().device;
+        queue.request(serviceName);
     });
 
     discovery.start();

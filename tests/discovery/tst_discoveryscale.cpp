@@ -1,0 +1,102 @@
+#include "bonjourdiscovery.h"
+#include "bonjourobject.h"
+#include "dnssdengine.h"
+#include "netnsfixture.h"
+#include "unicastaddress.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QtTest>
+
+// A rack of units published at once through the real DNS-SD daemon, from an
+// emulator process of their own: every unit is listed, each is read again in
+// the following poll rounds, and the process holds one daemon connection and
+// a bounded number of DNS-SD operations, with no failure reported.
+class tst_DiscoveryScale : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TESSARY_REQUIRE_NETNS(); }
+    void broadcastOfTheLocalNetworkIsRefused();
+    void everyUnitIsListedAndKept_data();
+    void everyUnitIsListedAndKept();
+};
+
+// The namespace's own network (a /24 on its veth) is one whose broadcast
+// address this machine knows.
+void tst_DiscoveryScale::broadcastOfTheLocalNetworkIsRefused()
+{
+    const QHostAddress own(QString::fromLatin1(qgetenv("TESSARY_NETNS_ADDRESS")));
+    const quint32 broadcast = own.toIPv4Address() | 0xFF;
+    const QString why = UnicastAddress::refusal(QHostAddress(broadcast));
+    QVERIFY2(why.contains("is the broadcast address of the network on " + qEnvironmentVariable("TESSARY_NETNS_INTERFACE")),
+             qPrintable(why));
+    QCOMPARE(UnicastAddress::refusal(own), QString());
+    QCOMPARE(UnicastAddress::refusal(QHostAddress(broadcast - 1)), QString());
+}
+
+void tst_DiscoveryScale::everyUnitIsListedAndKept_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::newRow("10 units") << 10;
+    QTest::newRow("250 units") << 250;
+}
+
+void tst_DiscoveryScale::everyUnitIsListedAndKept()
+{
+    QFETCH(int, units);
+    BonjourDiscovery discovery;
+    QSet<QByteArray> listed;
+    QStringList problems;
+    int removed = 0;
+    // Units of an earlier row may still be withdrawing: only this row's count.
+    const QByteArray prefix = QString("Scale %1-").arg(units).toUtf8();
+    connect(&discovery, &BonjourDiscovery::deviceArrived, [&](const BonjourInfo &info) {
+        if (info.device.serviceName.startsWith(prefix))
+            listed.insert(info.device.serviceName);
+    });
+    connect(&discovery, &BonjourDiscovery::deviceRemoved, [&](const BonjourInfo &info) {
+        if (info.device.serviceName.startsWith(prefix))
+            ++removed;
+    });
+    connect(&discovery, &BonjourDiscovery::problem, [&](const QString &sentence) { problems << sentence; });
+    discovery.start();
+
+    QStringList args{"--quiet", "--register"};
+    for (int i = 0; i < units; ++i)
+        args << "--unit" << QString("model=16,address=127.0.1.%1,name=Scale %2-%3").arg(i + 1).arg(units).arg(i + 1);
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(qEnvironmentVariable("TESSARY_RUNTIME_DIR") + "/tessary-unit-sim", args);
+    QVERIFY(sim.waitForStarted(5000));
+
+    int mostOperations = 0;
+    const auto sample = [&] { mostOperations = qMax(mostOperations, BonjourObject::openOperations()); };
+    QElapsedTimer clock;
+    clock.start();
+    while (listed.size() < units && clock.elapsed() < 60000) {
+        QTest::qWait(50);
+        sample();
+    }
+    QCOMPARE(listed.size(), units);
+
+    // Every unit is read again: no query is lost to the poll.
+    const int readings = discovery.readingsCompleted();
+    clock.restart();
+    while (discovery.readingsCompleted() < readings + 2 * units && clock.elapsed() < 60000) {
+        QTest::qWait(50);
+        sample();
+    }
+    QVERIFY(discovery.readingsCompleted() >= readings + 2 * units);
+    QCOMPARE(DnsSdEngine::connectionsOpen(), 1);
+    // The browser and at most the bounded number of TXT queries.
+    QVERIFY2(mostOperations <= 1 + BonjourDiscovery::MaxOpenQueries, qPrintable(QString::number(mostOperations)));
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(removed, 0);
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(20000));
+}
+
+QTEST_GUILESS_MAIN(tst_DiscoveryScale)
+#include "tst_discoveryscale.moc"
