@@ -9,6 +9,7 @@
 #include "cardpushbutton.h"
 #include "mainwindowdialog.h"
 #include "mainwindowdialogwidget.h"
+#include "mainwindowmenu.h"
 #include "mainwindowmenucontroller.h"
 #include "secretbutton.h"
 #include "styledlabel.h"
@@ -18,6 +19,8 @@
 #include "windowfooter.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -44,6 +47,7 @@ private slots:
     void buildDetailsOnlyWithShiftDoubleClick_data();
     void buildDetailsOnlyWithShiftDoubleClick();
     void menuButtonAndLinkOpenFindATessary();
+    void aFamilysEntriesMakeAPopUpMenu();
     void listViewSortsFiltersAndOpens();
     void listRowsFollowRemovalsAndRenames();
     void aRackOfUnitsIsCountedNotDotted();
@@ -286,6 +290,48 @@ void tst_AdminUtilityWindow::menuButtonAndLinkOpenFindATessary()
     QVERIFY(menu->isDialogShown());
     QTest::keyClick(menu->dialog()->content(), Qt::Key_Escape);
     QVERIFY(!menu->isDialogShown());
+}
+
+class NoteDialog : public MainWindowDialogWidget {
+public:
+    NoteDialog() { build("OK", "Close"); }
+    int shown = 0;
+    void prepareToShow() override { ++shown; }
+
+protected:
+    void addContent(QVBoxLayout *layout) override { layout->addWidget(new QLabel("A family's own dialog", this)); }
+};
+
+void tst_AdminUtilityWindow::aFamilysEntriesMakeAPopUpMenu()
+{
+    Window w;
+    NoteDialog note;
+    w.updates->menuEntries.append({"Family tools", &note});
+    QTest::mouseClick(w->footer()->leftRegion()->menuButton(), Qt::LeftButton);
+    MainWindowMenuController *controller = w->menuController();
+    QCOMPARE(controller->entryCount(), 2);
+    MainWindowMenu *menu = controller->menu();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles << action->text();
+    QCOMPARE(titles, (QStringList{"Find a Tessary", "Family tools"}));
+    // Above the button, clear of it (the offscreen screen may push it higher).
+    const QPoint button = w->footer()->leftRegion()->menuButton()->mapToGlobal(QPoint(0, 0));
+    QVERIFY(menu->geometry().bottom() + 10 < button.y());
+    menu->actions().at(1)->trigger();
+    QVERIFY(controller->isDialogShown());
+    QCOMPARE(controller->dialog()->titleLabel()->text(), QString("Family tools"));
+    QCOMPARE(note.shown, 1);
+    QTest::mouseClick(note.closeButton(), Qt::LeftButton);
+    QVERIFY(!controller->isDialogShown());
+    QCOMPARE(note.parent(), nullptr); // detached, framed again next time
+    // The link asks for "Find a Tessary" alone.
+    emit w->gallery()->noDeviceLabel()->linkActivated("foo");
+    QCOMPARE(controller->entryCount(), 1);
+    QCOMPARE(controller->dialog()->titleLabel()->text(), QString("Find a Tessary"));
+    controller->closeDialog();
 }
 
 void tst_AdminUtilityWindow::listViewSortsFiltersAndOpens()

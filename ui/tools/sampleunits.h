@@ -7,12 +7,15 @@
 #include "bonjourinfo.h"
 #include "dnswire.h"
 #include "functionaldescription.h"
+#include "imainwindowmenu.h"
 #include "productfamilybase.h"
 #include "tessarymodel.h"
 #include "tessaryxmegafirmware.h"
 #include "visibledevice.h"
 
 #include <QCryptographicHash>
+#include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QString>
 
@@ -92,13 +95,18 @@ public:
     void updateFirmware(VisibleDevice *device, QWidget *) override { requests << "update " + device->name(); }
     QString buildDetails() override { return QStringLiteral("\nSample details\n"); }
     bool handleNativeEvent(void *) override { return false; }
-    void addMenuItems(IMainWindowMenu *) override {}
+    void addMenuItems(IMainWindowMenu *menu) override
+    {
+        for (const auto &entry : qAsConst(menuEntries))
+            menu->addMenuItem(entry.first, entry.second);
+    }
 
     void add(VisibleDevice *device) { emit deviceArrived(device); }
     void remove(VisibleDevice *device) { emit deviceRemoved(device); }
 
     bool allowClose = true;
     QStringList requests;
+    QList<QPair<QString, MainWindowDialogWidget *>> menuEntries;
 };
 
 } // namespace SampleUnits
