@@ -338,9 +338,8 @@ void AdminUtilityWindow::postShowStartup()
         family->start();
     }
 
-    if (!m_discovery->start())
-        addNotice(tr("Network discovery is not available: the DNS-SD service (avahi-daemon) is not running. Add "
-                     "units by their IP address."));
+    if (m_discoveryEnabled && !m_discovery->start())
+        addNotice(discoveryUnavailableNotice());
 
     // The dialog's widget waits until the dialog is first asked for.
     const QList<QHostAddress> pending = m_pendingAddresses;
@@ -350,6 +349,12 @@ void AdminUtilityWindow::postShowStartup()
 
     m_gallery->setFocus();
     emit started();
+}
+
+QString AdminUtilityWindow::discoveryUnavailableNotice()
+{
+    return tr("Network discovery is not available: the DNS-SD service (avahi-daemon) is not running. Add units by "
+              "their IP address.");
 }
 
 void AdminUtilityWindow::addDeviceByAddress(const QHostAddress &address)

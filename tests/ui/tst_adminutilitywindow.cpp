@@ -288,6 +288,13 @@ void tst_AdminUtilityWindow::menuButtonAndLinkOpenFindATessary()
 
     emit w->gallery()->noDeviceLabel()->linkActivated("foo");
     QVERIFY(menu->isDialogShown());
+    // Tab goes round the dialog's own controls.
+    QWidget *start = QApplication::focusWidget();
+    QVERIFY(start && menu->dialog()->isAncestorOf(start));
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(menu->dialog()->isAncestorOf(QApplication::focusWidget()));
+    }
     QTest::keyClick(menu->dialog()->content(), Qt::Key_Escape);
     QVERIFY(!menu->isDialogShown());
 }
