@@ -248,7 +248,9 @@ void tst_AddByIpAddressController::startupAddressesUseTheSamePath()
 
 void tst_AddByIpAddressController::withoutDnsSdTheWindowSaysSoOnce()
 {
-    Window w;
+    if (WindowTest::machineDaemonRuns())
+        QSKIP("this machine runs a DNS-SD daemon; the window would browse its network");
+    Window w(nullptr, true);
     if (w->discovery()->isBrowsing())
         QSKIP("a DNS-SD daemon is reachable here");
     const QStringList notices = w->notices();
