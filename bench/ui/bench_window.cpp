@@ -148,6 +148,7 @@ void rack(int count)
 
     TessaryFamily family;
     AdminUtilityWindow window;
+    window.setDiscoveryEnabled(false); // the units are added by address
     window.addProductFamily(&family);
     window.show();
     spin(50);
