@@ -75,7 +75,7 @@ DeviceListView::DeviceListView(DeviceList *list, QWidget *parent)
     m_view->setStyleSheet(
         QStringLiteral("QTreeView { background: %1; alternate-background-color: %2; color: %3; border: none; "
                        "selection-background-color: %4; selection-color: white; outline: 0; }"
-                       "QTreeView::item { height: 26px; padding-left: 4px; }"
+                       "QTreeView::item { height: 26px; }"
                        "QTreeView::item:selected { background: %4; }"
                        "QTreeView:focus { border: none; }"
                        "QHeaderView::section { background: %5; color: %6; border: none; "
