@@ -63,7 +63,11 @@ public:
     QPixmap cardBadge() const override { return QPixmap(); }
     bool isPriority() const override { return false; }
     bool needsFirmwareUpdate() const override { return true; }
-    QString updateHeadline() const override { return QStringLiteral("This Tessary's software differs from Tessary Setup's."); }
+    QString updateHeadline() const override
+    {
+        return m_available ? QStringLiteral("This Tessary's software differs from Tessary Setup's.")
+                           : QStringLiteral("This Tessary's software was just updated.");
+    }
     bool updateAvailable() const override { return m_available; }
     QString updateVersionText() const override { return QStringLiteral("Version 2.1.1 is ready to install."); }
     DeviceFirmwareUpdater *firmwareUpdater() const override { return nullptr; }
