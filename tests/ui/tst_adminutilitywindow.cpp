@@ -52,6 +52,8 @@ private slots:
     void listRowsFollowRemovalsAndRenames();
     void aRackOfUnitsIsCountedNotDotted();
     void withoutAListViewTheFooterHasNoBar();
+    void deviceChangeMessagesGoToTheFamilies_data();
+    void deviceChangeMessagesGoToTheFamilies();
 };
 
 void tst_AdminUtilityWindow::galleryFollowsTheList_data()
@@ -454,6 +456,47 @@ void tst_AdminUtilityWindow::withoutAListViewTheFooterHasNoBar()
     QVERIFY(!w->listView());
     QCOMPARE(w->pages()->count(), 1);
     QVERIFY(w->footer()->dotsWidget()->isVisible());
+}
+
+class WindowWithNativeEvents : public AdminUtilityWindow {
+public:
+    bool offer(const QByteArray &type, void *message, long *result) { return nativeEvent(type, message, result); }
+};
+
+void tst_AdminUtilityWindow::deviceChangeMessagesGoToTheFamilies_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<unsigned>("code");
+    QTest::addColumn<bool>("familyHandles");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<int>("offered");
+    QTest::newRow("device change, taken") << QByteArray("tessary_device_change") << 0x0219u << true << true << 1;
+    QTest::newRow("device change, declined") << QByteArray("tessary_device_change") << 0x0219u << false << false << 1;
+    QTest::newRow("another code") << QByteArray("tessary_device_change") << 0x0218u << true << false << 0;
+    QTest::newRow("window-system event") << QByteArray("xcb_generic_event_t") << 0x0219u << true << false << 0;
+}
+
+void tst_AdminUtilityWindow::deviceChangeMessagesGoToTheFamilies()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(unsigned, code);
+    QFETCH(bool, familyHandles);
+    QFETCH(bool, handled);
+    QFETCH(int, offered);
+    // One family only, so that nothing else can take the message first.
+    SampleUnits::UpdateFamily family;
+    family.handlesNativeEvents = familyHandles;
+    WindowWithNativeEvents window;
+    window.setDiscoveryEnabled(false);
+    window.addProductFamily(&family);
+    struct {
+        unsigned code;
+        unsigned payload[4];
+    } message{code, {0, 0, 0, 0}};
+    long result = 0;
+    QCOMPARE(window.offer(type, &message, &result), handled);
+    QCOMPARE(result, handled ? 1L : 0L);
+    QCOMPARE(family.nativeEvents, offered);
 }
 
 QTEST_MAIN(tst_AdminUtilityWindow)

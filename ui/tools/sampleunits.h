@@ -98,7 +98,11 @@ public:
     void showControlApp(VisibleDevice *device, QWidget *) override { requests << "app " + device->name(); }
     void updateFirmware(VisibleDevice *device, QWidget *) override { requests << "update " + device->name(); }
     QString buildDetails() override { return QStringLiteral("\nSample details\n"); }
-    bool handleNativeEvent(void *) override { return false; }
+    bool handleNativeEvent(void *) override
+    {
+        ++nativeEvents;
+        return handlesNativeEvents;
+    }
     void addMenuItems(IMainWindowMenu *menu) override
     {
         for (const auto &entry : qAsConst(menuEntries))
@@ -109,6 +113,8 @@ public:
     void remove(VisibleDevice *device) { emit deviceRemoved(device); }
 
     bool allowClose = true;
+    bool handlesNativeEvents = false;
+    int nativeEvents = 0;
     QStringList requests;
     QList<QPair<QString, MainWindowDialogWidget *>> menuEntries;
 };
