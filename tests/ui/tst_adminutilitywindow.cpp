@@ -370,6 +370,20 @@ void tst_AdminUtilityWindow::listViewSortsFiltersAndOpens()
     list->view()->sortByColumn(DeviceListModel::ModelColumn, Qt::DescendingOrder);
     QCOMPARE(names().first(), QString("alpha")); // "Tessary 4" after "Tessary 16"
     QCOMPARE(list->proxy()->index(0, DeviceListModel::FirmwareColumn).data().toString(), QString("2.1.1, current"));
+    QCOMPARE(list->proxy()->index(0, DeviceListModel::ConnectionColumn).data().toString(), QString("By IP address"));
+    // A unit whose firmware is not the package's says so, with the reason on hover.
+    QVERIFY(w.family->networkDeviceFound(SampleUnits::record("Delta", 16, QString(), QString(), false,
+                                                             "01:00:00000000:00000001-02:00:00000000:00000001")));
+    int deltaRow = -1;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        if (list->model()->deviceAt(row)->name() == "Delta")
+            deltaRow = row;
+    }
+    const QModelIndex delta = list->model()->index(deltaRow, DeviceListModel::FirmwareColumn);
+    QCOMPARE(delta.data().toString(), QString("2.1.1, differs"));
+    QVERIFY(delta.data(Qt::ToolTipRole).toString().contains("differs from the firmware package"));
+    QCOMPARE(list->model()->index(delta.row(), DeviceListModel::ConnectionColumn).data().toString(), QString("Network"));
+    QVERIFY(w.family->networkDeviceLost(SampleUnits::record("Delta")));
 
     QTest::keyClicks(list->filterField(), "ARLI");
     QCOMPARE(names(), QStringList{"Charlie"});
