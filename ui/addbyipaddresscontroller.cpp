@@ -2,6 +2,7 @@
 
 #include "addbyipaddresswidget.h"
 #include "bonjourinfoquery.h"
+#include "unicastaddress.h"
 
 #include <QStringList>
 
@@ -24,38 +25,6 @@ void AddByIpAddressController::setWidget(AddByIpAddressWidget *widget)
     widget->setState(AddByIpAddressWidget::Entry);
 }
 
-bool AddByIpAddressController::addressFromText(const QString &text, QHostAddress *address)
-{
-    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    quint32 value = 0;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        bool ok = false;
-        const uint octet = part.toUInt(&ok, 10);
-        if (!ok || octet > 255)
-            return false;
-        value = (value << 8) | octet;
-    }
-    *address = QHostAddress(value);
-    return true;
-}
-
-QString AddByIpAddressController::unusableAddressReason(const QHostAddress &address)
-{
-    if (address.protocol() != QAbstractSocket::IPv4Protocol)
-        return tr("not an IPv4 address");
-    if (address == QHostAddress(QHostAddress::AnyIPv4))
-        return tr("the unspecified address");
-    if (address.isBroadcast())
-        return tr("the broadcast address");
-    if (address.isMulticast())
-        return tr("a multicast address");
-    return QString();
-}
-
 BonjourInfoQuery *AddByIpAddressController::newQuery()
 {
     auto *query = new BonjourInfoQuery;
@@ -71,7 +40,9 @@ void AddByIpAddressController::onAdd()
     m_widget->setState(AddByIpAddressWidget::Searching);
     releaseQuery();
     QHostAddress address;
-    if (!addressFromText(m_widget->ipAddressText(), &address) || !unusableAddressReason(address).isEmpty()) {
+    // Dotted decimal only ("010" is ten, not eight), and one host: nothing is
+    // sent to 0.0.0.0, a broadcast or a multicast address.
+    if (!UnicastAddress::parse(m_widget->ipAddressText(), &address, nullptr)) {
         m_widget->setState(AddByIpAddressWidget::BadAddress);
         return;
     }
@@ -89,9 +60,9 @@ void AddByIpAddressController::addAddress(const QHostAddress &address)
     BonjourInfoQuery *query = newQuery();
     query->setParent(this);
     query->setProperty("startupAddress", address.toString());
-    const QString reason = unusableAddressReason(address);
+    const QString reason = UnicastAddress::refusal(address);
     if (!reason.isEmpty()) {
-        emit startupAddressFailed(tr("%1 is %2; no unit can be asked there.").arg(address.toString(), reason));
+        emit startupAddressFailed(reason);
         query->deleteLater();
         return;
     }

@@ -21,12 +21,6 @@ public:
 
     void setWidget(AddByIpAddressWidget *widget);
 
-    // Dotted decimal only ("010" is ten, not eight); false for anything else.
-    static bool addressFromText(const QString &text, QHostAddress *address);
-    // Why no query may be sent to this address (the unspecified, broadcast
-    // and multicast addresses), or empty when it may.
-    static QString unusableAddressReason(const QHostAddress &address);
-
     // Asks an address given on the command line, without the dialog; the
     // result arrives as deviceAddedByIP or startupAddressFailed.
     void addAddress(const QHostAddress &address);

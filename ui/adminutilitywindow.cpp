@@ -130,8 +130,7 @@ AdminUtilityWindow::AdminUtilityWindow(QWidget *parent)
             addNotice(tr("Network discovery stopped: the DNS-SD service (avahi-daemon) went away. Units found so "
                          "far stay; add others by their IP address."));
         else
-            addNotice(tr("Network discovery is not available: the DNS-SD service (avahi-daemon) is not running. "
-                         "Add units by their IP address."));
+            addNotice(discoveryUnavailableNotice());
     });
     connect(m_gallery, &VisibleDevicesWidget::addByIpClicked, this, &AdminUtilityWindow::onAddByIpClicked);
     connect(m_gallery, &VisibleDevicesWidget::requestFirmwareUpdate, this, &AdminUtilityWindow::updateFirmware);
@@ -347,8 +346,10 @@ void AdminUtilityWindow::postShowStartup()
         family->start();
     }
 
-    m_discovery->start();
-    m_discoveryEverBrowsed = m_discovery->isBrowsing();
+    if (m_discoveryEnabled) {
+        m_discovery->start();
+        m_discoveryEverBrowsed = m_discovery->isBrowsing();
+    }
 
     // The dialog's widget waits until the dialog is first asked for.
     const QList<QHostAddress> pending = m_pendingAddresses;
@@ -358,6 +359,12 @@ void AdminUtilityWindow::postShowStartup()
 
     m_gallery->setFocus();
     emit started();
+}
+
+QString AdminUtilityWindow::discoveryUnavailableNotice()
+{
+    return tr("Network discovery is not available: the DNS-SD service (avahi-daemon) is not running. Add units by "
+              "their IP address.");
 }
 
 void AdminUtilityWindow::addDeviceByAddress(const QHostAddress &address)

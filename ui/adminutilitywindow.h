@@ -34,6 +34,12 @@ public:
     // has started (at once if it already has).
     void addDeviceByAddress(const QHostAddress &address);
 
+    // Whether start-up starts network discovery (on by default); tools that
+    // must not browse the network turn it off before the window starts.
+    void setDiscoveryEnabled(bool enabled) { m_discoveryEnabled = enabled; }
+    // The sentence the window shows when no DNS-SD daemon answers.
+    static QString discoveryUnavailableNotice();
+
     // The list of units shown beside the gallery; none without one.
     virtual QWidget *createListView();
 
@@ -88,6 +94,7 @@ private:
 
     DeviceList *m_deviceList;
     bool m_started = false;
+    bool m_discoveryEnabled = true;
     VisibleDevicesWidget *m_gallery = nullptr;
     QWidget *m_listView = nullptr;
     BonjourDiscovery *m_discovery;

@@ -21,9 +21,6 @@ DeviceListView::DeviceListView(DeviceList *list, QWidget *parent)
     , m_list(list)
     , m_model(new DeviceListModel(list, this))
     , m_proxy(new QSortFilterProxyModel(this))
-    , m_filter(new QLineEdit(this))
-    , m_count(new StyledLabel(Regular13, Grey146, this))
-    , m_view(new QTreeView(this))
 {
     setObjectName(QStringLiteral("DeviceListView"));
     QPalette p = palette();
@@ -38,7 +35,16 @@ DeviceListView::DeviceListView(DeviceList *list, QWidget *parent)
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
     m_proxy->setDynamicSortFilter(true);
+    m_proxy->sort(DeviceListModel::NameColumn, Qt::AscendingOrder);
+}
 
+void DeviceListView::build()
+{
+    if (m_view)
+        return;
+    m_filter = new QLineEdit(this);
+    m_count = new StyledLabel(Regular13, Grey146, this);
+    m_view = new QTreeView(this);
     auto *filterLabel = new StyledLabel(tr("&Filter:"), Regular13, Grey146, this);
     filterLabel->setBuddy(m_filter);
     m_filter->setPlaceholderText(tr("Name, model, address or firmware"));
@@ -75,7 +81,7 @@ DeviceListView::DeviceListView(DeviceList *list, QWidget *parent)
     m_view->setStyleSheet(
         QStringLiteral("QTreeView { background: %1; alternate-background-color: %2; color: %3; border: none; "
                        "selection-background-color: %4; selection-color: white; outline: 0; }"
-                       "QTreeView::item { height: 26px; padding-left: 4px; }"
+                       "QTreeView::item { height: 26px; }"
                        "QTreeView::item:selected { background: %4; }"
                        "QTreeView:focus { border: none; }"
                        "QHeaderView::section { background: %5; color: %6; border: none; "
@@ -96,11 +102,39 @@ DeviceListView::DeviceListView(DeviceList *list, QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(m_view, 1);
     setTabOrder(m_filter, m_view);
+    // Built while the list may already be on screen: show the parts at once.
+    for (QWidget *part : {static_cast<QWidget *>(filterLabel), static_cast<QWidget *>(m_filter),
+                          static_cast<QWidget *>(m_count), static_cast<QWidget *>(m_view)})
+        part->show();
 
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &DeviceListView::updateCount);
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &DeviceListView::updateCount);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &DeviceListView::updateCount);
     updateCount();
+}
+
+QTreeView *DeviceListView::view()
+{
+    build();
+    return m_view;
+}
+
+QLineEdit *DeviceListView::filterField()
+{
+    build();
+    return m_filter;
+}
+
+QLabel *DeviceListView::countLabel()
+{
+    build();
+    return m_count;
+}
+
+void DeviceListView::showEvent(QShowEvent *event)
+{
+    build();
+    QFrame::showEvent(event);
 }
 
 VisibleDevice *DeviceListView::deviceAtViewRow(int row) const
@@ -123,6 +157,8 @@ void DeviceListView::onActivated(const QModelIndex &index)
 
 void DeviceListView::updateCount()
 {
+    if (!m_count)
+        return;
     const int total = m_model->rowCount();
     const int shown = m_proxy->rowCount();
     const QString units = total == 1 ? tr("1 unit") : tr("%1 units").arg(total);

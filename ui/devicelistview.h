@@ -21,9 +21,11 @@ public:
 
     DeviceListModel *model() const { return m_model; }
     QSortFilterProxyModel *proxy() const { return m_proxy; }
-    QTreeView *view() const { return m_view; }
-    QLineEdit *filterField() const { return m_filter; }
-    QLabel *countLabel() const { return m_count; }
+    // The table's widgets are built when first shown or asked for, so that
+    // a window started in the gallery does not pay for them.
+    QTreeView *view();
+    QLineEdit *filterField();
+    QLabel *countLabel();
 
     // The device of a row as the table shows it now (after sorting and filtering).
     VisibleDevice *deviceAtViewRow(int row) const;
@@ -31,15 +33,20 @@ public:
 signals:
     void requestShowDevice(VisibleDevice *device);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     void onActivated(const QModelIndex &index);
     void updateCount();
 
 private:
+    void build();
+
     DeviceList *m_list;
     DeviceListModel *m_model;
     QSortFilterProxyModel *m_proxy;
-    QLineEdit *m_filter;
-    QLabel *m_count;
-    QTreeView *m_view;
+    QLineEdit *m_filter = nullptr;
+    QLabel *m_count = nullptr;
+    QTreeView *m_view = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "pixmaps.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 FlatImageButton::FlatImageButton(QWidget *parent)
@@ -72,6 +73,17 @@ bool FlatImageButton::event(QEvent *event)
         // After a window switch the hover look waits for the pointer to leave and come back.
         m_hoverSuppressed = true;
         break;
+    case QEvent::FocusIn: {
+        // Focus reached from the keyboard shows like the pointer over the button.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        update();
+        break;
+    }
+    case QEvent::FocusOut:
+        m_keyboardFocus = false;
+        update();
+        break;
     default:
         break;
     }
@@ -87,7 +99,7 @@ void FlatImageButton::paintEvent(QPaintEvent *)
             painter.drawPixmap(0, 0, picture);
         return;
     }
-    const bool hovered = isHovered();
+    const bool hovered = isHovered() || (m_keyboardFocus && hasFocus());
     if (hovered && !m_hoverUnderlay.isNull())
         painter.drawPixmap(0, 0, m_hoverUnderlay);
     if (!m_pressed.isNull() && isDown())

@@ -48,5 +48,6 @@ private:
     QPixmap m_pressed;
     QPixmap m_checked;
     bool m_hoverSuppressed = false;
+    bool m_keyboardFocus = false;
     QVariant m_userValue;
 };

@@ -6,6 +6,7 @@
 #include "styledlabel.h"
 #include "tightvboxlayout.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 MainWindowDialog::MainWindowDialog(const QString &title, MainWindowDialogWidget *content, QWidget *window)
@@ -35,6 +36,8 @@ MainWindowDialog::MainWindowDialog(const QString &title, MainWindowDialogWidget 
     layoutOverlay();
     show();
     raise();
+    // The keyboard starts on the dialog's first control (the address field).
+    focusNextPrevChild(true);
 }
 
 void MainWindowDialog::keyPressEvent(QKeyEvent *event)
@@ -45,4 +48,24 @@ void MainWindowDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     AdminUtilityDialog::keyPressEvent(event);
+}
+
+bool MainWindowDialog::focusNextPrevChild(bool next)
+{
+    QWidget *current = QApplication::focusWidget();
+    if (!current || !isAncestorOf(current))
+        current = this;
+    QWidget *candidate = current;
+    // The focus chain of the window is finite; one lap is enough.
+    for (int steps = 0; steps < 10000; ++steps) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (candidate == current)
+            break;
+        if (isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }

@@ -18,6 +18,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab and Shift+Tab go round the dialog's controls, never behind the veil.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     StyledLabel *m_title;

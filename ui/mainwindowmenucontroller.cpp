@@ -44,6 +44,8 @@ void MainWindowMenuController::showMenu(QWidget *anchor)
         titles << entry.title;
     m_menu = new MainWindowMenu(titles, m_window);
     connect(m_menu, &MainWindowMenu::menuOptionPressed, this, &MainWindowMenuController::showDialog);
+    // The style sheet sets the final size, so polish before measuring.
+    m_menu->ensurePolished();
     const QSize size = m_menu->sizeHint();
     const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, 0)) : m_window->mapToGlobal(QPoint(0, 0));
     m_menu->popup(at + QPoint(0, -10 - size.height()));

@@ -1,6 +1,6 @@
 #include "setupcommandline.h"
 
-#include "addbyipaddresscontroller.h"
+#include "unicastaddress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,18 +43,8 @@ SetupCommandLine::Outcome SetupCommandLine::parse(const QStringList &arguments)
     }
     for (const QString &text : parser.values(add)) {
         QHostAddress address;
-        if (!AddByIpAddressController::addressFromText(text, &address)) {
-            m_error = QCoreApplication::translate("SetupCommandLine", "\"%1\" is not an IPv4 address (four numbers "
-                                                                      "from 0 to 255 joined by dots).")
-                          .arg(text);
+        if (!UnicastAddress::parse(text, &address, &m_error))
             return Error;
-        }
-        const QString reason = AddByIpAddressController::unusableAddressReason(address);
-        if (!reason.isEmpty()) {
-            m_error = QCoreApplication::translate("SetupCommandLine", "%1 is %2; no unit can be asked there.")
-                          .arg(text, reason);
-            return Error;
-        }
         if (!m_addresses.contains(address))
             m_addresses.append(address);
     }

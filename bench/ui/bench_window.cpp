@@ -104,6 +104,12 @@ int minimalProgram(int argc, char **argv, bool text)
 
 void startup(const QString &self)
 {
+    // tessary-setup browses DNS-SD at start; a daemon of this machine would
+    // then browse its real network.
+    if (QFileInfo::exists(QStringLiteral("/run/avahi-daemon/socket"))) {
+        std::printf("start-up: skipped, this machine runs a DNS-SD daemon (run inside unshare -n)\n");
+        return;
+    }
     const int runs = 15;
     const double minimal = medianStartMs(self, {QStringLiteral("--minimal")}, runs);
     const double label = medianStartMs(self, {QStringLiteral("--minimal-text")}, runs);
@@ -142,6 +148,7 @@ void rack(int count)
 
     TessaryFamily family;
     AdminUtilityWindow window;
+    window.setDiscoveryEnabled(false); // the units are added by address
     window.addProductFamily(&family);
     window.show();
     spin(50);

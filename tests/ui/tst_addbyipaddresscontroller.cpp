@@ -166,16 +166,24 @@ void tst_AddByIpAddressController::silentAddressKeepsSearchingUntilCancelled()
     QVERIFY(!widget->addButton()->isEnabled());
     QTest::qWait(300);
     QCOMPARE(widget->state(), int(AddByIpAddressWidget::Searching));
-    // Cancelling the wait only changes the page: the query goes on.
+    // Cancelling the wait only changes the page: the query goes on, and a
+    // unit that answers a later repeat still arrives and closes the dialog.
     QTest::mouseClick(widget->busyButton(), Qt::LeftButton);
     QCOMPARE(widget->pages()->currentIndex(), 0);
     QVERIFY(widget->addButton()->isEnabled());
     QVERIFY(w->addByIpController()->currentQuery());
-    // Closing the dialog ends it.
+    auto late = startUnit("127.0.0.9", "Late Rack");
+    QTRY_COMPARE_WITH_TIMEOUT(w.list()->count(), 1, 5000);
+    QCOMPARE(w.list()->device(0)->name(), QString("Late Rack"));
+    QVERIFY(!w->menuController()->isDialogShown());
+
+    // Closing the dialog ends a search.
+    find(w, "127.0.0.10");
+    QVERIFY(w->addByIpController()->currentQuery());
     QTest::mouseClick(widget->closeButton(), Qt::LeftButton);
     QVERIFY(!w->menuController()->isDialogShown());
     QCOMPARE(w->addByIpController()->currentQuery(), nullptr);
-    QCOMPARE(w.list()->count(), 0);
+    QCOMPARE(w.list()->count(), 1);
 }
 
 void tst_AddByIpAddressController::somethingElseAnsweringIsSaid()
@@ -248,7 +256,9 @@ void tst_AddByIpAddressController::startupAddressesUseTheSamePath()
 
 void tst_AddByIpAddressController::withoutDnsSdTheWindowSaysSoOnce()
 {
-    Window w;
+    if (WindowTest::machineDaemonRuns())
+        QSKIP("this machine runs a DNS-SD daemon; the window would browse its network");
+    Window w(nullptr, true);
     if (w->discovery()->isBrowsing())
         QSKIP("a DNS-SD daemon is reachable here");
     const QStringList notices = w->notices();

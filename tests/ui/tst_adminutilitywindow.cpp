@@ -9,6 +9,7 @@
 #include "cardpushbutton.h"
 #include "mainwindowdialog.h"
 #include "mainwindowdialogwidget.h"
+#include "mainwindowmenu.h"
 #include "mainwindowmenucontroller.h"
 #include "secretbutton.h"
 #include "styledlabel.h"
@@ -18,6 +19,8 @@
 #include "windowfooter.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -44,10 +47,13 @@ private slots:
     void buildDetailsOnlyWithShiftDoubleClick_data();
     void buildDetailsOnlyWithShiftDoubleClick();
     void menuButtonAndLinkOpenFindATessary();
+    void aFamilysEntriesMakeAPopUpMenu();
     void listViewSortsFiltersAndOpens();
     void listRowsFollowRemovalsAndRenames();
     void aRackOfUnitsIsCountedNotDotted();
     void withoutAListViewTheFooterHasNoBar();
+    void deviceChangeMessagesGoToTheFamilies_data();
+    void deviceChangeMessagesGoToTheFamilies();
 };
 
 void tst_AdminUtilityWindow::galleryFollowsTheList_data()
@@ -284,8 +290,57 @@ void tst_AdminUtilityWindow::menuButtonAndLinkOpenFindATessary()
 
     emit w->gallery()->noDeviceLabel()->linkActivated("foo");
     QVERIFY(menu->isDialogShown());
+    // Tab goes round the dialog's own controls.
+    QWidget *start = QApplication::focusWidget();
+    QVERIFY(start && menu->dialog()->isAncestorOf(start));
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(menu->dialog()->isAncestorOf(QApplication::focusWidget()));
+    }
     QTest::keyClick(menu->dialog()->content(), Qt::Key_Escape);
     QVERIFY(!menu->isDialogShown());
+}
+
+class NoteDialog : public MainWindowDialogWidget {
+public:
+    NoteDialog() { build("OK", "Close"); }
+    int shown = 0;
+    void prepareToShow() override { ++shown; }
+
+protected:
+    void addContent(QVBoxLayout *layout) override { layout->addWidget(new QLabel("A family's own dialog", this)); }
+};
+
+void tst_AdminUtilityWindow::aFamilysEntriesMakeAPopUpMenu()
+{
+    Window w;
+    NoteDialog note;
+    w.updates->menuEntries.append({"Family tools", &note});
+    QTest::mouseClick(w->footer()->leftRegion()->menuButton(), Qt::LeftButton);
+    MainWindowMenuController *controller = w->menuController();
+    QCOMPARE(controller->entryCount(), 2);
+    MainWindowMenu *menu = controller->menu();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles << action->text();
+    QCOMPARE(titles, (QStringList{"Find a Tessary", "Family tools"}));
+    // Above the button, clear of it (the offscreen screen may push it higher).
+    const QPoint button = w->footer()->leftRegion()->menuButton()->mapToGlobal(QPoint(0, 0));
+    QVERIFY(menu->geometry().bottom() + 10 < button.y());
+    menu->actions().at(1)->trigger();
+    QVERIFY(controller->isDialogShown());
+    QCOMPARE(controller->dialog()->titleLabel()->text(), QString("Family tools"));
+    QCOMPARE(note.shown, 1);
+    QTest::mouseClick(note.closeButton(), Qt::LeftButton);
+    QVERIFY(!controller->isDialogShown());
+    QCOMPARE(note.parent(), nullptr); // detached, framed again next time
+    // The link asks for "Find a Tessary" alone.
+    emit w->gallery()->noDeviceLabel()->linkActivated("foo");
+    QCOMPARE(controller->entryCount(), 1);
+    QCOMPARE(controller->dialog()->titleLabel()->text(), QString("Find a Tessary"));
+    controller->closeDialog();
 }
 
 void tst_AdminUtilityWindow::listViewSortsFiltersAndOpens()
@@ -315,6 +370,20 @@ void tst_AdminUtilityWindow::listViewSortsFiltersAndOpens()
     list->view()->sortByColumn(DeviceListModel::ModelColumn, Qt::DescendingOrder);
     QCOMPARE(names().first(), QString("alpha")); // "Tessary 4" after "Tessary 16"
     QCOMPARE(list->proxy()->index(0, DeviceListModel::FirmwareColumn).data().toString(), QString("2.1.1, current"));
+    QCOMPARE(list->proxy()->index(0, DeviceListModel::ConnectionColumn).data().toString(), QString("By IP address"));
+    // A unit whose firmware is not the package's says so, with the reason on hover.
+    QVERIFY(w.family->networkDeviceFound(SampleUnits::record("Delta", 16, QString(), QString(), false,
+                                                             "01:00:00000000:00000001-02:00:00000000:00000001")));
+    int deltaRow = -1;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        if (list->model()->deviceAt(row)->name() == "Delta")
+            deltaRow = row;
+    }
+    const QModelIndex delta = list->model()->index(deltaRow, DeviceListModel::FirmwareColumn);
+    QCOMPARE(delta.data().toString(), QString("2.1.1, differs"));
+    QVERIFY(delta.data(Qt::ToolTipRole).toString().contains("differs from the firmware package"));
+    QCOMPARE(list->model()->index(delta.row(), DeviceListModel::ConnectionColumn).data().toString(), QString("Network"));
+    QVERIFY(w.family->networkDeviceLost(SampleUnits::record("Delta")));
 
     QTest::keyClicks(list->filterField(), "ARLI");
     QCOMPARE(names(), QStringList{"Charlie"});
@@ -401,6 +470,47 @@ void tst_AdminUtilityWindow::withoutAListViewTheFooterHasNoBar()
     QVERIFY(!w->listView());
     QCOMPARE(w->pages()->count(), 1);
     QVERIFY(w->footer()->dotsWidget()->isVisible());
+}
+
+class WindowWithNativeEvents : public AdminUtilityWindow {
+public:
+    bool offer(const QByteArray &type, void *message, long *result) { return nativeEvent(type, message, result); }
+};
+
+void tst_AdminUtilityWindow::deviceChangeMessagesGoToTheFamilies_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<unsigned>("code");
+    QTest::addColumn<bool>("familyHandles");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<int>("offered");
+    QTest::newRow("device change, taken") << QByteArray("tessary_device_change") << 0x0219u << true << true << 1;
+    QTest::newRow("device change, declined") << QByteArray("tessary_device_change") << 0x0219u << false << false << 1;
+    QTest::newRow("another code") << QByteArray("tessary_device_change") << 0x0218u << true << false << 0;
+    QTest::newRow("window-system event") << QByteArray("xcb_generic_event_t") << 0x0219u << true << false << 0;
+}
+
+void tst_AdminUtilityWindow::deviceChangeMessagesGoToTheFamilies()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(unsigned, code);
+    QFETCH(bool, familyHandles);
+    QFETCH(bool, handled);
+    QFETCH(int, offered);
+    // One family only, so that nothing else can take the message first.
+    SampleUnits::UpdateFamily family;
+    family.handlesNativeEvents = familyHandles;
+    WindowWithNativeEvents window;
+    window.setDiscoveryEnabled(false);
+    window.addProductFamily(&family);
+    struct {
+        unsigned code;
+        unsigned payload[4];
+    } message{code, {0, 0, 0, 0}};
+    long result = 0;
+    QCOMPARE(window.offer(type, &message, &result), handled);
+    QCOMPARE(result, handled ? 1L : 0L);
+    QCOMPARE(family.nativeEvents, offered);
 }
 
 QTEST_MAIN(tst_AdminUtilityWindow)

@@ -54,7 +54,7 @@ std::unique_ptr<Sim::SimUnit> tst_WindowDiscovery::publish(const QString &name, 
 
 void tst_WindowDiscovery::publishedUnitsReachGalleryAndList()
 {
-    Window w;
+    Window w(nullptr, true);
     QVERIFY(w->discovery()->isBrowsing());
     QVERIFY(w->notices().isEmpty());
     auto first = publish("Studio B", 9990, "00aa11bb2201");
@@ -76,7 +76,7 @@ void tst_WindowDiscovery::publishedUnitsReachGalleryAndList()
 
 void tst_WindowDiscovery::daemonStoppingIsSaidOnce()
 {
-    Window w;
+    Window w(nullptr, true);
     QVERIFY(w->discovery()->isBrowsing());
     auto unit = publish("Studio C", 9992, "00aa11bb2203");
     QTRY_COMPARE_WITH_TIMEOUT(w.list()->count(), 1, 20000);

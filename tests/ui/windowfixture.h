@@ -7,6 +7,7 @@
 #include "devicelist.h"
 #include "tessaryfamily.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -31,8 +32,12 @@ struct Window {
     std::unique_ptr<SampleUnits::UpdateFamily> updates{new SampleUnits::UpdateFamily};
     std::unique_ptr<AdminUtilityWindow> window;
 
-    explicit Window(AdminUtilityWindow *w = nullptr) : window(w ? w : new AdminUtilityWindow)
+    // Discovery stays off unless asked for: a test must never make a DNS-SD
+    // daemon of the machine browse its real network.
+    explicit Window(AdminUtilityWindow *w = nullptr, bool discovery = false)
+        : window(w ? w : new AdminUtilityWindow)
     {
+        window->setDiscoveryEnabled(discovery);
         window->addProductFamily(family.get());
         window->addProductFamily(updates.get());
         window->show();
@@ -47,5 +52,11 @@ struct Window {
         QVERIFY(family->networkDeviceFound(SampleUnits::record(name, inputs, address)));
     }
 };
+
+// True when the machine's own DNS-SD daemon runs (its socket exists).
+inline bool machineDaemonRuns()
+{
+    return QFileInfo::exists(QStringLiteral("/run/avahi-daemon/socket"));
+}
 
 } // namespace WindowTest

@@ -7,12 +7,15 @@
 #include "bonjourinfo.h"
 #include "dnswire.h"
 #include "functionaldescription.h"
+#include "imainwindowmenu.h"
 #include "productfamilybase.h"
 #include "tessarymodel.h"
 #include "tessaryxmegafirmware.h"
 #include "visibledevice.h"
 
 #include <QCryptographicHash>
+#include <QList>
+#include <QPair>
 #include <QPixmap>
 #include <QString>
 
@@ -60,7 +63,11 @@ public:
     QPixmap cardBadge() const override { return QPixmap(); }
     bool isPriority() const override { return false; }
     bool needsFirmwareUpdate() const override { return true; }
-    QString updateHeadline() const override { return QStringLiteral("This Tessary's software differs from Tessary Setup's."); }
+    QString updateHeadline() const override
+    {
+        return m_available ? QStringLiteral("This Tessary's software differs from Tessary Setup's.")
+                           : QStringLiteral("This Tessary's software was just updated.");
+    }
     bool updateAvailable() const override { return m_available; }
     QString updateVersionText() const override { return QStringLiteral("Version 2.1.1 is ready to install."); }
     DeviceFirmwareUpdater *firmwareUpdater() const override { return nullptr; }
@@ -91,14 +98,25 @@ public:
     void showControlApp(VisibleDevice *device, QWidget *) override { requests << "app " + device->name(); }
     void updateFirmware(VisibleDevice *device, QWidget *) override { requests << "update " + device->name(); }
     QString buildDetails() override { return QStringLiteral("\nSample details\n"); }
-    bool handleNativeEvent(void *) override { return false; }
-    void addMenuItems(IMainWindowMenu *) override {}
+    bool handleNativeEvent(void *) override
+    {
+        ++nativeEvents;
+        return handlesNativeEvents;
+    }
+    void addMenuItems(IMainWindowMenu *menu) override
+    {
+        for (const auto &entry : qAsConst(menuEntries))
+            menu->addMenuItem(entry.first, entry.second);
+    }
 
     void add(VisibleDevice *device) { emit deviceArrived(device); }
     void remove(VisibleDevice *device) { emit deviceRemoved(device); }
 
     bool allowClose = true;
+    bool handlesNativeEvents = false;
+    int nativeEvents = 0;
     QStringList requests;
+    QList<QPair<QString, MainWindowDialogWidget *>> menuEntries;
 };
 
 } // namespace SampleUnits

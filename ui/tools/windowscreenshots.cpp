@@ -39,14 +39,13 @@ struct Window {
         , updates(new SampleUnits::UpdateFamily)
         , window(new AdminUtilityWindow)
     {
+        // Pictures need no network, and the tool must not browse one.
+        window->setDiscoveryEnabled(false);
         window->addProductFamily(family.get());
         window->addProductFamily(updates.get());
         window->resize(780, 680);
         window->show();
         Screenshots::settle();
-        // The pictures show the window's states, not the machine's missing
-        // DNS-SD daemon; Window-nodiscovery shows that notice.
-        window->gallery()->setNotice(QString());
     }
 
     void add(const QString &name, int inputs = 16, const QString &address = QString(), bool panel = false)
@@ -90,7 +89,7 @@ void windowScreenshots()
     {
         Window w;
         w.shot(QStringLiteral("Window-nodevice"), QStringLiteral("No unit found"));
-        w.window->gallery()->setNotice(w.window->notices().join(QLatin1Char('\n')));
+        w.window->gallery()->setNotice(AdminUtilityWindow::discoveryUnavailableNotice());
         w.shot(QStringLiteral("Window-nodiscovery"), QStringLiteral("No DNS-SD daemon: the window says so once"));
     }
     {
