@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include "addbyipaddresscontroller.h"
+#include "unicastaddress.h"
 #include "addbyipaddresswidget.h"
 #include "bonjourdiscovery.h"
 #include "busybutton.h"
@@ -120,7 +121,7 @@ void tst_AddByIpAddressController::addressFromText()
     QFETCH(bool, ok);
     QFETCH(QString, address);
     QHostAddress parsed;
-    QCOMPARE(AddByIpAddressController::addressFromText(text, &parsed), ok);
+    QCOMPARE(UnicastAddress::parse(text, &parsed, nullptr), ok);
     if (ok)
         QCOMPARE(parsed, QHostAddress(address));
 }
