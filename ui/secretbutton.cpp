@@ -5,7 +5,7 @@
 SecretButton::SecretButton(QWidget *parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(20, 20);
 }
 
 void SecretButton::mouseDoubleClickEvent(QMouseEvent *event)
