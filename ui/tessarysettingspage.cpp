@@ -144,7 +144,7 @@ QString TessarySettingsPage::undeliveredEditsText() const
     if (!m_refused.isEmpty())
         sentences << tr("The unit refused the change of %1.").arg(m_refused.join(tr(", ")));
     if (m_discarded > 0)
-        sentences << tr("The unit did not receive all of the changes: the connection to it was lost.");
+        sentences << tr("The unit did not confirm all of the changes: the connection to it was lost.");
     return sentences.join(QLatin1Char(' '));
 }
 
