@@ -392,11 +392,11 @@ void tst_TessaryProductCard::keyboardReachesEveryControlInReadingOrder()
     TessarySettingsPage *page = card->settingsPage();
     program.labelEdit()->setFocus();
     // From the name on: the footer, round to the tab row, and back to the name.
+    // The tab row is one stop, the current tab's button (its buttons are one
+    // exclusive group; the arrow keys move along it).
     QList<QWidget *> expected{page->footer()->settingsButton(), page->footer()->cancelButton(),
-                              page->footer()->saveButton()};
-    for (int i = 0; i < page->tabbedPages()->count(); ++i)
-        expected << page->tabbedPages()->tabButton(i);
-    expected << program.labelEdit();
+                              page->footer()->saveButton(), page->tabbedPages()->tabButton(page->currentTab()),
+                              program.labelEdit()};
     const QList<QWidget *> stops = tabStops(program.labelEdit(), expected.size());
     QCOMPARE(stops, expected);
     for (QWidget *stop : stops)
