@@ -4,6 +4,7 @@
 #include "cardpushbutton.h"
 #include "cardtabbedpages.h"
 #include "elidedlabel.h"
+#include "flatimagebutton.h"
 #include "embeddedfonts.h"
 #include "keyboardinput.h"
 #include "pixmaps.h"
@@ -215,8 +216,9 @@ void tst_ProductCard::tabStaysInsideTheCard()
     }
     // Round and round in reading order; the tab row is one stop.
     CardFooter *footer = page->footer();
-    const QList<QWidget *> round{footer->settingsButton(), footer->cancelButton(), footer->saveButton(),
-                                 page->tabbedPages()->tabButton(0), edits[0]};
+    QList<QWidget *> round;
+    round << footer->settingsButton() << footer->cancelButton() << footer->saveButton()
+          << page->tabbedPages()->tabButton(0) << edits[0];
     QCOMPARE(visited, round + round.mid(0, 1));
     QVERIFY(!visited.contains(behind));
 
