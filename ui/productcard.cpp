@@ -3,6 +3,8 @@
 #include "cardheader.h"
 #include "tightvboxlayout.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QMessageBox>
 #include <QStackedWidget>
 
@@ -40,6 +42,11 @@ bool ProductCard::focusNextPrevChild(bool next)
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         if (!candidate || candidate == current)
             break;
+        // Of an exclusive group (the tab row, radio options) only the chosen one
+        // is a stop; the arrow keys move along the group.
+        auto *button = qobject_cast<QAbstractButton *>(candidate);
+        if (button && button->group() && button->group()->exclusive() && button->isCheckable() && !button->isChecked())
+            continue;
         if (isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled()
             && (candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisible()) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

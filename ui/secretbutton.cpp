@@ -6,7 +6,6 @@ SecretButton::SecretButton(QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(20, 20);
-    setFocusPolicy(Qt::NoFocus);
 }
 
 void SecretButton::mouseDoubleClickEvent(QMouseEvent *event)

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// An invisible corner that reports a double-click made while Shift is held,
-// and ignores every other input: the hidden way to the build details.
+// An invisible patch of the footer: a double-click with Shift held is the only
+// way to the build details; every other input passes through unnoticed.
 class SecretButton : public QWidget
 {
     Q_OBJECT

@@ -89,13 +89,20 @@ void TessarySettingsPage::addTessaryTab(TessarySettingsTab *tab, const QString &
     addTab(tab, title);
 }
 
-void TessarySettingsPage::setFooterEnabled(bool enabled)
+void TessarySettingsPage::lockFooter()
 {
-    footer()->saveButton()->setEnabled(enabled);
-    footer()->cancelButton()->setEnabled(enabled);
-    footer()->settingsButton()->setEnabled(enabled);
-    if (enabled)
-        onTabSettingsStatusChange();
+    // Once Save or Cancel was pressed the page only waits for its end: it
+    // closes, or it is replaced after the user read why not.
+    m_footerLocked = true;
+    footer()->saveButton()->setEnabled(false);
+    footer()->cancelButton()->setEnabled(false);
+    footer()->settingsButton()->setEnabled(false);
+}
+
+void TessarySettingsPage::onTabSettingsStatusChange()
+{
+    if (!m_footerLocked)
+        SettingsPage::onTabSettingsStatusChange();
 }
 
 void TessarySettingsPage::onSavePressed()
@@ -115,7 +122,7 @@ void TessarySettingsPage::sendChanges(bool save)
     m_sending = true;
     // A line edit being edited finishes its edit before the values are read.
     footer()->setFocus(Qt::OtherFocusReason);
-    setFooterEnabled(false);
+    lockFooter();
     connect(m_connection, &TessaryConnection::allChangesSent, this, &TessarySettingsPage::onAllChangesSent,
             Qt::UniqueConnection);
     for (TessarySettingsTab *tab : m_tabs) {
@@ -147,7 +154,7 @@ QString TessarySettingsPage::undeliveredEditsText() const
     if (!m_refused.isEmpty())
         sentences << tr("The unit refused the change of %1.").arg(m_refused.join(tr(", ")));
     if (m_discarded > 0)
-        sentences << tr("The unit did not receive all of the changes: the connection to it was lost.");
+        sentences << tr("The unit did not confirm all of the changes: the connection to it was lost.");
     return sentences.join(QLatin1Char(' '));
 }
 

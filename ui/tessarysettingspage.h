@@ -49,6 +49,7 @@ signals:
     void changesNotSaved(QString message);
 
 public slots:
+    void onTabSettingsStatusChange() override;
     void onCancelPressed() override;
     void onSavePressed() override;
     void onAllChangesSent();
@@ -70,7 +71,7 @@ protected:
 private:
     void addTessaryTab(TessarySettingsTab *tab, const QString &title);
     void sendChanges(bool save);
-    void setFooterEnabled(bool enabled);
+    void lockFooter();
 
     TessaryConnection *m_connection;
     VisibleDevice *m_device;
@@ -85,6 +86,7 @@ private:
     bool m_fileDialogSaves = false;
 
     bool m_sending = false;
+    bool m_footerLocked = false;
     QStringList m_refused; // what the unit refused, in the user's words
     int m_discarded = 0;   // blocks of edits the unit never received
 };

@@ -4,6 +4,7 @@
 #include "cardpushbutton.h"
 #include "cardtabbedpages.h"
 #include "elidedlabel.h"
+#include "flatimagebutton.h"
 #include "embeddedfonts.h"
 #include "keyboardinput.h"
 #include "pixmaps.h"
@@ -197,24 +198,37 @@ void tst_ProductCard::tabStaysInsideTheCard()
     VisibleBonjourTessary device(record("Rack A"));
     auto *card = new ProductCard(&device, &window);
     auto *page = new SettingsPage;
-    auto *tab = new SettingsTab;
-    QLineEdit *edit = tab->addLineEditRow("Label:", SettingsTab::NoValidator);
-    tab->finish();
-    page->addTab(tab, "Configure");
+    QLineEdit *edits[2];
+    for (int i = 0; i < 2; ++i) {
+        auto *tab = new SettingsTab;
+        edits[i] = tab->addLineEditRow("Label:", SettingsTab::NoValidator);
+        tab->finish();
+        page->addTab(tab, i == 0 ? "Video Output" : "Configure");
+    }
     card->pageStack()->addWidget(page);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    edit->setFocus();
+    edits[0]->setFocus();
     QList<QWidget *> visited;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget();
     }
+    // Round and round in reading order; the tab row is one stop.
+    CardFooter *footer = page->footer();
+    QList<QWidget *> round;
+    round << footer->settingsButton() << footer->cancelButton() << footer->saveButton()
+          << page->tabbedPages()->tabButton(0) << edits[0];
+    QCOMPARE(visited, round + round.mid(0, 1));
     QVERIFY(!visited.contains(behind));
-    QVERIFY(visited.contains(page->footer()->saveButton()));
-    QVERIFY(visited.contains(edit));
-    for (QWidget *w : visited)
-        QVERIFY2(card->isAncestorOf(w), qPrintable(w->metaObject()->className()));
+
+    // The arrow keys move along the tab row and switch the page.
+    page->tabbedPages()->tabButton(0)->setFocus();
+    QTest::keyClick(page->tabbedPages()->tabButton(0), Qt::Key_Right);
+    QCOMPARE(page->currentTab(), 1);
+    QCOMPARE(QApplication::focusWidget(), page->tabbedPages()->tabButton(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), edits[1]);
 }
 
 void tst_ProductCard::closingDeletesTheCard()

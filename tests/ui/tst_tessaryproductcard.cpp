@@ -74,6 +74,7 @@ private slots:
     void unitAwayAndBack_data();
     void unitAwayAndBack();
     void refusedEditIsToldAndKept();
+    void undeliveredEditIsToldAndKept_data();
     void undeliveredEditIsToldAndKept();
     void twoProgramsEditTheSameUnit();
     void keyboardReachesEveryControlInReadingOrder();
@@ -318,22 +319,37 @@ void tst_TessaryProductCard::refusedEditIsToldAndKept()
     QCOMPARE(unit->state().friendlyName(), QByteArray("Refused Name"));
 }
 
+void tst_TessaryProductCard::undeliveredEditIsToldAndKept_data()
+{
+    QTest::addColumn<bool>("unitLeaves");
+    // The unit never answers an edit: it is sent again after each loss and given up.
+    QTest::newRow("never acknowledged") << false;
+    // The unit is gone before it answered: the link is down when sending ends.
+    QTest::newRow("unit gone while saving") << true;
+}
+
 void tst_TessaryProductCard::undeliveredEditIsToldAndKept()
 {
-    // The unit never answers an edit: it is sent, never acknowledged, and given up.
-    Sim::UnitFaults mute;
-    mute.noAckAfterBlocks = 0;
-    auto unit = startUnit(16, QString(), mute);
+    QFETCH(bool, unitLeaves);
+    Sim::UnitFaults faults;
+    if (unitLeaves)
+        faults.answerDelayMs = 2000;
+    else
+        faults.noAckAfterBlocks = 0;
+    auto unit = startUnit(16, QString(), faults);
     Program program;
     QPointer<TessaryProductCard> card = program.open(program.find(*unit));
     QVERIFY(program.waitForConfigure());
     NetworkConnection *link = static_cast<TessaryNetworkConnection *>(card->connection())->networkConnection();
-    link->setTimeoutsForTesting(300, 50, 300, 60000);
+    link->setTimeoutsForTesting(300, 50, unitLeaves ? 5000 : 300, 60000);
+    if (unitLeaves) {
+        QTimer::singleShot(200, unit.get(), [&] { unit->stop(); });
+    }
     retype(program.labelEdit(), "Never acknowledged");
     card->settingsPage()->footer()->saveButton()->click();
 
     QVERIFY(waitUntil([&] { return card && card->notSavedDialog(); }, 15000));
-    QVERIFY2(card->notSavedDialog()->messageLabel()->text().contains("did not receive all of the changes"),
+    QVERIFY2(card->notSavedDialog()->messageLabel()->text().contains("did not confirm all of the changes"),
              qPrintable(card->notSavedDialog()->messageLabel()->text()));
     QCOMPARE(program.labelEdit()->text(), QString("Never acknowledged"));
     QCOMPARE(unit->state().friendlyName(), QByteArray("Rack A"));

@@ -78,9 +78,9 @@ void tst_TessarySettingsPage::undeliveredEditsInTheUsersWords_data()
     QTest::newRow("unknown block") << QStringList{"SOMETHING NEW:"} << 0
                                    << "The unit refused the change of some of the settings.";
     QTest::newRow("lost") << QStringList() << 2
-                          << "The unit did not receive all of the changes: the connection to it was lost.";
+                          << "The unit did not confirm all of the changes: the connection to it was lost.";
     QTest::newRow("both") << QStringList{"CONFIGURATION:"} << 1
-                          << "The unit refused the change of the video output settings. The unit did not receive "
+                          << "The unit refused the change of the video output settings. The unit did not confirm "
                              "all of the changes: the connection to it was lost.";
 }
 

@@ -4,6 +4,7 @@
 // of edits that were not saved. Network pages come from an emulated unit on
 // a free loopback port; the editable link is an in-memory stand-in.
 
+#include "cardscreenshots.h"
 #include "screenshottool.h"
 
 #include "bonjourinfo.h"

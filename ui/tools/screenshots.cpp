@@ -5,12 +5,11 @@
 //
 //   tessary-ui-screenshots OUTPUT_DIR [SUFFIX]    (SUFFIX: none for 1x, "@2x" for 2x)
 
-#include "screenshottool.h"
-
 #include "aboutbox.h"
 #include "artworknames.h"
 #include "busybutton.h"
 #include "cardpushbutton.h"
+#include "cardscreenshots.h"
 #include "commondialog.h"
 #include "companionpixmap.h"
 #include "elidedlabel.h"
@@ -67,15 +66,13 @@ QString g_suffix;
 QList<Shot> g_shots;
 int g_failures = 0;
 
-} // namespace
-
-void Screenshots::settle()
+void settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
 
-void Screenshots::save(QWidget *widget, const QString &group, const QString &name, const QString &caption)
+void save(QWidget *widget, const QString &group, const QString &name, const QString &caption)
 {
     settle();
     const QPixmap pixmap = widget->grab();
@@ -86,10 +83,6 @@ void Screenshots::save(QWidget *widget, const QString &group, const QString &nam
     }
     g_shots.append({group, name, caption});
 }
-
-namespace {
-using Screenshots::save;
-using Screenshots::settle;
 
 // A board of the background the control lives on, holding it with some margin.
 QWidget *board(bool dark, int width = 0)
@@ -529,6 +522,16 @@ void writeIndex()
 
 } // namespace
 
+void Screenshots::save(QWidget *widget, const QString &group, const QString &name, const QString &caption)
+{
+    ::save(widget, group, name, caption);
+}
+
+void Screenshots::settle()
+{
+    ::settle();
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -547,9 +550,9 @@ int main(int argc, char **argv)
     if (!EmbeddedFonts::registerAll())
         std::fprintf(stderr, "screenshots: warning: the embedded fonts did not load\n");
 
+    cardScreenshots();
     controls();
     dialogs();
-    cardScreenshots();
     pictures();
     windowScreenshots();
     tabsScreenshots();

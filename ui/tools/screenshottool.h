@@ -1,6 +1,5 @@
 #pragma once
-// What the parts of tessary-ui-screenshots share: saving one picture into the
-// index, and the screens each source file renders.
+// What the screenshot tool offers the renderers of the screens beside it.
 
 #include <QString>
 
@@ -8,10 +7,10 @@ class QWidget;
 
 namespace Screenshots {
 
-// Lets pending layouts, paints and timers run.
-void settle();
-// Grabs the widget into OUTPUT_DIR/name[SUFFIX].png and lists it in the index under `group`.
+// Grabs the widget into OUTPUT_DIR/<name><suffix>.png and lists it under the group.
 void save(QWidget *widget, const QString &group, const QString &name, const QString &caption);
+// Lets layouts, style sheets and deferred start-ups run.
+void settle();
 
 } // namespace Screenshots
 

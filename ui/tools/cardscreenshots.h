@@ -1,0 +1,4 @@
+#pragma once
+
+// The pages of the product card (cardscreenshots.cpp).
+void cardScreenshots();
