@@ -5,6 +5,7 @@
 // Units come from a tessary-unit-sim child process, each on its own loopback
 // address and registered with the namespace's DNS-SD daemon.
 
+#include "../processstats.h"
 #include "bonjourdiscovery.h"
 #include "bonjourobject.h"
 #include "dnssdengine.h"
@@ -22,6 +23,10 @@
 
 namespace {
 
+using ProcessStats::cpuSeconds;
+using ProcessStats::descriptors;
+using ProcessStats::rssKiB;
+
 QTextStream &out()
 {
     static QTextStream stream(stdout);
@@ -38,30 +43,6 @@ int threads()
             return line.mid(8).trimmed().toInt();
     }
     return -1;
-}
-
-long rssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-int descriptors()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void wait(int ms)
@@ -138,7 +119,7 @@ Figures run(int units, int steadySeconds, int listTimeoutMs, int maxQueries)
     const int readingsBefore = discovery.readingsCompleted();
     QElapsedTimer steady;
     steady.start();
-    f.firstRssKb = rssKb();
+    f.firstRssKb = rssKiB();
     while (steady.elapsed() < steadySeconds * 1000) {
         wait(1000);
         f.maxThreads = qMax(f.maxThreads, threads());
@@ -147,7 +128,7 @@ Figures run(int units, int steadySeconds, int listTimeoutMs, int maxQueries)
         f.maxOpenQueries = qMax(f.maxOpenQueries, discovery.openQueryCount());
         f.maxConnections = qMax(f.maxConnections, DnsSdEngine::connectionsOpen());
     }
-    f.lastRssKb = rssKb();
+    f.lastRssKb = rssKiB();
     const double seconds = steady.elapsed() / 1000.0;
     f.cpuPercent = 100.0 * (cpuSeconds() - cpuBefore) / seconds;
     // One reading of every unit per 2 s round is 1.0.

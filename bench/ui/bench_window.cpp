@@ -5,6 +5,7 @@
 //
 //   unshare -n sh -c 'ip link set lo up; QT_QPA_PLATFORM=offscreen bin/bench_window [UNITS]'
 
+#include "../processstats.h"
 #include "../../ui/tools/sampleunits.h"
 #include "adminutilitywindow.h"
 #include "devicelist.h"
@@ -39,24 +40,8 @@
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long rssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
+using ProcessStats::cpuSeconds;
+using ProcessStats::rssKiB;
 
 // Runs the event loop, sleeping between events as the program does.
 void spin(int ms)

@@ -4,6 +4,7 @@
 // plain file (which libusb's event loop finds always ready).
 // Run it directly: it re-executes itself under umockdev's preload.
 
+#include "../processstats.h"
 #include "cusbdevice.h"
 #include "driverinstance.h"
 #include "simusbunit.h"
@@ -21,15 +22,9 @@
 
 namespace {
 
-Sim::UsbBus *bus = nullptr;
+using ProcessStats::cpuSeconds;
 
-double cpuSeconds()
-{
-    rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+Sim::UsbBus *bus = nullptr;
 
 // A unit plugged in and opened as the program opens it.
 struct OpenUnit {
