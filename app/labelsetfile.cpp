@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTextCodec>
 
 namespace {
 
@@ -21,6 +22,8 @@ public:
     explicit FieldReader(const QByteArray &line) : m_line(line) {}
 
     bool failed() const { return m_failed; }
+    // The last number read had more digits than any port number.
+    bool tooLarge() const { return m_tooLarge; }
 
     QByteArray text()
     {
@@ -69,8 +72,10 @@ public:
         for (; i < digits.size() && digits.at(i) >= '0' && digits.at(i) <= '9'; ++i) {
             any = true;
             value = value * 10 + (digits.at(i) - '0');
-            if (value > 1000000000LL)
-                value = 1000000000LL; // far beyond any port number; keeps the arithmetic defined
+            if (value > 1000000000LL) {
+                value = 1000000000LL; // keeps the arithmetic defined
+                m_tooLarge = true;
+            }
         }
         *out = any ? int(negative ? -value : value) : 0;
         return true;
@@ -100,7 +105,15 @@ private:
     QByteArray m_line;
     int m_pos = 0;
     bool m_failed = false;
+    bool m_tooLarge = false;
 };
+
+bool isUtf8(const QByteArray &text)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
 
 } // namespace
 
@@ -132,7 +145,9 @@ QByteArray format(const QList<LabelSetRecord> &records)
 LabelSetContents parse(const QByteArray &text)
 {
     LabelSetContents contents;
-    const QList<QByteArray> lines = text.split('\n');
+    // A byte-order mark is how some editors begin a UTF-8 file; it is no text.
+    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
+    const QList<QByteArray> lines = body.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
         QByteArray line = lines.at(i);
         if (line.endsWith('\r'))
@@ -140,6 +155,16 @@ LabelSetContents parse(const QByteArray &text)
         if (line.trimmed().isEmpty())
             continue;
         const int lineNumber = i + 1;
+        // Nothing is changed on the way in: a line that cannot be taken as it
+        // stands is refused, never altered.
+        if (line.contains('\0')) {
+            contents.problems.append({lineNumber, QStringLiteral("the line holds a NUL character")});
+            continue;
+        }
+        if (!isUtf8(line)) {
+            contents.problems.append({lineNumber, QStringLiteral("the line is not UTF-8 text (save the file as UTF-8)")});
+            continue;
+        }
         FieldReader reader(line);
         const QByteArray word = reader.text();
         int number = 0;
@@ -157,6 +182,10 @@ LabelSetContents parse(const QByteArray &text)
         } else {
             contents.problems.append(
                 {lineNumber, QStringLiteral("unknown group \"%1\" (expected Input or Output)").arg(QString::fromUtf8(word))});
+            continue;
+        }
+        if (reader.tooLarge()) {
+            contents.problems.append({lineNumber, QStringLiteral("the port number is far too large")});
             continue;
         }
         if (number < 1) {

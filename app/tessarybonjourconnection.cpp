@@ -3,6 +3,7 @@
 #include "bonjourhostnamelookup.h"
 #include "bonjourinfo.h"
 #include "bonjourresolver.h"
+#include "dnsserviceerror.h"
 
 TessaryBonjourConnection::TessaryBonjourConnection(VisibleTessary *view, QObject *parent)
     : TessaryNetworkConnection(view, parent)
@@ -24,18 +25,31 @@ void TessaryBonjourConnection::startResolve(const BonjourInfo &info)
     m_lookup = new BonjourHostnameLookup(this);
     connect(m_lookup, &BonjourHostnameLookup::error, this, &TessaryBonjourConnection::bonjourLookupError);
     connect(m_lookup, &BonjourHostnameLookup::lookedUp, this, &TessaryBonjourConnection::bonjourLookupSuccess);
-    m_resolver->resolve(info.device);
+    if (!m_resolver->resolve(info.device))
+        reportUnreachable(tr("Could not resolve the unit \"%1\": the DNS-SD service did not take the request.")
+                              .arg(info.serviceName()));
 }
 
-void TessaryBonjourConnection::bonjourResolverError(BonjourDevice, DNSServiceErrorType) {}
+void TessaryBonjourConnection::bonjourResolverError(BonjourDevice device, DNSServiceErrorType error)
+{
+    // The link stays unopened; the user hears why.
+    reportUnreachable(tr("Could not resolve the unit \"%1\": %2.")
+                          .arg(QString::fromUtf8(device.serviceName), DnsServiceError::text(error)));
+}
 
 void TessaryBonjourConnection::bonjourResolverSuccess(BonjourDevice, QString host, uint16_t port)
 {
     setPort(port);
-    m_lookup->lookup(host, host);
+    // A later resolve finds the lookup running already; its answers keep coming.
+    if (!m_lookup->lookup(host, host) && !m_lookup->isActive())
+        reportUnreachable(tr("Could not find the address of %1: the DNS-SD service did not take the request.")
+                              .arg(host));
 }
 
-void TessaryBonjourConnection::bonjourLookupError(QString, DNSServiceErrorType) {}
+void TessaryBonjourConnection::bonjourLookupError(QString hostname, DNSServiceErrorType error)
+{
+    reportUnreachable(tr("Could not find the address of %1: %2.").arg(hostname, DnsServiceError::text(error)));
+}
 
 void TessaryBonjourConnection::bonjourLookupSuccess(QString, QString address)
 {

@@ -76,3 +76,12 @@ int TessaryConnection::firmwareUpdateAccess()
         return 0;
     return networkUpdateSupported() ? UsbAccess | NetworkAccess : UsbAccess;
 }
+
+void TessaryConnection::reportUnreachable(const QString &reason)
+{
+    m_unreachableReason = reason;
+    // Queued: a failure found while the connection is being made reaches the
+    // owner that connects to the signal right after.
+    QMetaObject::invokeMethod(
+        this, [this, reason] { emit unreachableSignal(reason); }, Qt::QueuedConnection);
+}

@@ -99,7 +99,21 @@ signals:
     void changesDiscardedSignal(int blocks);
     // The unit answered a block of edits with "NAK"; `block` is its first line.
     void changeRefusedSignal(QString block);
+    // The unit could not be resolved or reached; `reason` is the sentence
+    // for the user. Emitted again on each failed attempt, always from the
+    // event loop (never inside the call that found the failure).
+    void unreachableSignal(QString reason);
+
+public:
+    // Why the unit could not be resolved or reached, until it answers again;
+    // empty while nothing has failed.
+    QString unreachableReason() const { return m_unreachableReason; }
 
 protected:
     bool isTessaryModel() const;
+    void reportUnreachable(const QString &reason);
+    void clearUnreachable() { m_unreachableReason.clear(); }
+
+private:
+    QString m_unreachableReason;
 };

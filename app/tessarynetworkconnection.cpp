@@ -4,8 +4,11 @@
 #include "networkconnection.h"
 #include "tessarymodel.h"
 #include "tessaryxmegafirmware.h"
+#include "unicastaddress.h"
 #include "visibletessary.h"
 
+#include <QHostAddress>
+#include <QPointer>
 #include <QTimer>
 
 using namespace Patchora;
@@ -36,6 +39,15 @@ TessaryNetworkConnection::TessaryNetworkConnection(VisibleTessary *view, QObject
             &TessaryConnection::changesDiscardedSignal);
     connect(m_networkConnection.get(), &NetworkConnection::blockRefused, this,
             &TessaryConnection::changeRefusedSignal);
+    connect(m_networkConnection.get(), &NetworkConnection::attemptFailed, this, [this](const QString &reason) {
+        reportUnreachable(tr("Could not reach the unit at %1: %2.").arg(m_addressText, reason));
+    });
+    connect(m_networkConnection.get(), &NetworkConnection::incompatibleUnit, this, [this](const QString &version) {
+        reportUnreachable(version.isEmpty()
+                              ? tr("The unit at %1 reports a protocol version that cannot be read.").arg(m_addressText)
+                              : tr("The unit at %1 speaks protocol version %2, which this program does not support.")
+                                    .arg(m_addressText, version));
+    });
     m_state.addListener(this);
 }
 
@@ -53,12 +65,20 @@ bool TessaryNetworkConnection::isConnected() const
 
 void TessaryNetworkConnection::sendChanges()
 {
-    if (m_networkConnection->allSent()) {
-        emit allChangesSent();
-        m_networkConnection->stop();
+    NetworkConnection &link = *m_networkConnection;
+    // While the link is up the wait for the last acknowledgement is bounded by
+    // the link's own time-out, after which the link is down.
+    if (link.isLinkUp() && !link.allSent()) {
+        QTimer::singleShot(SendPollInterval, this, &TessaryNetworkConnection::closeIfDone);
         return;
     }
-    QTimer::singleShot(SendPollInterval, this, &TessaryNetworkConnection::closeIfDone);
+    // With the link down nothing more can be delivered: what is left is
+    // reported before the caller hears that sending has ended.
+    link.discardUndelivered();
+    const QPointer<TessaryNetworkConnection> alive(this);
+    emit allChangesSent();
+    if (alive) // the owner may delete the connection on the signal
+        m_networkConnection->stop();
 }
 
 void TessaryNetworkConnection::closeIfDone()
@@ -66,16 +86,21 @@ void TessaryNetworkConnection::closeIfDone()
     sendChanges();
 }
 
-void TessaryNetworkConnection::setAddressText(const QString &text)
+bool TessaryNetworkConnection::setAddressText(const QString &text)
 {
     m_addressText = text;
+    QHostAddress address;
+    QString refusal;
+    if (!UnicastAddress::parse(text, &address, &refusal)) {
+        reportUnreachable(refusal);
+        return false;
+    }
     m_networkConnection->setPort(m_port);
-    const QStringList parts = text.split(QLatin1Char('.'));
-    uint8_t bytes[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4 && i < parts.size(); ++i)
-        bytes[i] = uint8_t(parts.at(i).toUInt());
+    const quint32 value = address.toIPv4Address();
+    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
     m_networkConnection->setAddress(bytes);
     m_networkConnection->open();
+    return true;
 }
 
 QString TessaryNetworkConnection::name() const
@@ -309,6 +334,8 @@ void TessaryNetworkConnection::runFirmwareCheck()
 
 void TessaryNetworkConnection::presenceChanged()
 {
+    if (m_state.presence() != Absent)
+        clearUnreachable();
     emit connectionChangedSignal(m_state.presence() == Present);
 }
 

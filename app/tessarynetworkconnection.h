@@ -62,7 +62,9 @@ public:
     int modelId() const override;
 
     // Connects (or reconnects) to the dotted IPv4 address at the current port.
-    void setAddressText(const QString &text);
+    // An address that names no single host is refused before anything is sent:
+    // false, and unreachableSignal says why.
+    bool setAddressText(const QString &text);
     void setPort(uint16_t port) { m_port = port; }
     uint16_t port() const { return m_port; }
 

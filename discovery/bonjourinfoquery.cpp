@@ -1,5 +1,7 @@
 #include "bonjourinfoquery.h"
 
+#include "unicastaddress.h"
+
 #include <QStringList>
 
 namespace {
@@ -17,8 +19,23 @@ bool BonjourInfoQuery::queryAt(const QHostAddress &address)
 {
     m_address = address;
     m_queriesSent = 0;
+    m_finished = false;
+    m_error = UnicastAddress::refusal(address);
+    if (!m_error.isEmpty()) {
+        m_finished = true;
+        return false;
+    }
     m_retryTimer.start(m_retryInterval);
-    return send();
+    if (send())
+        return true;
+    m_error = QStringLiteral("No query could be sent to %1.").arg(address.toString());
+    return false; // the retries go on: the network may come up
+}
+
+void BonjourInfoQuery::cancel()
+{
+    m_retryTimer.stop();
+    m_finished = true;
 }
 
 bool BonjourInfoQuery::send()
@@ -29,18 +46,17 @@ bool BonjourInfoQuery::send()
 
 void BonjourInfoQuery::onTimeout()
 {
-    // Bounded: a host that never answers ends the search as not found.
-    if (m_queriesSent >= MaxQueries) {
-        m_retryTimer.stop();
-        emit bonjourInfoQueryReceived(false);
-        return;
-    }
+    // No limit: a unit that is not up yet may answer later, and the user
+    // ends the search.
     m_retryTimer.start(m_retryInterval);
     send();
 }
 
 void BonjourInfoQuery::onDNSResponseReceived(bool ok)
 {
+    if (m_finished)
+        return; // a second reply, or one after the search was cancelled
+    m_finished = true;
     m_retryTimer.stop();
     if (ok) {
         const QStringList pieces = m_query.questionName.split(QLatin1Char('.'));

@@ -1,6 +1,7 @@
 #pragma once
 // Asks one typed address for its "_corvantide._tcp" service until it answers
-// and builds the unit's discovery record from the reply.
+// or the search is cancelled, and builds the unit's discovery record from the
+// reply. A search reports once: nothing after its result or its cancellation.
 
 #include "bonjourinfo.h"
 #include "dnsquery.h"
@@ -14,11 +15,14 @@ class BonjourInfoQuery : public QObject {
 public:
     explicit BonjourInfoQuery(QObject *parent = nullptr);
 
+    // False, sending nothing, for an address that names no single host (see
+    // UnicastAddress) or when the first query cannot be sent; errorString() says why.
     bool queryAt(const QHostAddress &address);
     BonjourInfo info() const { return m_info; }
-
-    // A search gives up, reporting false, after this many unanswered queries.
-    static constexpr int MaxQueries = 15;
+    QString errorString() const { return m_error; }
+    // Stops asking; no result is reported after this.
+    void cancel();
+    bool isFinished() const { return m_finished; }
 
     // For tests: another retry interval and port than 2000 ms and 5353.
     void setRetryIntervalForTesting(int ms) { m_retryInterval = ms; }
@@ -42,4 +46,6 @@ private:
     int m_retryInterval = 2000;
     uint16_t m_port = DnsWire::Port;
     int m_queriesSent = 0;
+    bool m_finished = false;
+    QString m_error;
 };

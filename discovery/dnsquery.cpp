@@ -201,6 +201,11 @@ void DNSQuery::readPendingDatagrams()
         if (datagram.senderPort() != expectedPort
             || !datagram.senderAddress().isEqual(expectedAddress, QHostAddress::TolerantConversion))
             continue;
-        emit DNSResponseReceived(decodeReply(datagram.data()));
+        // A reply to a query this object did not send (another program's, or
+        // forged) is no answer to ours, whenever it comes.
+        const QByteArray data = datagram.data();
+        if (data.size() < 2 || !m_sentIds.contains(uint16_t(uint8_t(data[0]) << 8 | uint8_t(data[1]))))
+            continue;
+        emit DNSResponseReceived(decodeReply(data));
     }
 }

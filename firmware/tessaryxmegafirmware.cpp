@@ -12,28 +12,6 @@
 
 #include <zlib.h>
 
-namespace
-{
-
-// A release version section holds 1 to 16 bytes: printable text, NUL-padded.
-bool releaseText(const uint8_t *data, uint32_t length, QByteArray &out)
-{
-    if (length == 0 || length > FirmwareInfoRecord::ReleaseVersionSize)
-        return false;
-    QByteArray text;
-    for (uint32_t i = 0; i < length && data[i] != 0; ++i) {
-        if (data[i] < 0x20 || data[i] > 0x7E)
-            return false;
-        text.append(char(data[i]));
-    }
-    if (text.isEmpty() || text.size() >= FirmwareInfoRecord::ReleaseVersionSize)
-        return false;
-    out = text;
-    return true;
-}
-
-} // namespace
-
 TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId)
     : m_productId(productId)
     , m_chipId(FirmwarePackageLayout::chipIdFor(productId))
@@ -174,7 +152,6 @@ bool TessaryXmegaFirmware::load(const uint8_t *data, size_t size, bool headersOn
         return false;
     }
 
-    QByteArray releaseVersion = DefaultReleaseVersion;
     for (const FirmwareSectionHeader &header : layout.sections()) {
         const int match = header.targetFor(m_chipId);
         if (match < 0)
@@ -182,11 +159,10 @@ bool TessaryXmegaFirmware::load(const uint8_t *data, size_t size, bool headersOn
         const FirmwareTargetRecord &target = header.targets[size_t(match)];
         // The parser has checked that the data lie inside the file.
         const uint8_t *sectionData = data + header.dataOffset();
-        if (header.kind() == 2) {
-            if (header.compression == 0)
-                releaseText(sectionData, header.dataLength(), releaseVersion);
+        // A kind-2 section is set apart: nothing of this program reads it,
+        // whatever it holds.
+        if (header.kind() == 2)
             continue;
-        }
         Section s;
         s.offset = target.offset;
         s.chip = target.chip;
@@ -211,7 +187,8 @@ bool TessaryXmegaFirmware::load(const uint8_t *data, size_t size, bool headersOn
         clear(QStringLiteral("The firmware package %1 holds no firmware for this model.").arg(fileName));
         return false;
     }
-    buildInfo(releaseVersion);
+    // Packages carry no release version of their own: every package reports the same.
+    buildInfo(DefaultReleaseVersion);
     m_error.clear();
     return true;
 }

@@ -94,8 +94,64 @@ bool ChangeEncoder::hasPendingChanges() const
            || m_nameDirty || m_countsDirty;
 }
 
+void ChangeEncoder::keepPending(KeptEdits &kept, bool withLastBlock)
+{
+    if (withLastBlock) {
+        for (int g = 0; g < PortGroupCount; ++g) {
+            m_labels[g].insert(m_last.labels[g].begin(), m_last.labels[g].end());
+            m_routes[g].insert(m_last.routes[g].begin(), m_last.routes[g].end());
+            m_locks[g].insert(m_last.locks[g].begin(), m_last.locks[g].end());
+            m_mappings[g].insert(m_last.mappings[g].begin(), m_last.mappings[g].end());
+        }
+        m_directions.insert(m_last.directions.begin(), m_last.directions.end());
+        m_configDirty |= m_last.config;
+        m_nameDirty = m_nameDirty || m_last.name;
+    }
+    m_last = Marks();
+    if (m_source) {
+        for (int g = 0; g < PortGroupCount; ++g) {
+            const PortGroup group = PortGroup(g);
+            for (uint32_t index : m_labels[g])
+                kept.keepLabel(group, index, m_source->label(group, index));
+            for (uint32_t index : m_routes[g])
+                kept.keepRoute(group, index, m_source->route(group, index));
+            for (uint32_t index : m_locks[g])
+                kept.keepLock(group, index, m_source->lock(group, index));
+            for (uint32_t index : m_mappings[g])
+                kept.keepMapping(group, index, m_source->mapping(group, index));
+        }
+        for (uint32_t index : m_directions)
+            kept.keepDirection(index, m_source->serialDirection(index));
+        if (m_configDirty) {
+            Configuration values;
+            values.layout = m_source->layout();
+            values.outputFormat = m_source->outputFormat();
+            values.soloEnabled = m_source->soloEnabled();
+            values.widescreenSD = m_source->widescreenSD();
+            values.displayBorder = m_source->displayBorder();
+            values.displayLabels = m_source->displayLabels();
+            values.displayAudioMeters = m_source->displayAudioMeters();
+            values.displaySdiTally = m_source->displaySdiTally();
+            kept.keepConfiguration(values, m_configDirty);
+        }
+        if (m_nameDirty)
+            kept.keepName(m_source->friendlyName());
+    }
+    for (int g = 0; g < PortGroupCount; ++g) {
+        m_labels[g].clear();
+        m_routes[g].clear();
+        m_locks[g].clear();
+        m_mappings[g].clear();
+    }
+    m_directions.clear();
+    m_configDirty = 0;
+    m_nameDirty = false;
+    m_countsDirty = false;
+}
+
 bool ChangeEncoder::encodeNextBlock()
 {
+    m_last = Marks();
     if (!m_source)
         return false;
     return encodeLabels(Input, InputLabelsBlock) || encodeLabels(Output, OutputLabelsBlock)
@@ -111,6 +167,7 @@ bool ChangeEncoder::encodeNextBlock()
 
 void ChangeEncoder::encodePing()
 {
+    m_last = Marks();
     m_encoder.beginBlock(PingBlock);
     m_encoder.endBlock(false);
 }
@@ -120,6 +177,7 @@ bool ChangeEncoder::encodeLabels(PortGroup group, int blockType)
     ChangeSet &set = m_labels[group];
     if (set.empty())
         return false;
+    m_last.labels[group] = set;
     m_encoder.beginBlock(blockType);
     for (uint32_t index : set) {
         const QByteArray label = m_source->label(group, index);
@@ -136,6 +194,7 @@ bool ChangeEncoder::encodeRoutes(PortGroup group, int blockType)
     ChangeSet &set = m_routes[group];
     if (set.empty())
         return false;
+    m_last.routes[group] = set;
     m_encoder.beginBlock(blockType);
     for (uint32_t index : set)
         m_encoder.routeLine(index, m_source->route(group, index));
@@ -149,6 +208,7 @@ bool ChangeEncoder::encodeLocks(PortGroup group, int blockType)
     ChangeSet &set = m_locks[group];
     if (set.empty())
         return false;
+    m_last.locks[group] = set;
     m_encoder.beginBlock(blockType);
     for (uint32_t index : set)
         m_encoder.lockLine(index, m_source->lock(group, index));
@@ -161,6 +221,7 @@ bool ChangeEncoder::encodeDirections()
 {
     if (m_directions.empty())
         return false;
+    m_last.directions = m_directions;
     m_encoder.beginBlock(SerialPortDirectionsBlock);
     for (uint32_t index : m_directions)
         m_encoder.directionLine(index, m_source->serialDirection(index));
@@ -173,6 +234,7 @@ bool ChangeEncoder::encodeConfiguration()
 {
     if (!m_configDirty)
         return false;
+    m_last.config = m_configDirty;
     m_configDirty = 0;
     // Every line, whatever changed: the unit takes the block as a whole.
     m_encoder.beginBlock(ConfigurationBlock);
@@ -193,6 +255,7 @@ bool ChangeEncoder::encodeMappings(PortGroup group, int blockType)
     ChangeSet &set = m_mappings[group];
     if (set.empty())
         return false;
+    m_last.mappings[group] = set;
     m_encoder.beginBlock(blockType);
     for (uint32_t index : set) {
         const Mapping mapping = m_source->mapping(group, index);
@@ -210,6 +273,7 @@ bool ChangeEncoder::encodeDevice()
         m_nameDirty = false;
     if (!m_nameDirty && !m_countsDirty)
         return false;
+    m_last.name = m_nameDirty;
     m_encoder.beginBlock(DeviceBlock);
     if (m_nameDirty)
         m_encoder.friendlyName(name.constData(), int(name.size()));

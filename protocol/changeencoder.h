@@ -4,6 +4,7 @@
 // kind of pending change, in a fixed order.
 
 #include "ipatchorahandshake.h"
+#include "keptedits.h"
 #include "ipatchorastate.h"
 #include "patchoraencoder.h"
 
@@ -26,6 +27,12 @@ public:
     bool encodeNextBlock();
     void encodePing();
     bool hasPendingChanges() const;
+    // Moves what is pending, and with `withLastBlock` also the fields of the
+    // last block written (still unacknowledged), into `kept` with the values
+    // the state holds now; nothing stays pending.
+    void keepPending(KeptEdits &kept, bool withLastBlock);
+    // The last block written was answered: its fields are no longer needed.
+    void forgetLastBlock() { m_last = Marks(); }
 
     // IPatchoraChanges
     void presenceChanged() override {}
@@ -49,6 +56,13 @@ public:
 
 private:
     using GroupSets = std::array<ChangeSet, PortGroupCount>;
+    // Which fields one block carries.
+    struct Marks {
+        GroupSets labels, routes, locks, mappings;
+        ChangeSet directions;
+        ConfigurationFlags config = 0;
+        bool name = false;
+    };
 
     void mark(GroupSets &sets, PortGroup group, const ChangeSet &changed);
     void markConfiguration(ConfigurationFlags flag);
@@ -73,6 +87,7 @@ private:
     ChangeSet m_directions;
     GroupSets m_mappings;
     ConfigurationFlags m_configDirty = 0;
+    Marks m_last;
     char m_buffer[BufferSize];
 };
 

@@ -32,6 +32,7 @@ void CommandAssembler::reset()
     // assembler does, so nothing read on the old link is taken for granted.
     m_presence = Absent;
     m_major = 2;
+    m_versionReadable = true;
     m_minor = 8;
 }
 
@@ -111,7 +112,9 @@ void CommandAssembler::endBlock(bool)
         return;
     switch (type) {
     case PreambleBlock:
-        if (m_major != 2)
+        if (!m_versionReadable)
+            m_handshake->incompatibleVersion(false);
+        else if (m_major != 2)
             m_handshake->incompatibleVersion(m_major < 2);
         break;
     case DeviceBlock:
@@ -204,8 +207,14 @@ void CommandAssembler::applyDeviceBlock()
     }
 }
 
+void CommandAssembler::unreadableVersion()
+{
+    m_versionReadable = false;
+}
+
 void CommandAssembler::version(unsigned major, unsigned minor)
 {
+    m_versionReadable = true;
     m_major = clampedVersion(major);
     m_minor = clampedVersion(minor);
 }

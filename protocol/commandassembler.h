@@ -27,6 +27,8 @@ public:
 
     unsigned majorVersion() const { return m_major; }
     unsigned minorVersion() const { return m_minor; }
+    // False after a "Version:" line that could not be read, until the next link.
+    bool versionReadable() const { return m_versionReadable; }
 
     // For the end of a link: also forgets the presence and version read on it.
     void reset() override;
@@ -35,6 +37,7 @@ public:
     void beginBlock(int type) override;
     void endBlock(bool empty) override;
     void version(unsigned major, unsigned minor) override;
+    void unreadableVersion() override;
     void devicePresent(int presence) override;
     void modelName(const char *text, int length) override;
     void friendlyName(const char *text, int length) override;
@@ -65,6 +68,7 @@ private:
     IPatchoraInputHandshake *m_handshake;
     uint16_t m_minor = 8;
     uint16_t m_major = 2;
+    bool m_versionReadable = true;
     int m_type = NoBlock;
     PortGroup m_group = NoGroup;
     RouteChanges m_routes;

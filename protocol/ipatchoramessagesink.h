@@ -19,6 +19,8 @@ public:
     virtual void beginBlock(int type) = 0;
     virtual void endBlock(bool empty) = 0;
     virtual void version(unsigned major, unsigned minor) = 0;
+    // A "Version:" line whose numbers cannot be read (not numbers, or past 32 bits).
+    virtual void unreadableVersion() {}
     virtual void devicePresent(int presence) = 0;
     virtual void modelName(const char *text, int length) = 0;
     virtual void friendlyName(const char *text, int length) = 0;

@@ -22,6 +22,9 @@ NetworkConnection::NetworkConnection(IPatchoraState *state, QObject *parent)
 NetworkConnection::~NetworkConnection()
 {
     m_timer.stop();
+    // Edits still on their way are lost with the link: say so before going.
+    discardUndelivered();
+    m_stopped = true;
     m_mode = Stopped;
     if (m_socket) {
         // Nothing may call back into a half-destroyed object.
@@ -56,11 +59,31 @@ void NetworkConnection::setTimeoutsForTesting(int connectMs, int reconnectMs, in
 
 bool NetworkConnection::allSent() const
 {
-    return m_timerState != TimerAwaitingAck && m_held.isEmpty();
+    return !m_blockInFlight && m_kept.isEmpty() && !m_encoder->hasPendingChanges();
+}
+
+bool NetworkConnection::isLinkUp() const
+{
+    return linkReady() && m_timerState != TimerClosing;
+}
+
+int NetworkConnection::discardUndelivered()
+{
+    keepUndelivered(m_blockInFlight);
+    m_blockInFlight = false;
+    m_inFlight.clear();
+    const int count = m_kept.blockCount();
+    m_kept.clear();
+    m_replays = 0;
+    m_replayDue = false;
+    if (count > 0)
+        emit changesDiscarded(count);
+    return count;
 }
 
 void NetworkConnection::open()
 {
+    m_stopped = false;
     m_mode = ReconnectNow;
     if (!m_socket)
         handleDisconnection();
@@ -70,6 +93,8 @@ void NetworkConnection::open()
 
 void NetworkConnection::stop()
 {
+    discardUndelivered();
+    m_stopped = true;
     m_mode = Stopped;
     if (m_socket)
         closeSocket();
@@ -106,43 +131,33 @@ void NetworkConnection::startAttempt()
     m_socket->connectToHost(host, quint16(m_port), QIODevice::ReadWrite);
 }
 
-void NetworkConnection::holdPendingChanges()
+void NetworkConnection::keepUndelivered(bool withBlockInFlight)
 {
-    m_capturing = true;
-    for (;;) {
-        m_capture.clear();
-        if (!m_encoder->encodeNextBlock())
-            break;
-        m_held.append({m_capture, 0});
-    }
-    m_capture.clear();
-    m_capturing = false;
+    m_encoder->keepPending(m_kept, withBlockInFlight);
 }
 
 void NetworkConnection::handleDisconnection()
 {
     emit disconnected();
-    int held = 0;
-    if (m_waitingForAck && !m_inFlight.isEmpty()) {
-        // The unit may or may not have taken it; every block we send is safe to repeat.
-        if (m_inFlightAttempts < MaximumSendAttempts) {
-            m_held.prepend({m_inFlight, m_inFlightAttempts});
-            ++held;
+    if (m_stopped) {
+        discardUndelivered();
+    } else {
+        // The unit may or may not have taken the block in flight; setting a
+        // field to the user's value again is safe.
+        const bool hadBlock = m_blockInFlight;
+        m_blockInFlight = false;
+        m_inFlight.clear();
+        m_replayDue = false;
+        keepUndelivered(hadBlock);
+        if (hadBlock && m_replays >= MaximumSendAttempts - 1) {
+            discardUndelivered(); // the unit keeps dropping them
         } else {
-            emit changesDiscarded(1);
+            const int forced = m_kept.dropForcedUnlocks();
+            if (forced > 0)
+                emit changesDiscarded(forced);
+            if (!m_kept.isEmpty())
+                emit changesHeld(m_kept.blockCount());
         }
-    }
-    m_inFlight.clear();
-    const int before = m_held.size();
-    holdPendingChanges();
-    held += m_held.size() - before;
-    if (m_mode == Stopped && !m_held.isEmpty()) {
-        // No link will come back to take them: the caller must know.
-        const int count = m_held.size();
-        m_held.clear();
-        emit changesDiscarded(count);
-    } else if (held > 0) {
-        emit changesHeld(held);
     }
 
     m_state->setAbsent();
@@ -173,7 +188,11 @@ void NetworkConnection::networkError(QAbstractSocket::SocketError socketError)
 {
     if (sender() != m_socket || socketError == QAbstractSocket::RemoteHostClosedError)
         return; // a closed peer is followed by disconnected()
+    const bool connecting = m_timerState == TimerConnecting;
+    const QString reason = m_socket->errorString();
     handleDisconnection();
+    if (connecting)
+        emit attemptFailed(reason);
 }
 
 void NetworkConnection::networkFoundHost()
@@ -206,8 +225,10 @@ void NetworkConnection::timerFired()
         handleDisconnection();
         break;
     case TimerConnecting:
-        if (m_socket)
+        if (m_socket) {
             closeSocket();
+            emit attemptFailed(QStringLiteral("no answer within %1 seconds").arg(m_connectTimeout / 1000.0));
+        }
         break;
     case TimerReconnectDelay:
         startAttempt();
@@ -221,6 +242,7 @@ void NetworkConnection::timerFired()
         if (!m_socket)
             break;
         m_inFlight.clear();
+        m_blockInFlight = false;
         m_encoder->encodePing();
         awaitAck();
         break;
@@ -243,28 +265,17 @@ bool NetworkConnection::linkReady() const
 
 void NetworkConnection::trySend()
 {
-    if (!linkReady() || !m_held.isEmpty()) {
-        // Until held edits are out, newer ones queue behind them so that the
-        // latest value of a setting is the one the unit ends with.
-        holdPendingChanges();
-        if (m_mode == Stopped && !m_socket && !m_held.isEmpty()) {
-            // Edited after the link was given up: no link will come to take them.
-            const int count = m_held.size();
-            m_held.clear();
-            emit changesDiscarded(count);
-            return;
-        }
-        if (!linkReady())
-            return;
-        if (!m_preludeSeen) {
+    if (m_stopped) {
+        // Edited after the link was given up: no link will come to take them.
+        discardUndelivered();
+        return;
+    }
+    if (!isLinkUp() || !m_preludeSeen) {
+        // Until the unit has reported its state, an edit is kept as the user's
+        // value: the prelude would otherwise overwrite it before it is sent.
+        keepUndelivered(false);
+        if (isLinkUp())
             startTimer(TimerKeepAlive, m_keepAliveInterval);
-            return;
-        }
-        const HeldBlock block = m_held.takeFirst();
-        m_inFlight = block.text;
-        m_inFlightAttempts = block.attempts + 1;
-        acceptText(block.text.constData(), unsigned(block.text.size()));
-        awaitAck();
         return;
     }
     m_inFlight.clear();
@@ -272,11 +283,24 @@ void NetworkConnection::trySend()
     const bool wrote = m_encoder->encodeNextBlock();
     m_recordingSent = false;
     if (wrote) {
-        m_inFlightAttempts = 1;
+        m_blockInFlight = true;
+        m_sentDuringRead = m_reading;
         awaitAck();
     } else {
         startTimer(TimerKeepAlive, m_keepAliveInterval);
     }
+}
+
+void NetworkConnection::applyKeptEdits()
+{
+    if (m_kept.isEmpty())
+        return;
+    ++m_replays;
+    // The edits become pending again on top of the unit's fresh state; the
+    // change encoder sends them from there.
+    const Patchora::Protocol::KeptEdits kept = m_kept;
+    m_kept.clear();
+    kept.applyTo(*m_state);
 }
 
 void NetworkConnection::dataPending()
@@ -287,25 +311,44 @@ void NetworkConnection::dataPending()
 
 void NetworkConnection::ackReceived()
 {
-    emit receivedAck(int(m_ackClock.isValid() ? m_ackClock.elapsed() : 0));
-    m_waitingForAck = false;
-    m_inFlight.clear();
-    trySend();
+    acknowledge(false);
 }
 
 void NetworkConnection::nakReceived()
 {
-    // A refused ping has nothing in flight and tells the caller nothing.
-    const QByteArray refused = m_inFlight;
-    ackReceived();
-    if (!refused.isEmpty()) {
-        const int end = refused.indexOf('\n');
-        emit blockRefused(QString::fromUtf8(end < 0 ? refused : refused.left(end)));
+    acknowledge(true);
+}
+
+void NetworkConnection::acknowledge(bool refused)
+{
+    // An answer counts only for something already on the wire when it was
+    // read: a second answer to one block, read with the first, must not pass
+    // for the answer to the block sent on the first.
+    if (!m_waitingForAck || (m_reading && m_sentDuringRead))
+        return;
+    emit receivedAck(int(m_ackClock.isValid() ? m_ackClock.elapsed() : 0));
+    m_waitingForAck = false;
+    const bool wasBlock = m_blockInFlight;
+    const QByteArray sent = m_inFlight;
+    m_blockInFlight = false;
+    m_inFlight.clear();
+    m_encoder->forgetLastBlock();
+    if (wasBlock && m_kept.isEmpty() && !m_encoder->hasPendingChanges())
+        m_replays = 0;
+    trySend();
+    // A refused ping tells the caller nothing.
+    if (refused && wasBlock) {
+        const int end = sent.indexOf('\n');
+        emit blockRefused(QString::fromUtf8(end < 0 ? sent : sent.left(end)));
     }
 }
 
 void NetworkConnection::incompatibleVersion(bool)
 {
+    emit incompatibleUnit(m_assembler->versionReadable() ? QStringLiteral("%1.%2")
+                                                                .arg(m_assembler->majorVersion())
+                                                                .arg(m_assembler->minorVersion())
+                                                          : QString());
     // Nothing more of this unit's text is applied, even while the socket is
     // still closing: stop the decoding in progress and forget the open block.
     m_assembler->reset();
@@ -319,15 +362,12 @@ void NetworkConnection::incompatibleVersion(bool)
 void NetworkConnection::preludeDone()
 {
     m_preludeSeen = true;
+    m_replayDue = true;
     emit preludeReceived();
 }
 
 int NetworkConnection::acceptText(const char *data, unsigned length)
 {
-    if (m_capturing) {
-        m_capture.append(data, int(length));
-        return int(length);
-    }
     emit sendingText(QString::fromUtf8(data, int(length)));
     if (m_recordingSent)
         m_inFlight.append(data, int(length));
@@ -343,6 +383,7 @@ void NetworkConnection::networkRead()
     if (!socket || sender() != socket || !socket->isValid())
         return;
     m_reading = true;
+    m_sentDuringRead = false;
     m_encoder->setEnabled(false);
     for (;;) {
         const qint64 got = socket->read(m_received.space(), m_received.spaceLeft());
@@ -357,6 +398,10 @@ void NetworkConnection::networkRead()
     m_reading = false;
     if (m_socket != socket)
         return;
+    if (m_replayDue) {
+        m_replayDue = false;
+        applyKeptEdits();
+    }
     if (m_waitingForAck)
         startTimer(TimerAwaitingAck, m_ackTimeout); // traffic extends the wait
     else

@@ -3,12 +3,14 @@
 // command assembler, sends the change encoder's blocks one at a time, each
 // waiting for its acknowledgement, keeps the line alive with "PING:" and
 // reconnects after every loss. Edits that could not reach the unit before a
-// loss are held and sent again once the unit is back.
+// loss (or before the link was first opened) are kept as the fields the user
+// changed, and applied on top of the unit's fresh state once it is back.
 
 #include "changeencoder.h"
 #include "commandassembler.h"
 #include "ipatchorahandshake.h"
 #include "ipatchorastate.h"
+#include "keptedits.h"
 #include "networkinterface.h"
 #include "receivebuffer.h"
 #include "textsink.h"
@@ -34,7 +36,7 @@ public:
     static constexpr int DefaultPort = 9990;
     static constexpr int DefaultTimeoutMs = 5000;
     static constexpr int ReceiveBufferSize = BlockProtocol::ReceiveBuffer::Size;
-    // A block that was never acknowledged is sent at most this often in all.
+    // Kept edits are sent at most this often in all, counting the first send.
     static constexpr int MaximumSendAttempts = 3;
 
     explicit NetworkConnection(Patchora::IPatchoraState *state, QObject *parent = nullptr);
@@ -49,13 +51,20 @@ public:
     void setPort(int port) override { m_port = port; }
     void open() override;
 
+    // Ends the link for good. Every edit not yet acknowledged is reported
+    // through changesDiscarded before this returns.
     virtual void stop();
 
-    // True when no block waits for its acknowledgement and no edit is held for
-    // resending after a lost link.
+    // True when no block of edits waits for its acknowledgement, nothing is
+    // pending and no edit is kept for a unit that is away.
     bool allSent() const;
-    // Blocks of edits held until the unit is back (sent after its prelude).
-    int heldBlockCount() const { return m_held.size(); }
+    // True while the socket is connected and not being closed.
+    bool isLinkUp() const;
+    // Gives up every edit the unit has not acknowledged, reporting them at once
+    // through changesDiscarded; returns how many blocks they made.
+    int discardUndelivered();
+    // Blocks of edits kept until the unit is back (applied after its prelude).
+    int heldBlockCount() const { return m_kept.blockCount(); }
 
     // For tests only: the program always uses the 5000 ms of DefaultTimeoutMs.
     void setTimeoutsForTesting(int connectMs, int reconnectMs, int ackMs, int keepAliveMs);
@@ -81,11 +90,18 @@ signals:
     void blockRefused(const QString &header);
     void disconnected();
     void reconnected();
+    // The unit speaks a protocol version this program does not; `version` is
+    // "major.minor" as it reported it, empty when it could not be read.
+    void incompatibleUnit(const QString &version);
+    // A connection attempt failed (refused, unreachable, timed out); `reason`
+    // is the socket's own words. Reconnection goes on as usual.
+    void attemptFailed(const QString &reason);
     // Edits that had not been acknowledged when the link was lost; they are
     // sent again after the unit's next prelude.
     void changesHeld(int blocks);
-    // Held edits given up: the link was stopped before the unit came back, or a
-    // block went unacknowledged MaximumSendAttempts times. The caller tells the user.
+    // Edits given up: the link was stopped or destroyed before the unit took
+    // them, they went unacknowledged MaximumSendAttempts times, or they were a
+    // forced unlock that a lost link kept from the unit. The caller tells the user.
     void changesDiscarded(int blocks);
 
 private slots:
@@ -101,11 +117,6 @@ private:
                       TimerAwaitingAck = 4, TimerKeepAlive = 5 };
     enum Mode { Stopped = 0, ReconnectNow = 1, KeepReconnecting = 2 };
 
-    struct HeldBlock {
-        QByteArray text;
-        int attempts; // times it was sent already
-    };
-
     void startAttempt();
     void closeSocket();
     void handleDisconnection();
@@ -113,9 +124,11 @@ private:
     void startTimer(TimerState state, int ms);
     void awaitAck();
     bool linkReady() const;
-    // Turns everything the change encoder has pending into held blocks, read
-    // from the state now, while it still holds the user's values.
-    void holdPendingChanges();
+    // Takes what the change encoder has pending (and the block in flight) into
+    // the kept edits, read from the state now, while it holds the user's values.
+    void keepUndelivered(bool withBlockInFlight);
+    void acknowledge(bool refused);
+    void applyKeptEdits();
 
     Patchora::IPatchoraState *m_state;
     bool m_useLoopback = true;
@@ -136,12 +149,19 @@ private:
     QTimer m_timer;
     BlockProtocol::ReceiveBuffer m_received;
 
-    // What is in flight (empty for a ping), and the edits held across a loss.
+    // The text of the block of edits in flight (empty for a ping).
     QByteArray m_inFlight;
-    int m_inFlightAttempts = 0;
+    bool m_blockInFlight = false;
     bool m_recordingSent = false;
-    bool m_capturing = false;
-    QByteArray m_capture;
-    QList<HeldBlock> m_held;
+    // A block went out during the read in progress: answers read after it
+    // in the same read came before it.
+    bool m_sentDuringRead = false;
+    // Edits kept across a loss, and how often kept edits were sent again
+    // without all of them being acknowledged.
+    Patchora::Protocol::KeptEdits m_kept;
+    int m_replays = 0;
+    bool m_replayDue = false;
+    // stop() was called: edits from now on cannot reach the unit.
+    bool m_stopped = false;
     bool m_preludeSeen = false;
 };

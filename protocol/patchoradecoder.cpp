@@ -74,9 +74,13 @@ void Decoder::parseFieldLine()
         // "Version:" then "%u . %u": any whitespace around the point.
         unsigned major = 0;
         unsigned minor = 0;
-        if (consumeKeyword(fieldKeys, VersionKey) && consumeUnsigned(major) && consumeChar('.')
-            && consumeUnsigned(minor))
+        if (!consumeKeyword(fieldKeys, VersionKey))
+            break;
+        // A version that cannot be read is no version this program speaks.
+        if (consumeUnsigned(major) && consumeChar('.') && consumeUnsigned(minor))
             m_sink->version(major, minor);
+        else
+            m_sink->unreadableVersion();
         break;
     }
     case DeviceBlock:

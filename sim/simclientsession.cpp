@@ -142,7 +142,12 @@ void SimClientSession::answer(const UnitBlock &block, bool injectNak)
         m_unit->log(QString("connection %1: accepted \"%2\" (%3 lines)").arg(m_clientId).arg(header).arg(block.lines));
     else
         m_unit->log(QString("connection %1: refused \"%2\": %3").arg(m_clientId).arg(header, a.reason));
-    send(answerText(a.accepted));
+    QByteArray answerBytes = answerText(a.accepted);
+    if (m_blocksSeen <= m_faults.doubleAnswers) {
+        m_unit->log(QString("connection %1: \"%2\" answered twice (injected)").arg(m_clientId).arg(header));
+        answerBytes += answerBytes;
+    }
+    send(answerBytes);
     if (a.queryType != 0)
         send(m_unit->state().blockText(a.queryType, m_clientId));
     if (a.changes.any()) {

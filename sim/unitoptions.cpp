@@ -61,6 +61,7 @@ bool applyFaultKey(const QString &key, const QString &value, UnitFaults &f, bool
         {"protocol-major", &UnitFaults::protocolMajor, 0},
         {"long-line", &UnitFaults::longLineBytes, 1},
         {"drop-at-block", &UnitFaults::dropAtBlock, 1},
+        {"double-answer", &UnitFaults::doubleAnswers, 0},
         {"faulty-connections", &UnitFaults::faultyConnections, 0},
     };
     known = false;
@@ -335,6 +336,7 @@ QString usageText()
         "  --protocol-major N              report protocol version N.7\n"
         "  --long-line N                   put an N-byte line into the prelude\n"
         "  --drop-at-block N               close the link when block N arrives\n"
+        "  --double-answer N               answer the first N blocks twice in one segment\n"
         "  --faulty-connections K          faults affect only the first K connections\n");
 }
 

@@ -23,6 +23,7 @@ struct UnitFaults {
     int protocolMajor = 2;           // the major version the preamble reports
     int longLineBytes = 0;           // put a line this long into the prelude
     int dropAtBlock = 0;             // close the link when this block (1-based) arrives
+    int doubleAnswers = 0;           // answer the first N blocks twice, in one segment
     int faultyConnections = 0;
 };
 

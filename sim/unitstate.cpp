@@ -10,6 +10,25 @@ using namespace Patchora::Protocol;
 
 namespace {
 
+// What a unit keeps, known here on its own (not taken from the program's
+// tables, so that a fault there cannot make the two agree).
+constexpr int UnitNameBytes = 63;
+constexpr int UnitLabelBytes = 39;
+
+bool modelHasFormat(int32_t modelId, OutputFormat format)
+{
+    if (modelId == ModelTessary4)
+        return format >= Format1080i50 && format <= Format2160p2997;
+    return format >= Format50i && format <= Format60p;
+}
+
+bool modelHasLayout(int32_t modelId, LayoutId layout)
+{
+    if (modelId == ModelTessary4)
+        return layout == Layout1x1 || layout == Layout2x2;
+    return layout >= Layout1x1 && layout <= Layout4x4;
+}
+
 // Collects what the program's encoder writes.
 class BlockWriter : public BlockProtocol::TextSink {
 public:
@@ -144,6 +163,10 @@ UnitAnswer UnitState::applyDevice(const UnitBlock &block)
         if (it.value() != actual)
             return refused(QStringLiteral("the port counts of this model are fixed"));
     }
+    if (block.friendlyName.size() > UnitNameBytes)
+        return refused(QStringLiteral("a name of %1 bytes is longer than the %2 the unit keeps")
+                           .arg(block.friendlyName.size())
+                           .arg(UnitNameBytes));
     UnitAnswer a = accepted();
     if (!block.friendlyName.isEmpty() && block.friendlyName != m_name) {
         m_name = block.friendlyName;
@@ -162,6 +185,10 @@ UnitAnswer UnitState::applyLabels(PortGroup group, const UnitBlock &block, int c
             return refused(QStringLiteral("index %1 out of range").arg(c.index));
         if (group == Output && lockedByOther(int(c.index), clientId))
             return refused(QStringLiteral("view %1 is locked by another client").arg(c.index));
+        if (c.label.size() > UnitLabelBytes)
+            return refused(QStringLiteral("a label of %1 bytes is longer than the %2 the unit keeps")
+                               .arg(c.label.size())
+                               .arg(UnitLabelBytes));
     }
     UnitAnswer a = accepted();
     ChangeSet &changed = group == Input ? a.changes.inputLabels : a.changes.outputLabels;
@@ -224,6 +251,10 @@ UnitAnswer UnitState::applyConfiguration(const UnitBlock &block)
     const Configuration before = m_config;
     const Configuration &in = block.config;
     const ConfigurationFlags f = block.flags;
+    if ((f & OutputFormatFlag) && !modelHasFormat(m_modelId, in.outputFormat))
+        return refused(QStringLiteral("output format %1 is not one of this model's").arg(int(in.outputFormat)));
+    if ((f & LayoutFlag) && !modelHasLayout(m_modelId, in.layout))
+        return refused(QStringLiteral("layout %1 is not one of this model's").arg(int(in.layout)));
     if (f & LayoutFlag)
         m_config.layout = in.layout;
     if (f & OutputFormatFlag)
@@ -394,6 +425,19 @@ bool UnitState::loadStateText(const QByteArray &text, QString *error)
             *error = QStringLiteral("it holds the state of a \"%1\"").arg(QString::fromUtf8(b.modelName));
             return false;
         }
+    // Only a whole state file as this emulator writes it is taken: one that
+    // cannot be read as one is refused, never overwritten.
+    bool hasDevice = false;
+    bool hasConfiguration = false;
+    for (const UnitBlock &b : blocks) {
+        hasDevice = hasDevice || (b.type == DeviceBlock && !b.modelName.isEmpty());
+        hasConfiguration = hasConfiguration || b.type == ConfigurationBlock;
+    }
+    if (!hasDevice || !hasConfiguration) {
+        *error = QStringLiteral("it is not a whole state file of this emulator (no %1 block)")
+                     .arg(hasDevice ? QStringLiteral("configuration") : QStringLiteral("device"));
+        return false;
+    }
     // All or nothing: a file that does not fit leaves the unit as the command line made it.
     UnitState loaded = *this;
     for (const UnitBlock &b : blocks) {

@@ -53,6 +53,8 @@ public:
     // Checks the whole block first and changes nothing unless all of it is acceptable.
     // `clientId` is the connection it came from (never 0, which is the state file).
     UnitAnswer apply(const UnitBlock &block, int clientId);
+    // What someone at the unit's own front panel does while no client is told.
+    void setLayoutFromPanel(Patchora::LayoutId layout) { m_config.layout = layout; }
     // A client went away: its locks are released.
     UnitChanges releaseLocks(int clientId);
 

@@ -84,7 +84,10 @@ private slots:
     void accessMasks();
     void firmwareCurrentRule_data();
     void firmwareCurrentRule();
-    void sendChangesWhileLinkIsDownReportsNothingSent();
+    void unreachableUnitIsReported_data();
+    void unreachableUnitIsReported();
+    void sendChangesReportsWhatWasNotSent_data();
+    void sendChangesReportsWhatWasNotSent();
     void refusedChangeIsReported();
 };
 
@@ -280,29 +283,39 @@ void tst_TessaryNetworkConnection::firmwareCurrentRule()
     QCOMPARE(c->networkUpdateSupported(), networkUpdate);
 }
 
-void tst_TessaryNetworkConnection::sendChangesWhileLinkIsDownReportsNothingSent()
+void tst_TessaryNetworkConnection::sendChangesReportsWhatWasNotSent_data()
 {
-    Opened o(16);
-    QVERIFY(o.open());
-    TessaryConnection &c = *o.connection;
-    o.network()->networkConnection()->setTimeoutsForTesting(500, 50, 500, 60000);
-    // The unit goes away before it acknowledges the edit.
+    QTest::addColumn<bool>("unitStops");
+    QTest::newRow("link down: ends at once") << true;
+    QTest::newRow("no acknowledgement: ends after the link's time-out") << false;
+}
+
+// Save with edits the unit never acknowledged: sending ends, never hangs, and
+// the lost edits are reported before the end of sending.
+void tst_TessaryNetworkConnection::sendChangesReportsWhatWasNotSent()
+{
+    QFETCH(bool, unitStops);
     Sim::UnitFaults mute;
     mute.noAckAfterBlocks = 0;
-    o.unit->setFaults(mute);
-    QSignalSpy sent(&c, &TessaryConnection::allChangesSent);
-    QSignalSpy discarded(&c, &TessaryConnection::changesDiscardedSignal);
+    Opened o(16, QString(), mute);
+    QVERIFY(o.open());
+    TessaryConnection &c = *o.connection;
+    o.network()->networkConnection()->setTimeoutsForTesting(500, 60000, 300, 60000);
+    QStringList events;
+    connect(&c, &TessaryConnection::changesDiscardedSignal, [&](int n) { events << QString("discarded %1").arg(n); });
+    connect(&c, &TessaryConnection::allChangesSent, [&] { events << "all sent"; });
     c.setLabels(Input, {{0, "Never acknowledged"}});
-    o.unit->stop();
+    if (unitStops) {
+        o.unit->stop();
+        QVERIFY(waitUntil([&] { return !c.isConnected(); }));
+    }
     c.sendChanges();
-    QTest::qWait(1200);
-    QCOMPARE(sent.count(), 0); // never reported as sent
-    QCOMPARE(discarded.count(), 0); // still held for the unit's return
-
-    // Giving up the link reports the edit as lost.
-    o.network()->networkConnection()->stop();
-    QCOMPARE(discarded.count(), 1);
-    QCOMPARE(discarded.at(0).at(0).toInt(), 1);
+    if (unitStops)
+        QCOMPARE(events, (QStringList{"discarded 1", "all sent"}));
+    QVERIFY(waitUntil([&] { return events.contains("all sent"); }));
+    QCOMPARE(events, (QStringList{"discarded 1", "all sent"}));
+    QTest::qWait(100);
+    QCOMPARE(events.size(), 2);
 }
 
 void tst_TessaryNetworkConnection::refusedChangeIsReported()
@@ -317,6 +330,38 @@ void tst_TessaryNetworkConnection::refusedChangeIsReported()
     QVERIFY(refused.wait(5000));
     QCOMPARE(refused.at(0).at(0).toString(), QString("PATCHORA DEVICE:"));
     QCOMPARE(o.unit->state().friendlyName(), QByteArray("Rack A"));
+}
+
+void tst_TessaryNetworkConnection::unreachableUnitIsReported_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("nothing listens") << nextAddress() << "Could not reach the unit at %1: Connection refused.";
+    QTest::newRow("broadcast") << "255.255.255.255" << "255.255.255.255 is the broadcast address, not the address of one unit.";
+    QTest::newRow("multicast") << "224.0.0.1" << "224.0.0.1 is a multicast address, not the address of one unit.";
+    QTest::newRow("unspecified") << "0.0.0.0" << "0.0.0.0 is not the address of a unit";
+}
+
+// A unit that cannot be reached says so, with a sentence, and a refused
+// address is never connected to.
+void tst_TessaryNetworkConnection::unreachableUnitIsReported()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, words);
+    TessaryFamily family;
+    BonjourInfo info(BonjourDevice("Rack Q", "_corvantide._tcp.", "local."), address);
+    info.txtRecord.insert("class", "Tessary");
+    info.txtRecord.insert("name", "Corvantide Tessary 16");
+    QVERIFY(family.networkDeviceFound(info));
+    std::unique_ptr<TessaryConnection> c(family.devices().front()->createConnection());
+    QSignalSpy unreachable(c.get(), &TessaryConnection::unreachableSignal);
+    QVERIFY(!unreachable.isEmpty() || unreachable.wait(5000));
+    const QString expected = words.contains("%1") ? words.arg(address) : words;
+    QVERIFY2(unreachable.at(0).at(0).toString().startsWith(expected), qPrintable(unreachable.at(0).at(0).toString()));
+    QCOMPARE(c->unreachableReason(), unreachable.at(0).at(0).toString());
+    QVERIFY(!c->isConnected());
+    if (!words.contains("%1"))
+        QVERIFY(!static_cast<TessaryNetworkConnection *>(c.get())->networkConnection()->isLinkUp());
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryNetworkConnection)

@@ -1,5 +1,6 @@
 #include "bonjourinfoquery.h"
 #include "dnsquery.h"
+#include "unicastaddress.h"
 #include "unitdnsresponder.h"
 
 #include <QDir>
@@ -62,7 +63,11 @@ private slots:
     void lateReplyToEarlierRetryStillCounts();
     void replyFromAnotherAddressIsIgnored();
     void bonjourInfoQueryAgainstResponder();
-    void unansweredQueryRetriesThenGivesUp();
+    void unansweredQueryKeepsAskingUntilCancelled();
+    void searchReportsOnce_data();
+    void searchReportsOnce();
+    void addressesOfNoSingleHostAreRefused_data();
+    void addressesOfNoSingleHostAreRefused();
 };
 
 void tst_DNSQuery::queryDatagramLayout()
@@ -300,26 +305,122 @@ void tst_DNSQuery::bonjourInfoQueryAgainstResponder()
     }
 }
 
-void tst_DNSQuery::unansweredQueryRetriesThenGivesUp()
+// No limit: a typed address is asked until the search is cancelled, and
+// nothing is reported after that.
+void tst_DNSQuery::unansweredQueryKeepsAskingUntilCancelled()
 {
     FakeUnit silent;
     QVERIFY(silent.bind(unitAddress));
     BonjourInfoQuery search;
-    search.setRetryIntervalForTesting(20);
+    search.setRetryIntervalForTesting(5);
     search.setPortForTesting(silent.socket.localPort());
     QSignalSpy done(&search, &BonjourInfoQuery::bonjourInfoQueryReceived);
     QVERIFY(search.queryAt(unitAddress));
-    QVERIFY(done.wait(5000));
-    QCOMPARE(done.at(0).at(0).toBool(), false);
-    QCOMPARE(search.queriesSent(), BonjourInfoQuery::MaxQueries);
+    QTRY_VERIFY_WITH_TIMEOUT(search.queriesSent() > 40, 5000);
+    QCOMPARE(done.count(), 0);
+    search.cancel();
+    QVERIFY(search.isFinished());
 
-    int queries = 0;
+    QNetworkDatagram last;
     while (silent.socket.hasPendingDatagrams()) {
-        QCOMPARE(silent.socket.receiveDatagram().data().size(), 40);
-        ++queries;
+        last = silent.socket.receiveDatagram();
+        QCOMPARE(last.data().size(), 40);
     }
-    QCOMPARE(queries, BonjourInfoQuery::MaxQueries);
-    QVERIFY(!done.wait(100));
+    const int sent = search.queriesSent();
+    // A reply that comes after the cancellation is no result.
+    const uint16_t lastId = uint16_t(uint8_t(last.data()[0]) << 8 | uint8_t(last.data()[1]));
+    silent.socket.writeDatagram(sampleReply(lastId), last.senderAddress(), uint16_t(last.senderPort()));
+    QTest::qWait(100);
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(search.queriesSent(), sent);
+}
+
+void tst_DNSQuery::searchReportsOnce_data()
+{
+    QTest::addColumn<bool>("foreignFirst");
+    QTest::addColumn<bool>("malformedAfter");
+    QTest::addColumn<bool>("goodAfter");
+    QTest::newRow("a reply with a foreign ID first is ignored") << true << false << false;
+    QTest::newRow("a refused reply after the result changes nothing") << false << true << false;
+    QTest::newRow("a duplicate reply gives no second result") << false << false << true;
+}
+
+// Whatever else arrives, a search gives one result, the same whatever the timing.
+void tst_DNSQuery::searchReportsOnce()
+{
+    QFETCH(bool, foreignFirst);
+    QFETCH(bool, malformedAfter);
+    QFETCH(bool, goodAfter);
+    FakeUnit unit;
+    QVERIFY(unit.bind(unitAddress));
+    BonjourInfoQuery search;
+    search.setPortForTesting(unit.socket.localPort());
+    QSignalSpy done(&search, &BonjourInfoQuery::bonjourInfoQueryReceived);
+    QVERIFY(search.queryAt(unitAddress));
+    const QNetworkDatagram asked = unit.nextQuery();
+    QVERIFY(asked.isValid());
+    const uint16_t id = uint16_t(uint8_t(asked.data()[0]) << 8 | uint8_t(asked.data()[1]));
+    const auto reply = [&](const QByteArray &d) {
+        unit.socket.writeDatagram(d, asked.senderAddress(), uint16_t(asked.senderPort()));
+    };
+    if (foreignFirst)
+        reply(sampleReply(uint16_t(id ^ 0x5A5A)));
+    reply(sampleReply(id));
+    QByteArray malformed = sampleReply(id);
+    set16(malformed, 6, 2); // two answers: refused
+    if (malformedAfter)
+        reply(malformed);
+    if (goodAfter)
+        reply(sampleReply(id));
+    QVERIFY(done.wait(2000));
+    QTest::qWait(100);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toBool(), true);
+    QCOMPARE(search.info().serviceName(), QStringLiteral("Studio B Multiview"));
+}
+
+void tst_DNSQuery::addressesOfNoSingleHostAreRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("why"); // empty: accepted
+    QTest::newRow("unit") << "192.168.10.20" << QString();
+    QTest::newRow("loopback") << "127.0.0.77" << QString();
+    QTest::newRow("unspecified") << "0.0.0.0" << "0.0.0.0 is not the address of a unit";
+    QTest::newRow("this network") << "0.1.2.3" << "an address beginning with 0 names no host";
+    QTest::newRow("broadcast") << "255.255.255.255" << "255.255.255.255 is the broadcast address";
+    QTest::newRow("multicast DNS group") << "224.0.0.251" << "224.0.0.251 is a multicast address";
+    QTest::newRow("top of multicast") << "239.255.255.255" << "is a multicast address";
+    QTest::newRow("five parts") << "10.0.0.1.5" << "is not an IPv4 address";
+    QTest::newRow("past 255") << "10.0.0.256" << "is not an IPv4 address";
+    QTest::newRow("short form") << "127.1" << "is not an IPv4 address";
+    QTest::newRow("sign") << "10.0.0.+1" << "is not an IPv4 address";
+}
+
+// One check, made before anything is sent, by the direct query and by the
+// other callers (the connection, tessaryctl, the add-by-IP dialog).
+void tst_DNSQuery::addressesOfNoSingleHostAreRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, why);
+    QHostAddress parsed;
+    QString error;
+    QCOMPARE(UnicastAddress::parse(text, &parsed, &error), why.isEmpty());
+    if (why.isEmpty()) {
+        QCOMPARE(parsed.toString(), text);
+        QCOMPARE(UnicastAddress::refusal(parsed), QString());
+        return;
+    }
+    QVERIFY2(error.contains(why), qPrintable(error));
+    if (why.contains("not an IPv4 address"))
+        return; // a text error: the query takes addresses, not texts
+    const QHostAddress address(text);
+    BonjourInfoQuery search;
+    QSignalSpy done(&search, &BonjourInfoQuery::bonjourInfoQueryReceived);
+    QVERIFY(!search.queryAt(address));
+    QVERIFY2(search.errorString().contains(why), qPrintable(search.errorString()));
+    QCOMPARE(search.queriesSent(), 0);
+    QTest::qWait(50);
+    QCOMPARE(done.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_DNSQuery)

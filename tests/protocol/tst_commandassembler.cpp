@@ -243,6 +243,9 @@ void tst_CommandAssembler::versionCheck_data()
     QTest::newRow("1.9") << QByteArray("Version: 1.9") << QStringList{"older"};
     QTest::newRow("no version line") << QByteArray("Other: 1") << QStringList{};
     QTest::newRow("65538 does not wrap to 2") << QByteArray("Version: 65538.0") << QStringList{"newer"};
+    QTest::newRow("past 32 bits is not taken for 2") << QByteArray("Version: 4294967298.1") << QStringList{"newer"};
+    QTest::newRow("minor past 32 bits") << QByteArray("Version: 2.4294967296") << QStringList{"newer"};
+    QTest::newRow("not a number") << QByteArray("Version: two") << QStringList{"newer"};
 }
 
 void tst_CommandAssembler::versionCheck()

@@ -123,6 +123,11 @@ private slots:
     void stopWhileAwaitingAckDoesNotReconnect();
     void loopbackOverridesAddress();
     void editAfterStopIsReportedDiscarded();
+    void editBeforeOpenReachesUnit();
+    void editNeverSentIsReportedWhenLinkIsDestroyed();
+    void secondAnswerReadWithFirstAcknowledgesNothing();
+    void keptEditsGoOnTopOfWhatChangedOnTheUnit();
+    void blockStaysUnsentWhileClosingAfterMissedAck();
 };
 
 void tst_NetworkConnection::preludeArrivesInState_data()
@@ -527,6 +532,123 @@ void tst_NetworkConnection::editAfterStopIsReportedDiscarded()
     QCOMPARE(discarded.at(0).at(0).toInt(), 1);
     QVERIFY(connection.allSent());
     QCOMPARE(connection.heldBlockCount(), 0);
+}
+
+// Made before the first open() (a unit still being resolved): the edit waits
+// and reaches the unit once the link is up.
+void tst_NetworkConnection::editBeforeOpenReachesUnit()
+{
+    auto unit = startUnit(nextAddress());
+    Link link(*unit);
+    QSignalSpy discarded(&link.connection, &NetworkConnection::changesDiscarded);
+    link.state.setFriendlyName("Named before open");
+    QCOMPARE(discarded.count(), 0);
+    QVERIFY(!link.connection.allSent());
+    QVERIFY(link.waitForPrelude());
+    QTRY_COMPARE_WITH_TIMEOUT(unit->state().friendlyName(), QByteArray("Named before open"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.connection.allSent(), 3000);
+    QCOMPARE(discarded.count(), 0);
+}
+
+void tst_NetworkConnection::editNeverSentIsReportedWhenLinkIsDestroyed()
+{
+    PatchoraState state;
+    QList<int> discarded;
+    {
+        NetworkConnection connection(&state);
+        QObject::connect(&connection, &NetworkConnection::changesDiscarded, [&](int n) { discarded << n; });
+        state.setFriendlyName("Never sent");
+        QCOMPARE(discarded, QList<int>());
+    }
+    QCOMPARE(discarded, QList<int>({1}));
+}
+
+// A unit that answers one block twice in one segment: the second "ACK" must
+// not pass for the answer to the block sent on the first.
+void tst_NetworkConnection::secondAnswerReadWithFirstAcknowledgesNothing()
+{
+    Sim::UnitFaults faults;
+    faults.doubleAnswers = 1;
+    faults.noAckAfterBlocks = 1; // the second block reaches the unit, is not taken
+    faults.faultyConnections = 1;
+    auto unit = startUnit(nextAddress(), 16, faults);
+    Link link(*unit, 300);
+    QVERIFY(link.waitForPrelude());
+    QSignalSpy missed(&link.connection, &NetworkConnection::missedAck);
+    link.state.setLabels(Input, {{2, "First"}});
+    link.state.setRoutes(Output, {{1, 9}});
+    QVERIFY(Link::waitFor(missed, 1));
+    QCOMPARE(link.events.count("ack"), 1);
+    // After the reconnection the route goes out again and is taken.
+    QTRY_VERIFY_WITH_TIMEOUT(link.connection.allSent() && unit->state().route(1) == 9, 5000);
+    QCOMPARE(unit->state().label(Input, 2), QByteArray("First"));
+}
+
+// Edits kept across a loss are the user's fields, applied on top of what the
+// unit reports when it is back: what changed there meanwhile stays, and a
+// forced unlock is not replayed.
+void tst_NetworkConnection::keptEditsGoOnTopOfWhatChangedOnTheUnit()
+{
+    Sim::UnitFaults faults;
+    faults.dropAtBlock = 1;
+    faults.faultyConnections = 1;
+    auto unit = startUnit(nextAddress(), 16, faults, "layout=4x4");
+    Link link(*unit, 2000);
+    link.connection.setTimeoutsForTesting(2000, 60000, 2000, 60000);
+    QVERIFY(link.waitForPrelude());
+    QSignalSpy held(&link.connection, &NetworkConnection::changesHeld);
+    QSignalSpy discarded(&link.connection, &NetworkConnection::changesDiscarded);
+    link.state.setLocks(Output, {{0, ForceUnlock}});
+    Configuration c;
+    c.displayBorder = true;
+    link.state.setConfiguration(c, BorderFlag);
+    QVERIFY(Link::waitFor(held, 1));
+    QCOMPARE(discarded.count(), 1); // the forced unlock
+    QCOMPARE(discarded.at(0).at(0).toInt(), 1);
+
+    // Meanwhile someone else changes the layout on the unit.
+    Link panel(*unit);
+    QVERIFY(panel.waitForPrelude());
+    Configuration other;
+    other.layout = Layout3x3;
+    panel.state.setConfiguration(other, LayoutFlag);
+    QTRY_COMPARE_WITH_TIMEOUT(unit->state().configuration().layout, Layout3x3, 3000);
+    panel.connection.stop();
+
+    QSignalSpy preludes(&link.connection, &NetworkConnection::preludeReceived);
+    link.connection.open();
+    QVERIFY(Link::waitFor(preludes, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(link.connection.allSent() && unit->state().configuration().displayBorder, 3000);
+    QCOMPARE(unit->state().configuration().layout, Layout3x3);
+    QCOMPARE(link.events.count("send VIDEO OUTPUT LOCKS:"), 1);
+    QCOMPARE(discarded.count(), 1);
+}
+
+// While the link closes after a missed acknowledgement, the block is not sent
+// for sure; giving up reports it at once, before anything else.
+void tst_NetworkConnection::blockStaysUnsentWhileClosingAfterMissedAck()
+{
+    Sim::UnitFaults faults;
+    faults.noAckAfterBlocks = 0;
+    auto unit = startUnit(nextAddress(), 16, faults);
+    Link link(*unit, 200);
+    link.connection.setTimeoutsForTesting(2000, 60000, 200, 60000);
+    QVERIFY(link.waitForPrelude());
+    bool sentWhileClosing = true;
+    QObject::connect(&link.connection, &NetworkConnection::missedAck, [&] {
+        sentWhileClosing = link.connection.allSent();
+    });
+    QSignalSpy missed(&link.connection, &NetworkConnection::missedAck);
+    QSignalSpy discarded(&link.connection, &NetworkConnection::changesDiscarded);
+    link.state.setLabels(Input, {{1, "Unanswered"}});
+    QVERIFY(Link::waitFor(missed, 1));
+    QVERIFY(!sentWhileClosing);
+    QVERIFY(!link.connection.allSent());
+    QVERIFY(!link.connection.isLinkUp());
+    link.connection.stop();
+    QCOMPARE(discarded.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(discarded.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_NetworkConnection)

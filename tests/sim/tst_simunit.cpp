@@ -74,6 +74,10 @@ private slots:
     void unitAnswers();
     void changesReachEveryClientWithTheirOwnLocks();
     void stateFileKeepsStateAcrossRuns();
+    void unitRefusesWhatItDoesNotKeep_data();
+    void unitRefusesWhatItDoesNotKeep();
+    void unreadableStateFileIsNeverOverwritten_data();
+    void unreadableStateFileIsNeverOverwritten();
     void programServesAndStopsOnSigterm();
 };
 
@@ -234,12 +238,12 @@ void tst_SimUnit::stateFileKeepsStateAcrossRuns()
         QCOMPARE(client.readBlock(), QByteArray("PATCHORA DEVICE:\nFriendly name: Kept name\n\n"));
         QCOMPARE(client.exchange("OUTPUT LABELS:\n2 Kept view\n\n"), QByteArray("ACK\n\n"));
         QCOMPARE(client.readBlock(), QByteArray("OUTPUT LABELS:\n2 Kept view\n\n"));
-        QCOMPARE(client.exchange("CONFIGURATION:\nOutput format: 2160p25\n\n"), QByteArray("ACK\n\n"));
+        QCOMPARE(client.exchange("CONFIGURATION:\nOutput format: 60p\n\n"), QByteArray("ACK\n\n"));
     }
     auto unit = startUnit(address, 16, UnitFaults(), "state=" + file);
     QCOMPARE(unit->state().friendlyName(), QByteArray("Kept name"));
     QCOMPARE(unit->state().label(Patchora::Output, 2), QByteArray("Kept view"));
-    QCOMPARE(unit->state().configuration().outputFormat, Patchora::Format2160p25);
+    QCOMPARE(unit->state().configuration().outputFormat, Patchora::Format60p);
     unit.reset();
 
     // The state of one model does not load into the other.
@@ -249,6 +253,79 @@ void tst_SimUnit::stateFileKeepsStateAcrossRuns()
     SimUnit other(options);
     QVERIFY(!other.start(&error));
     QVERIFY2(error.contains("cannot be used") && error.contains("Tessary 16"), qPrintable(error));
+}
+
+void tst_SimUnit::unitRefusesWhatItDoesNotKeep_data()
+{
+    QTest::addColumn<int>("inputs");
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray x39(39, 'x');
+    QTest::newRow("label of 39 bytes") << 16 << "INPUT LABELS:\n0 " + x39 + "\n\n" << QByteArray("ACK");
+    QTest::newRow("label of 40 bytes") << 16 << "INPUT LABELS:\n0 " + x39 + "y\n\n" << QByteArray("NAK");
+    QTest::newRow("view label of 200 bytes") << 16 << "OUTPUT LABELS:\n1 " + QByteArray(200, 'v') + "\n\n"
+                                             << QByteArray("NAK");
+    QTest::newRow("name of 63 bytes") << 16 << "PATCHORA DEVICE:\nFriendly name: " + QByteArray(63, 'n') + "\n\n"
+                                      << QByteArray("ACK");
+    QTest::newRow("name of 200 bytes") << 16 << "PATCHORA DEVICE:\nFriendly name: " + QByteArray(200, 'n') + "\n\n"
+                                       << QByteArray("NAK");
+    QTest::newRow("4-input format on the 16-input model") << 16 << QByteArray("CONFIGURATION:\nOutput format: 2160p25\n\n")
+                                                          << QByteArray("NAK");
+    QTest::newRow("16-input format on the 4-input model") << 4 << QByteArray("CONFIGURATION:\nOutput format: 50i\n\n")
+                                                          << QByteArray("NAK");
+    QTest::newRow("own format of the 4-input model") << 4 << QByteArray("CONFIGURATION:\nOutput format: 2160p25\n\n")
+                                                     << QByteArray("ACK");
+    QTest::newRow("3x3 on the 4-input model") << 4 << QByteArray("CONFIGURATION:\nLayout: 3x3\nBorder: true\n\n")
+                                              << QByteArray("NAK");
+}
+
+// The emulator refuses what a unit refuses, so that tests standing on it fail
+// when the program sends what no unit would take.
+void tst_SimUnit::unitRefusesWhatItDoesNotKeep()
+{
+    QFETCH(int, inputs);
+    QFETCH(QByteArray, block);
+    QFETCH(QByteArray, answer);
+    auto unit = startUnit(nextAddress(), inputs);
+    const QByteArray before = unit->state().stateFileText();
+    RawClient client;
+    QVERIFY(client.connectTo(unit->address(), unit->port()));
+    client.readPrelude();
+    QCOMPARE(client.exchange(block), answer + "\n\n");
+    if (answer == "NAK")
+        QCOMPARE(unit->state().stateFileText(), before); // and nothing of it is kept
+    else
+        QVERIFY(unit->state().stateFileText() != before);
+}
+
+void tst_SimUnit::unreadableStateFileIsNeverOverwritten_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not a state file") << QByteArray("\x89PNG\r\n\x1a\n\0\0binary");
+    QTest::newRow("text of no block") << QByteArray("hello\nworld\n");
+    QTest::newRow("cut short") << QByteArray("PATCHORA DEVICE:\nModel name: Corvantide Tessary 16\nFriendly name: X\n\n"
+                                             "INPUT LABELS:\n0 A\n");
+}
+
+void tst_SimUnit::unreadableStateFileIsNeverOverwritten()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("unit.state");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    UnitOptions options;
+    QString error;
+    QVERIFY(parseUnitSpec("model=16,port=0,address=" + nextAddress() + ",state=" + file, UnitOptions(), options, &error));
+    SimUnit unit(options);
+    QVERIFY(!unit.start(&error));
+    QVERIFY2(error.contains("The state file") && error.contains("cannot be used"), qPrintable(error));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
 }
 
 void tst_SimUnit::programServesAndStopsOnSigterm()

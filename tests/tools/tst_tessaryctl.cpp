@@ -56,11 +56,13 @@ private slots:
     void setReadsBackWithShow();
     void unlockReleasesAnotherClientsLock();
     void refusedChangeNamesTheBlock();
-    void droppedLinkIsNeverReportedAsDone();
+    void droppedLinkIsWaitedOutOrReported_data();
+    void droppedLinkIsWaitedOutOrReported();
     void invalidValuesAreRefusedBeforeSending_data();
     void invalidValuesAreRefusedBeforeSending();
     void noUnitAnswers_data();
     void noUnitAnswers();
+    void otherProtocolVersionIsNamed();
     void labelsTakesOptionsBeforeItsSubcommand();
     void labelsMoveFromOneUnitToAnother();
     void labelSetFromALargerModelIsRefused();
@@ -69,6 +71,9 @@ private slots:
     void findAsksTheAddressDirectly_data();
     void findAsksTheAddressDirectly();
     void findWithoutAnAnswer();
+    void unitTextIsShownEscaped();
+    void addressesOfNoSingleHostAreRefused_data();
+    void addressesOfNoSingleHostAreRefused();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -252,17 +257,40 @@ void tst_TessaryCtl::refusedChangeNamesTheBlock()
     QCOMPARE(unit->state().label(Input, 0), QByteArray("Input 1"));
 }
 
-void tst_TessaryCtl::droppedLinkIsNeverReportedAsDone()
+void tst_TessaryCtl::droppedLinkIsWaitedOutOrReported_data()
 {
+    QTest::addColumn<int>("faultyConnections");
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<int>("status");
+    QTest::newRow("brief outage: sent again once the unit is back") << 1 << "10" << 0;
+    QTest::newRow("unit does not take them in time") << 0 << "1" << 5;
+}
+
+void tst_TessaryCtl::droppedLinkIsWaitedOutOrReported()
+{
+    QFETCH(int, faultyConnections);
+    QFETCH(QString, wait);
+    QFETCH(int, status);
     Sim::UnitFaults faults;
     faults.dropAtBlock = 2;
+    faults.faultyConnections = faultyConnections;
     auto unit = startUnit(nextAddress(), 16, faults);
-    const CtlTest::Run r = run(at(*unit, {"set"}, {"--border", "on", "--input-label", "1=Lost"}));
-    QCOMPARE(r.status, 5);
-    QVERIFY2(r.err.contains("dropped before it acknowledged every change, so they may not have been applied"),
+    // Meanwhile the unit's layout changes; the resent changes must not undo it.
+    QObject::connect(unit.get(), &Sim::SimUnit::clientDisconnected, unit.get(),
+                     [&] { unit->state().setLayoutFromPanel(Layout2x2); });
+    const CtlTest::Run r = run(at(*unit, {"set"}, {"--border", "on", "--input-label", "1=Kept", "--wait", wait}));
+    QCOMPARE(r.status, status);
+    if (status == 0) {
+        QCOMPARE(r.err, QString());
+        QCOMPARE(unit->state().label(Input, 0), QByteArray("Kept"));
+        QVERIFY(unit->state().configuration().displayBorder);
+        QCOMPARE(unit->state().configuration().layout, Layout2x2);
+        return;
+    }
+    QVERIFY2(r.err.contains("dropped before it acknowledged every change, and the unit did not take them within "
+                            "1 second, so they may not have been applied"),
              qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
-    // It does not wait for the unit to come back to resend.
     QCOMPARE(unit->state().label(Input, 0), QByteArray("Input 1"));
 }
 
@@ -289,20 +317,20 @@ void tst_TessaryCtl::invalidValuesAreRefusedBeforeSending_data()
     QTest::newRow("label of 40 bytes") << 16 << QStringList{"--input-label", "1=" + QString(40, 'x')} << 3
                                        << "at most 39";
     QTest::newRow("empty label") << 16 << QStringList{"--input-label", "1="} << 3 << "never cleared";
-    QTest::newRow("label without number") << 16 << QStringList{"--input-label", "Camera"} << 3 << "3=Camera 3";
+    QTest::newRow("label without number") << 16 << QStringList{"--input-label", "Camera"} << 1 << "3=Camera 3";
     QTest::newRow("audio source on the Tessary 16") << 16 << QStringList{"--audio-source", "1"} << 3
                                                     << "no audio source setting";
     QTest::newRow("solo source 5 of 4") << 4 << QStringList{"--solo-source", "5"} << 3
                                         << "Solo source 5 is out of range";
-    QTest::newRow("source not a number") << 4 << QStringList{"--audio-source", "two"} << 3 << "input number";
+    QTest::newRow("source not a number") << 4 << QStringList{"--audio-source", "two"} << 1 << "input number";
     QTest::newRow("Tessary 4 format on a Tessary 16") << 16 << QStringList{"--format", "1080i50"} << 3
                                                       << "has no output format \"1080i50\"; it has 50i, 60i, 50p and 60p";
     QTest::newRow("Tessary 16 format on a Tessary 4") << 4 << QStringList{"--format", "50i"} << 3
                                                       << "it has 1080i50, 1080i5994, 2160p25 and 2160p2997";
-    QTest::newRow("unknown format word") << 16 << QStringList{"--format", "1080p"} << 3 << "not an output format";
+    QTest::newRow("unknown format word") << 16 << QStringList{"--format", "1080p"} << 1 << "not an output format";
     QTest::newRow("3x3 on a Tessary 4") << 4 << QStringList{"--layout", "3x3"} << 3 << "it has solo and 2x2";
-    QTest::newRow("unknown layout") << 16 << QStringList{"--layout", "5x5"} << 3 << "not a layout";
-    QTest::newRow("on/off") << 16 << QStringList{"--border", "yes"} << 3 << "on or off";
+    QTest::newRow("unknown layout") << 16 << QStringList{"--layout", "5x5"} << 1 << "not a layout";
+    QTest::newRow("on/off") << 16 << QStringList{"--border", "yes"} << 1 << "on or off";
     QTest::newRow("a good change with a bad one") << 16 << QStringList{"--border", "on", "--format", "2160p25"} << 3
                                                   << "no output format";
     QTest::newRow("no change") << 16 << QStringList{} << 1 << "at least one change";
@@ -359,6 +387,19 @@ void tst_TessaryCtl::noUnitAnswers()
         QVERIFY(r.out.isEmpty());
     }
     QVERIFY(!QFile::exists(path("never-written.txt")));
+}
+
+// A unit of another protocol version is named as such at once, not after the
+// whole wait as if nothing had answered.
+void tst_TessaryCtl::otherProtocolVersionIsNamed()
+{
+    Sim::UnitFaults faults;
+    faults.protocolMajor = 3;
+    auto unit = startUnit(nextAddress(), 16, faults);
+    const CtlTest::Run r = run(at(*unit, {"show"}, {"--wait", "20"}));
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("speaks protocol version 3.7, which this program does not support"), qPrintable(r.err));
+    QCOMPARE(unit->connectionsAccepted(), 1);
 }
 
 void tst_TessaryCtl::labelsMoveFromOneUnitToAnother()
@@ -426,6 +467,12 @@ void tst_TessaryCtl::labelFileErrorsSendNothing_data()
     QTest::newRow("no labels") << "import" << QByteArray("\n\n") << "empty.txt" << 6 << "holds no labels";
     QTest::newRow("label of 40 bytes") << "import" << QByteArray("Input, 1, A\nInput, 2, " + QByteArray(40, 'x') + "\n")
                                        << "long.txt" << 3 << "Line 2 of";
+    QTest::newRow("Latin-1 byte") << "import" << QByteArray("Input, 1, A\nInput, 2, Kamera \xfc\n") << "latin1.txt"
+                                  << 6 << "Line 2 of";
+    QTest::newRow("NUL in a label") << "import" << QByteArray("Input, 1, Cam\0era\n", 18) << "nul.txt" << 6
+                                    << "holds a NUL character";
+    QTest::newRow("number past 32 bits") << "import" << QByteArray("Input, 4294967297, A\n") << "huge.txt" << 6
+                                         << "far too large";
     QTest::newRow("not a file") << "import" << QByteArray() << "." << 6 << "Cannot read the label set";
     QTest::newRow("export into a missing folder") << "export" << QByteArray() << "no/such/folder/out.txt" << 6
                                                   << "Cannot write the label set";
@@ -515,6 +562,47 @@ void tst_TessaryCtl::findWithoutAnAnswer()
     QCOMPARE(r.err, QString("tessaryctl: No unit answered at %1 within 0.3 seconds.\n").arg(address));
     QVERIFY(r.out.isEmpty());
     QCOMPARE(run({"find", "rack-a.local"}).status, 1);
+}
+
+// A name or label holding terminal control sequences is shown escaped, never raw.
+void tst_TessaryCtl::unitTextIsShownEscaped()
+{
+    auto unit = startUnit(nextAddress(), 16, Sim::UnitFaults(), "name=Rack\x1b]0;owned\x07 A");
+    const CtlTest::Run r = run(at(*unit, {"show"}));
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("Name:            Rack\\x1B]0;owned\\x07 A\n"), qPrintable(r.out));
+    QVERIFY(!r.out.contains(QChar(0x1b)));
+    QVERIFY(!r.out.contains(QChar(0x07)));
+    // JSON keeps the text itself, escaped by JSON's own rules.
+    const CtlTest::Run json = run(at(*unit, {"show"}, {"--json"}));
+    QCOMPARE(valueAt(json.json(), "name").toString(), QString("Rack\x1b]0;owned\x07 A"));
+}
+
+void tst_TessaryCtl::addressesOfNoSingleHostAreRefused_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("find 0.0.0.0") << QStringList{"find"} << "0.0.0.0" << "0.0.0.0 is not the address of a unit";
+    QTest::newRow("show broadcast") << QStringList{"show"} << "255.255.255.255"
+                                    << "255.255.255.255 is the broadcast address";
+    QTest::newRow("set multicast") << QStringList{"set", "--border", "on"} << "224.0.0.251"
+                                   << "224.0.0.251 is a multicast address";
+    QTest::newRow("find multicast") << QStringList{"find"} << "239.1.2.3" << "239.1.2.3 is a multicast address";
+}
+
+void tst_TessaryCtl::addressesOfNoSingleHostAreRefused()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, address);
+    QFETCH(QString, why);
+    QStringList args{command.first(), address};
+    args += command.mid(1);
+    const CtlTest::Run r = run(args + QStringList{"--wait", "20"});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(why), qPrintable(r.err));
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(r.out.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryCtl)

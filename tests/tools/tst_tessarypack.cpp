@@ -96,14 +96,14 @@ void tst_TessaryPack::builtPackageReadsBack()
     QCOMPARE(fw.GetItemOffset(1), 0x100000u);
     QCOMPARE(fw.GetItemSize(1), 4096u);
     QCOMPARE(fw.GetItemOffset(2), 0x3BC0000u);
-    QCOMPARE(fw.GetReleaseVersion(), QStringLiteral("2.4.0"));
+    QCOMPARE(fw.GetReleaseVersion(), QStringLiteral("2.1.1")); // the kind-2 text is not read
     QCOMPARE(fw.internalVersionsText(), QByteArray("01:00:00000000:00010203-02:01:00100000:A0B0C0D0"));
 
     const Run inspected = run({ "inspect", path("data-bd9e.bin"), "--product", "0xbd9e" });
     QCOMPARE(inspected.status, 0);
     QVERIFY(inspected.out.contains("Digest: valid"));
     QVERIFY(inspected.out.contains("zlib, data"));
-    QVERIFY(inspected.out.contains("release version: 2.4.0"));
+    QVERIFY(inspected.out.contains("release version: 2.1.1"));
     QVERIFY(inspected.out.contains("internal versions: 01:00:00000000:00010203-02:01:00100000:A0B0C0D0"));
     // The key values never reach the output.
     QVERIFY(!inspected.out.contains("5445535450", Qt::CaseInsensitive));

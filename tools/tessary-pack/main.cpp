@@ -53,7 +53,9 @@ int main(int argc, char **argv)
         parser.clearPositionalArguments();
         parser.addPositionalArgument(QStringLiteral("build"), QStringLiteral("Write a package."));
         const QCommandLineOption releaseOption(QStringLiteral("release"),
-            QStringLiteral("Release version, e.g. 2.1.1 (at most 15 characters)."), QStringLiteral("version"));
+            QStringLiteral("Release text stored in a section the program never reads, e.g. 2.1.1 (at most 15 "
+                           "characters); every package reports 2.1.1."),
+            QStringLiteral("version"));
         const QCommandLineOption imageOption(QStringLiteral("image"),
             QStringLiteral("One image: chip=N,offset=N,image-id=N,version=N,file=PATH[,compress]. Repeat for each."),
             QStringLiteral("fields"));

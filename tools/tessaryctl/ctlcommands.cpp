@@ -38,9 +38,26 @@ void printJson(const QJsonDocument &document)
     out().flush();
 }
 
+// Text from a unit as a terminal may show it: control characters (which could
+// move the cursor, retitle the window or clear the screen) are written as
+// escapes such as \x1B.
+QString shown(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            result += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else
+            result += c;
+    }
+    return result;
+}
+
 QString quoted(const QString &text)
 {
-    return QStringLiteral("\"%1\"").arg(text);
+    return QStringLiteral("\"%1\"").arg(shown(text));
 }
 
 QString onOff(bool on)
@@ -166,11 +183,11 @@ void printFound(const QList<FoundUnit> &units, bool json)
         const FoundUnit &u = units.at(i);
         if (i > 0)
             out() << "\n";
-        out() << u.name << "\n"
-              << "  Model:            " << u.model << "\n"
-              << "  Unique id:        " << u.uniqueId << "\n"
-              << "  Internal version: " << u.internalVersion << "\n"
-              << "  Release version:  " << u.releaseVersion << "\n"
+        out() << shown(u.name) << "\n"
+              << "  Model:            " << shown(u.model) << "\n"
+              << "  Unique id:        " << shown(u.uniqueId) << "\n"
+              << "  Internal version: " << shown(u.internalVersion) << "\n"
+              << "  Release version:  " << shown(u.releaseVersion) << "\n"
               << "  Smart panel:      " << (u.smartPanel ? "yes" : "no") << "\n"
               << "  Firmware:         "
               << (u.firmwareCurrent ? "current" : "differs from the package beside tessaryctl") << "\n"
@@ -367,16 +384,17 @@ CtlResult runFind(const QString &address, int waitMs, bool json)
     bool ok = false;
     QEventLoop loop;
     QObject::connect(&query, &BonjourInfoQuery::bonjourInfoQueryReceived, &loop, [&](bool accepted) {
-        // Giving up after its last query is silence, not an answer.
-        answered = accepted || query.queriesSent() < BonjourInfoQuery::MaxQueries;
+        answered = true;
         ok = accepted;
         loop.quit();
     });
     QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     if (!query.queryAt(QHostAddress(address)))
-        return CtlResult::failure(CtlNoUnit, QStringLiteral("Cannot ask %1: no query could be sent there.").arg(address));
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("Cannot ask %1: %2").arg(address, query.errorString()));
     if (!answered)
         loop.exec();
+    // The wait is over: a reply that still comes changes nothing.
+    query.cancel();
     if (!answered || !ok) {
         return CtlResult::failure(CtlNoUnit, answered ? QStringLiteral("The device at %1 answered, but not as a unit does.").arg(address)
                                                       : QStringLiteral("No unit answered at %1 within %2.")
@@ -437,9 +455,9 @@ CtlResult runShow(const UnitAddress &where, bool json)
             return QStringLiteral("none on this model");
         return number ? QStringLiteral("input %1").arg(number) : QStringLiteral("none");
     };
-    out() << "Name:            " << c.name() << "\n"
+    out() << "Name:            " << shown(c.name()) << "\n"
           << "Model:           " << modelText(c) << " (model " << c.modelId() << ")\n"
-          << "Unique id:       " << uniqueId << "\n"
+          << "Unique id:       " << shown(uniqueId) << "\n"
           << "Layout:          " << TessaryModel::layoutWord(c.viewLayout()) << "\n"
           << "Output format:   " << TessaryModel::outputFormatWord(c.outputFormat()) << "\n"
           << "SD aspect ratio: " << (c.widescreenSD() ? "16:9" : "4:3") << "\n"
@@ -451,13 +469,13 @@ CtlResult runShow(const UnitAddress &where, bool json)
           << "Solo source:     " << sourceText(solo) << "\n"
           << "Inputs:\n";
     for (int i = 0; i < inputs; ++i)
-        out() << QStringLiteral("  %1  %2\n").arg(i + 1, 2).arg(c.label(Input, i));
+        out() << QStringLiteral("  %1  %2\n").arg(i + 1, 2).arg(shown(c.label(Input, i)));
     out() << "Views:\n";
     for (int i = 0; i < outputs; ++i) {
         const int lock = c.lockState(Output, i);
         out() << QStringLiteral("  %1  %2%3\n")
                      .arg(i + 1, 2)
-                     .arg(c.label(Output, i))
+                     .arg(shown(c.label(Output, i)))
                      .arg(lock == Unlocked ? QString() : QStringLiteral("  [%1]").arg(lockWord(lock)));
     }
     out().flush();

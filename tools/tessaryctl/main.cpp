@@ -3,6 +3,7 @@
 
 #include "ctlcommands.h"
 #include "tessarymodel.h"
+#include "unicastaddress.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -90,16 +91,19 @@ Parsed usageError(const QString &sentence)
     return {CtlUsage, sentence};
 }
 
-Parsed valueError(const QString &sentence)
+// An option whose value cannot be read at all: a wrong command line, whatever
+// the unit would take.
+Parsed unreadableValue(const QString &sentence)
 {
-    return {CtlInvalidValue, sentence + QStringLiteral("; nothing was sent.")};
+    return {CtlUsage, sentence + QStringLiteral("; nothing was sent.")};
 }
 
 Parsed unitAddress(const QCommandLineParser &parser, const QString &text, bool takesPort, UnitAddress *unit)
 {
     QHostAddress host;
-    if (!host.setAddress(text) || host.protocol() != QAbstractSocket::IPv4Protocol)
-        return usageError(QStringLiteral("\"%1\" is not an IPv4 address such as 192.168.10.20.").arg(text));
+    QString refusal;
+    if (!UnicastAddress::parse(text, &host, &refusal))
+        return usageError(refusal);
     unit->address = host.toString();
     if (takesPort && parser.isSet(QStringLiteral("port"))) {
         bool ok = false;
@@ -126,14 +130,14 @@ Parsed onOffOption(const QCommandLineParser &parser, const QString &name, std::o
     else if (text == QLatin1String("off"))
         *value = false;
     else
-        return valueError(QStringLiteral("--%1 takes on or off, not \"%2\"").arg(name, text));
+        return unreadableValue(QStringLiteral("--%1 takes on or off, not \"%2\"").arg(name, text));
     return {};
 }
 
 Parsed numberOption(const QString &option, const QString &text, const QString &what, int *number)
 {
     if (!positiveNumber(text, number))
-        return valueError(QStringLiteral("--%1 takes %2, not \"%3\"").arg(option, what, text));
+        return unreadableValue(QStringLiteral("--%1 takes %2, not \"%3\"").arg(option, what, text));
     return {};
 }
 
@@ -144,7 +148,7 @@ Parsed labelOptions(const QCommandLineParser &parser, const QString &option, con
         const int equals = value.indexOf(QLatin1Char('='));
         int number = 0;
         if (equals < 0 || !positiveNumber(value.left(equals), &number))
-            return valueError(QStringLiteral("--%1 takes %2 number, an equals sign and the label, as in 3=Camera 3, "
+            return unreadableValue(QStringLiteral("--%1 takes %2 number, an equals sign and the label, as in 3=Camera 3, "
                                              "not \"%3\"")
                                   .arg(option, what, value));
         labels->append({number, value.mid(equals + 1)});
@@ -159,7 +163,7 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
     if (parser.isSet(QStringLiteral("layout"))) {
         LayoutId layout;
         if (!TessaryModel::layoutForWord(parser.value(QStringLiteral("layout")), &layout))
-            return valueError(QStringLiteral("\"%1\" is not a layout: use solo, 2x2, 3x3 or 4x4")
+            return unreadableValue(QStringLiteral("\"%1\" is not a layout: use solo, 2x2, 3x3 or 4x4")
                                   .arg(parser.value(QStringLiteral("layout"))));
         r->layout = layout;
     }
@@ -169,7 +173,7 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
             QStringList words;
             for (int i = 0; i < OutputFormatCount; ++i)
                 words << TessaryModel::outputFormatWord(OutputFormat(i));
-            return valueError(QStringLiteral("\"%1\" is not an output format: the words are %2")
+            return unreadableValue(QStringLiteral("\"%1\" is not an output format: the words are %2")
                                   .arg(parser.value(QStringLiteral("format")), words.join(QStringLiteral(", "))));
         }
         r->outputFormat = format;

@@ -63,11 +63,27 @@ CtlResult UnitSession::open()
         m_prelude = true;
         wake();
     });
+    connect(link, &NetworkConnection::incompatibleUnit, this, [this](const QString &version) {
+        m_incompatible = true;
+        m_unitVersion = version;
+        wake();
+    });
     m_connection->setPort(m_port);
     m_connection->setAddressText(m_address);
-    if (!waitFor([this] { return m_prelude; }, m_waitMs)) {
+    if (!waitFor([this] { return m_prelude || m_incompatible; }, m_waitMs)) {
         return CtlResult::failure(CtlNoUnit, QStringLiteral("No unit answered at %1 within %2.")
                                                  .arg(where(), secondsText(m_waitMs)));
+    }
+    if (m_incompatible && !m_prelude) {
+        link->stop();
+        if (m_unitVersion.isEmpty()) {
+            return CtlResult::failure(CtlNoUnit, QStringLiteral("The unit at %1 reports a protocol version that "
+                                                                "cannot be read; this program speaks version 2.")
+                                                     .arg(where()));
+        }
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("The unit at %1 speaks protocol version %2, which this "
+                                                            "program does not support (it speaks version 2).")
+                                                 .arg(where(), m_unitVersion));
     }
     const DevicePresence presence = m_connection->state().presence();
     if (presence == NeedsUpdate) {
@@ -91,35 +107,35 @@ CtlResult UnitSession::finishChanges()
     connect(m_connection.get(), &TessaryConnection::changeRefusedSignal, this, [this](const QString &header) {
         m_refused << QStringLiteral("\"%1\"").arg(header);
     });
-    // Changes that had to be held or were given up never reached the unit for
-    // sure: this program does not wait for the link to come back.
-    const auto lost = [this](int) {
+    // A link that drops keeps the changes and, once the unit is back, sends
+    // them again on top of its fresh state; only changes given up are lost.
+    connect(link, &NetworkConnection::changesHeld, this, [this](int) {
         m_linkLost = true;
         wake();
-    };
-    connect(link, &NetworkConnection::changesHeld, this, lost);
-    connect(m_connection.get(), &TessaryConnection::changesDiscardedSignal, this, lost);
+    });
+    connect(m_connection.get(), &TessaryConnection::changesDiscardedSignal, this, [this](int) {
+        m_discarded = true;
+        wake();
+    });
     connect(m_connection.get(), &TessaryConnection::allChangesSent, this, [this] {
         m_allSent = true;
         wake();
     });
     connect(link, &NetworkConnection::receivedAck, this, [this] { wake(); });
-    // Waiting for the last acknowledgement first spares the connection's
-    // half-second re-checks; sendChanges() then confirms and ends the link.
-    QElapsedTimer clock;
-    clock.start();
-    waitFor([this, link] { return link->allSent() || m_linkLost; }, m_waitMs);
-    if (!m_linkLost)
+    // Waiting here for the last acknowledgement spares the connection's
+    // half-second re-checks; sendChanges() then ends the link at once.
+    const bool delivered =
+        waitFor([this, link] { return (link->isLinkUp() && link->allSent()) || m_discarded; }, m_waitMs);
+    if (delivered && !m_discarded)
         m_connection->sendChanges();
-    const bool finished =
-        waitFor([this] { return m_allSent || m_linkLost; }, qMax(1, m_waitMs - int(clock.elapsed())));
-    if (m_linkLost || !finished) {
+    if (!delivered || m_discarded || !m_allSent) {
         link->stop();
         if (m_linkLost) {
             return CtlResult::failure(CtlLinkDropped,
                                       QStringLiteral("The link to the unit at %1 dropped before it acknowledged "
-                                                     "every change, so they may not have been applied.")
-                                          .arg(where()));
+                                                     "every change, and the unit did not take them within %2, so "
+                                                     "they may not have been applied.")
+                                          .arg(where(), secondsText(m_waitMs)));
         }
         return CtlResult::failure(CtlLinkDropped,
                                   QStringLiteral("The unit at %1 did not acknowledge every change within %2, so "

@@ -27,9 +27,9 @@ public:
     QString where() const;
 
     // Flushes the changes made through the connection's setters and waits until
-    // the unit has acknowledged each block. Success only when every block was
-    // taken; a refusal names the block, a lost link says the changes may not
-    // have been applied.
+    // the unit has acknowledged each block, through a brief loss of the link
+    // within the wait. Success only when every block was taken; a refusal names
+    // the block, a link that did not carry them says they may not have been applied.
     CtlResult finishChanges();
 
 private:
@@ -44,6 +44,9 @@ private:
     bool m_prelude = false;
     bool m_allSent = false;
     bool m_linkLost = false;
+    bool m_discarded = false;
+    bool m_incompatible = false;
+    QString m_unitVersion;
     QStringList m_refused;
 };
 

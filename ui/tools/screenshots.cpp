@@ -5,6 +5,8 @@
 //
 //   tessary-ui-screenshots OUTPUT_DIR [SUFFIX]    (SUFFIX: none for 1x, "@2x" for 2x)
 
+#include "screenshottool.h"
+
 #include "aboutbox.h"
 #include "artworknames.h"
 #include "busybutton.h"
@@ -63,13 +65,15 @@ QString g_suffix;
 QList<Shot> g_shots;
 int g_failures = 0;
 
-void settle()
+} // namespace
+
+void Screenshots::settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
 
-void save(QWidget *widget, const QString &group, const QString &name, const QString &caption)
+void Screenshots::save(QWidget *widget, const QString &group, const QString &name, const QString &caption)
 {
     settle();
     const QPixmap pixmap = widget->grab();
@@ -80,6 +84,10 @@ void save(QWidget *widget, const QString &group, const QString &name, const QStr
     }
     g_shots.append({group, name, caption});
 }
+
+namespace {
+using Screenshots::save;
+using Screenshots::settle;
 
 // A board of the background the control lives on, holding it with some margin.
 QWidget *board(bool dark, int width = 0)
@@ -537,6 +545,7 @@ int main(int argc, char **argv)
 
     controls();
     dialogs();
+    cardScreenshots();
     pictures();
     if (g_suffix.isEmpty())
         writeIndex();

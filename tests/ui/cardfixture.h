@@ -1,0 +1,120 @@
+#pragma once
+// A window with a Tessary family and emulated units on loopback, and the
+// card the family opens for one of them: the real card over real TCP.
+
+#include "bonjourinfo.h"
+#include "configurationsettings.h"
+#include "connectingstatuspage.h"
+#include "functionaldescription.h"
+#include "settingslineedit.h"
+#include "tessaryfamily.h"
+#include "tessaryproductcard.h"
+#include "tessaryproductcardopener.h"
+#include "tessarysettingspage.h"
+#include "visibletessary.h"
+#include "../sim/simfixture.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace CardTest {
+
+// Each unit gets its own loopback address; units listen on the real port there.
+inline QString nextAddress()
+{
+    static int host = 0;
+    return QString("127.0.15.%1").arg(++host);
+}
+
+// What the direct DNS query produces for a unit at a typed address.
+inline BonjourInfo recordFor(Sim::SimUnit &unit, const QString &internalVersion = QString())
+{
+    BonjourInfo info(BonjourDevice(unit.state().friendlyName(), "_corvantide._tcp.", "local."),
+                     unit.address().toString());
+    info.txtRecord.insert("class", "Tessary");
+    info.txtRecord.insert("name", QString::fromUtf8(Patchora::modelNameForId(unit.state().modelId())));
+    info.txtRecord.insert("unique id", QString::fromUtf8(unit.state().uniqueId()));
+    info.txtRecord.insert("release version", "2.1.1");
+    info.txtRecord.insert("internal version", internalVersion);
+    return info;
+}
+
+inline bool waitUntil(const std::function<bool()> &done, int ms = 8000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QTest::qWait(10);
+    return done();
+}
+
+// Types over whatever the line edit holds, as a user would.
+inline void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(edit, ch.toLatin1());
+        else // a key of a keyboard layout that types it
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+// One program: a main window, its family and the card opener it registers.
+struct Program {
+    QMainWindow window;
+    TessaryFamily family;
+    TessaryProductCardOpener opener{&family};
+    QPointer<TessaryProductCard> card;
+
+    Program()
+    {
+        family.setCardOpener(&opener);
+        window.setCentralWidget(new QWidget);
+        window.resize(780, 680);
+        window.show();
+    }
+    ~Program() { delete card.data(); }
+
+    VisibleTessary *find(Sim::SimUnit &unit, const QString &internalVersion = QString())
+    {
+        family.networkDeviceFound(recordFor(unit, internalVersion));
+        return family.devices().back();
+    }
+    // Opens the unit's card the way the gallery does.
+    TessaryProductCard *open(VisibleTessary *device)
+    {
+        family.showDevice(device, window.centralWidget());
+        card = window.findChild<TessaryProductCard *>();
+        return card;
+    }
+    bool settingsShown() const
+    {
+        return card && card->settingsPage() && card->pageStack()->currentWidget() == card->settingsPage();
+    }
+    bool connectingShown() const
+    {
+        return card && card->pageStack()->currentWidget() == card->connectingPage();
+    }
+    ConfigurationSettings *configure() const
+    {
+        return card && card->settingsPage() ? card->settingsPage()->configurationSettings() : nullptr;
+    }
+    SettingsLineEdit *labelEdit() const { return configure() ? configure()->labelEdit() : nullptr; }
+};
+
+// An emulated unit with the given inputs and options on its own address.
+inline std::unique_ptr<Sim::SimUnit> startUnit(int inputs = 16, const QString &spec = QString(),
+                                               const Sim::UnitFaults &faults = Sim::UnitFaults())
+{
+    return SimTest::startUnit(nextAddress(), inputs, faults, "port=9990" + (spec.isEmpty() ? "" : "," + spec));
+}
+
+} // namespace CardTest

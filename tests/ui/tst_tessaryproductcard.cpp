@@ -1,0 +1,445 @@
+#include "cardfixture.h"
+#include "cardfooter.h"
+#include "cardpopupmenu.h"
+#include "cardpushbutton.h"
+#include "cardtabbedpages.h"
+#include "connectingstatuspage.h"
+#include "connectionlostdialog.h"
+#include "embeddedfonts.h"
+#include "flatimagebutton.h"
+#include "networkconnection.h"
+#include "tabbutton.h"
+#include "tessarynetworkconnection.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+using namespace CardTest;
+
+namespace {
+
+// Every block a unit answered or ignored, as "header" or "header refused".
+struct BlockLog {
+    QStringList blocks;
+    explicit BlockLog(Sim::SimUnit &unit)
+    {
+        QObject::connect(&unit, &Sim::SimUnit::blockAnswered, [this](int, const QByteArray &header, bool ok) {
+            blocks << QString::fromLatin1(header) + (ok ? "" : " refused");
+        });
+        QObject::connect(&unit, &Sim::SimUnit::blockIgnored,
+                         [this](int, const QByteArray &header) { blocks << QString::fromLatin1(header) + " ignored"; });
+    }
+};
+
+// The texts of the value and text rows of a form, in reading order.
+QStringList shownTexts(QWidget *form)
+{
+    QStringList texts;
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty() && label->isVisibleTo(form))
+            texts << label->text();
+    }
+    return texts;
+}
+
+QList<QWidget *> tabStops(QWidget *start, int count)
+{
+    QList<QWidget *> visited;
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    Q_UNUSED(start);
+    return visited;
+}
+
+} // namespace
+
+class tst_TessaryProductCard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void opensConnectingThenConfigure_data();
+    void opensConnectingThenConfigure();
+    void saveReachesTheUnitAndClosesAfterItsAcknowledgement();
+    void cancelSendsNothing_data();
+    void cancelSendsNothing();
+    void linkDropMidEditKeepsWhatWasTyped();
+    void unitAwayAndBack_data();
+    void unitAwayAndBack();
+    void refusedEditIsToldAndKept();
+    void undeliveredEditIsToldAndKept();
+    void twoProgramsEditTheSameUnit();
+    void keyboardReachesEveryControlInReadingOrder();
+    void updateNowStartsTheNetworkUpdate();
+    void unreachableUnitIsExplained();
+};
+
+void tst_TessaryProductCard::initTestCase()
+{
+    Patchora::registerMetaTypes();
+    EmbeddedFonts::registerAll();
+    qputenv("TESSARY_FIRMWARE_DIR", qgetenv("TESSARY_RUNTIME_DIR"));
+}
+
+void tst_TessaryProductCard::opensConnectingThenConfigure_data()
+{
+    QTest::addColumn<int>("inputs");
+    QTest::addColumn<QStringList>("hints");
+
+    QTest::newRow("16-input") << 16
+                              << QStringList{"Connect using USB or use the front panel to adjust the network settings",
+                                             "Connect using USB to adjust the serial protocol"};
+    QTest::newRow("4-input") << 4
+                             << QStringList{"Connect using USB or use the front panel to adjust the network settings"};
+}
+
+void tst_TessaryProductCard::opensConnectingThenConfigure()
+{
+    QFETCH(int, inputs);
+    QFETCH(QStringList, hints);
+    Sim::UnitFaults slow;
+    slow.preludePieceBytes = 64; // the prelude takes a while, so the connecting page can be seen
+    auto unit = startUnit(inputs, QString(), slow);
+    Program program;
+    TessaryProductCard *card = program.open(program.find(*unit));
+    QVERIFY(card);
+    QCOMPARE(card->parentWidget(), &program.window);
+    QVERIFY(program.connectingShown());
+    QCOMPARE(card->connectingPage()->messageLabel()->text(), QString("Connecting..."));
+
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    TessarySettingsPage *page = card->settingsPage();
+    QCOMPARE(page->tabbedPages()->tabButton(page->currentTab())->text(), QString("Configure"));
+    QCOMPARE(program.labelEdit()->text(), QString("Rack A"));
+    QVERIFY(program.labelEdit()->isEnabled());
+    QVERIFY2(QApplication::focusWidget() == program.labelEdit(), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none"); // ready to type
+
+    // Over the network: network settings are shown, not edited; the address
+    // is the unit's, and the mask and gateway the link does not know are left out.
+    ConfigurationSettings *configure = program.configure();
+    QVERIFY(!configure->addressEdit());
+    QVERIFY(!configure->leitchGroup());
+    const QStringList texts = shownTexts(configure);
+    QVERIFY(texts.contains(unit->address().toString()));
+    QVERIFY(!texts.contains("Subnet Mask:"));
+    QVERIFY(!texts.contains("Gateway:"));
+    QCOMPARE(texts.contains("Serial Control"), inputs == 16);
+    for (const QString &hint : hints)
+        QVERIFY2(texts.contains(hint), qPrintable(texts.join(" | ")));
+
+    // The label-set menu exists over the network connection.
+    QVERIFY(page->footer()->settingsButton()->isVisibleTo(page));
+    QStringList entries;
+    for (QAction *action : page->footer()->menu()->actions())
+        entries << action->text();
+    QCOMPARE(entries, (QStringList{"Save Label Set", "Load Label Set", "Reset Labels"}));
+}
+
+void tst_TessaryProductCard::saveReachesTheUnitAndClosesAfterItsAcknowledgement()
+{
+    Sim::UnitFaults slow;
+    slow.answerDelayMs = 300;
+    auto unit = startUnit(16, QString(), slow);
+    BlockLog log(*unit);
+    Program program;
+    VisibleTessary *device = program.find(*unit);
+    QPointer<TessaryProductCard> card = program.open(device);
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QList<VisibleDevice *> saved;
+    connect(card.data(), &TessaryProductCard::settingsSaved, [&](VisibleDevice *d) { saved << d; });
+
+    const QString name = QString::fromUtf8("Studio B \xc3\xa4 Multiview ");
+    retype(program.labelEdit(), name);
+    QTest::keyClick(program.labelEdit(), Qt::Key_Return); // Enter saves
+    // Not closed yet: the unit has not answered.
+    QVERIFY(card);
+    QVERIFY(card->settingsPage()->isSending());
+    QVERIFY(!card->settingsPage()->footer()->saveButton()->isEnabled());
+    QCOMPARE(saved, QList<VisibleDevice *>{device});
+    // The family hears of it too (it refreshes the gallery).
+    QVERIFY(QObject::disconnect(card.data(), SIGNAL(settingsSaved(VisibleDevice *)), &program.family,
+                                SLOT(onSettingsSaved(VisibleDevice *))));
+
+    QVERIFY(waitUntil([&] { return card.isNull(); }));
+    QCOMPARE(unit->state().friendlyName(), name.trimmed().toUtf8());
+    QCOMPARE(log.blocks, QStringList{"PATCHORA DEVICE:"});
+}
+
+void tst_TessaryProductCard::cancelSendsNothing_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("settings page") << true;
+    QTest::newRow("connecting page") << false;
+}
+
+void tst_TessaryProductCard::cancelSendsNothing()
+{
+    QFETCH(bool, connected);
+    Sim::UnitFaults faults;
+    if (!connected)
+        faults.closeAfterPreludeBytes = 40; // never gets through its prelude
+    auto unit = startUnit(16, QString(), faults);
+    BlockLog log(*unit);
+    Program program;
+    QPointer<TessaryProductCard> card = program.open(program.find(*unit));
+    if (connected) {
+        QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+        retype(program.labelEdit(), "Never sent");
+    } else {
+        QVERIFY(waitUntil([&] { return unit->connectionsAccepted() >= 1; }));
+        QVERIFY(program.connectingShown());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return card.isNull(); }));
+    QVERIFY(waitUntil([&] { return unit->connectionCount() == 0; }));
+    QCOMPARE(log.blocks, QStringList());
+    QCOMPARE(unit->state().friendlyName(), QByteArray("Rack A"));
+}
+
+void tst_TessaryProductCard::linkDropMidEditKeepsWhatWasTyped()
+{
+    auto unit = startUnit(16);
+    Program program;
+    QPointer<TessaryProductCard> card = program.open(program.find(*unit));
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    static_cast<TessaryNetworkConnection *>(card->connection())
+        ->networkConnection()
+        ->setTimeoutsForTesting(1000, 50, 1000, 60000);
+    retype(program.labelEdit(), "Typed before the drop");
+
+    unit->dropConnections();
+    QVERIFY(waitUntil([&] { return program.connectingShown(); }));
+    QVERIFY(!card->settingsPage());
+    // The unit answers again: the page is back with the typed text, not the unit's.
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QCOMPARE(program.labelEdit()->text(), QString("Typed before the drop"));
+    QCOMPARE(card->settingsPage()->tabbedPages()->status(), 1);
+    QCOMPARE(unit->state().friendlyName(), QByteArray("Rack A")); // nothing saved behind the user's back
+
+    card->settingsPage()->footer()->saveButton()->click();
+    QVERIFY(waitUntil([&] { return card.isNull(); }));
+    QCOMPARE(unit->state().friendlyName(), QByteArray("Typed before the drop"));
+}
+
+void tst_TessaryProductCard::unitAwayAndBack_data()
+{
+    QTest::addColumn<bool>("comesBack");
+    QTest::newRow("same unit comes back") << true;
+    QTest::newRow("user closes the notice") << false;
+}
+
+void tst_TessaryProductCard::unitAwayAndBack()
+{
+    QFETCH(bool, comesBack);
+    auto unit = startUnit(16);
+    Program program;
+    QPointer<TessaryProductCard> card = program.open(program.find(*unit));
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    retype(program.labelEdit(), "Typed while it left");
+    const int tab = card->settingsPage()->currentTab();
+
+    // The unit leaves the network: its link drops and discovery loses it.
+    unit->stop();
+    QVERIFY(program.family.networkDeviceLost(recordFor(*unit)));
+    ConnectionLostDialog *lost = card->connectionLostDialog();
+    QVERIFY(lost);
+    QVERIFY(lost->isVisible());
+    QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
+    QCOMPARE(lost->messageLabel()->text(), QString("USB cable disconnected or the device is in an invalid state"));
+    QCOMPARE(lost->closeButton()->text(), QString("Close"));
+    lost->setState(1); // no other state: nothing changes
+    QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
+    QVERIFY(lost->closeButton()->isVisibleTo(lost));
+    QVERIFY(!card->device());
+    QVERIFY(!card->connection());
+    QVERIFY(!card->body()->isEnabled()); // nothing behind the notice takes keys
+    QCOMPARE(card->rememberedTab(), tab);
+
+    // Another unit arriving is not this card's business.
+    auto other = startUnit(16, "id=ffee00000000aaaa,name=Rack B");
+    program.find(*other);
+    QVERIFY(card->connectionLostDialog());
+    QVERIFY(!card->device());
+
+    if (!comesBack) {
+        lost->closeButton()->click();
+        QVERIFY(waitUntil([&] { return card.isNull(); }));
+        return;
+    }
+    QString error;
+    QVERIFY2(unit->start(&error), qPrintable(error));
+    program.find(*unit);
+    QVERIFY(!card->connectionLostDialog());
+    QVERIFY(card->body()->isEnabled());
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QCOMPARE(card->settingsPage()->currentTab(), tab);
+    QCOMPARE(program.labelEdit()->text(), QString("Typed while it left"));
+}
+
+void tst_TessaryProductCard::refusedEditIsToldAndKept()
+{
+    Sim::UnitFaults refuse;
+    refuse.nakEvery = 1;
+    refuse.faultyConnections = 1; // the unit refuses on the first link only
+    auto unit = startUnit(16, QString(), refuse);
+    Program program;
+    QPointer<TessaryProductCard> card = program.open(program.find(*unit));
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    retype(program.labelEdit(), "Refused Name");
+    card->settingsPage()->footer()->saveButton()->click();
+
+    QVERIFY(waitUntil([&] { return card && card->notSavedDialog() && card->notSavedDialog()->isVisible(); }));
+    CommonDialog *notice = card->notSavedDialog();
+    QCOMPARE(notice->titleLabel()->text(), QString("Changes not saved"));
+    QVERIFY2(notice->messageLabel()->text().startsWith("The unit refused the change of the unit's name."),
+             qPrintable(notice->messageLabel()->text()));
+    QCOMPARE(program.labelEdit()->text(), QString("Refused Name"));
+    QCOMPARE(unit->state().friendlyName(), QByteArray("Rack A"));
+
+    // Keep Editing: a fresh link, the page again with the typed value.
+    notice->yesButton()->click();
+    QVERIFY(!card->notSavedDialog());
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QCOMPARE(program.labelEdit()->text(), QString("Refused Name"));
+    card->settingsPage()->footer()->saveButton()->click();
+    QVERIFY(waitUntil([&] { return card.isNull(); }));
+    QCOMPARE(unit->state().friendlyName(), QByteArray("Refused Name"));
+}
+
+void tst_TessaryProductCard::undeliveredEditIsToldAndKept()
+{
+    // The unit never answers an edit: it is sent, never acknowledged, and given up.
+    Sim::UnitFaults mute;
+    mute.noAckAfterBlocks = 0;
+    auto unit = startUnit(16, QString(), mute);
+    Program program;
+    QPointer<TessaryProductCard> card = program.open(program.find(*unit));
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    NetworkConnection *link = static_cast<TessaryNetworkConnection *>(card->connection())->networkConnection();
+    link->setTimeoutsForTesting(300, 50, 300, 60000);
+    retype(program.labelEdit(), "Never acknowledged");
+    card->settingsPage()->footer()->saveButton()->click();
+
+    QVERIFY(waitUntil([&] { return card && card->notSavedDialog(); }, 15000));
+    QVERIFY2(card->notSavedDialog()->messageLabel()->text().contains("did not receive all of the changes"),
+             qPrintable(card->notSavedDialog()->messageLabel()->text()));
+    QCOMPARE(program.labelEdit()->text(), QString("Never acknowledged"));
+    QCOMPARE(unit->state().friendlyName(), QByteArray("Rack A"));
+
+    card->notSavedDialog()->noButton()->click(); // the user closes, knowing
+    QVERIFY(waitUntil([&] { return card.isNull(); }));
+}
+
+void tst_TessaryProductCard::twoProgramsEditTheSameUnit()
+{
+    auto unit = startUnit(16);
+    Program first, second, third;
+    QPointer<TessaryProductCard> a = first.open(first.find(*unit));
+    QPointer<TessaryProductCard> b = second.open(second.find(*unit));
+    QPointer<TessaryProductCard> c = third.open(third.find(*unit));
+    QVERIFY(waitUntil([&] { return first.settingsShown() && second.settingsShown() && third.settingsShown(); }));
+
+    retype(second.labelEdit(), "From the second");
+    retype(first.labelEdit(), "From the first");
+    a->settingsPage()->footer()->saveButton()->click();
+    QVERIFY(waitUntil([&] { return a.isNull(); }));
+    QCOMPARE(unit->state().friendlyName(), QByteArray("From the first"));
+    // An untouched field follows the unit; a field being typed in keeps its text.
+    QVERIFY(waitUntil([&] { return third.labelEdit()->text() == "From the first"; }));
+    QCOMPARE(second.labelEdit()->text(), QString("From the second"));
+
+    b->settingsPage()->footer()->saveButton()->click();
+    QVERIFY(waitUntil([&] { return b.isNull(); }));
+    QCOMPARE(unit->state().friendlyName(), QByteArray("From the second"));
+    QVERIFY(waitUntil([&] { return third.labelEdit()->text() == "From the second"; }));
+}
+
+void tst_TessaryProductCard::keyboardReachesEveryControlInReadingOrder()
+{
+    auto unit = startUnit(16);
+    Program program;
+    TessaryProductCard *card = program.open(program.find(*unit));
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(QTest::qWaitForWindowActive(&program.window));
+    TessarySettingsPage *page = card->settingsPage();
+    program.labelEdit()->setFocus();
+    const QList<QWidget *> stops = tabStops(program.labelEdit(), 5);
+    const QList<QWidget *> expected{page->footer()->settingsButton(), page->footer()->cancelButton(),
+                                    page->footer()->saveButton(),
+                                    page->tabbedPages()->tabButton(page->currentTab()), program.labelEdit()};
+    QCOMPARE(stops, expected);
+    for (QWidget *stop : stops)
+        QVERIFY2(!stop->accessibleName().isEmpty() || !qobject_cast<QAbstractButton *>(stop)
+                     || !static_cast<QAbstractButton *>(stop)->text().isEmpty(),
+                 stop->metaObject()->className());
+}
+
+namespace {
+// Stands in for the network firmware update, which the card only starts and waits for.
+class RecordingUpdate : public QObject
+{
+    Q_OBJECT
+public:
+    int productId = 0;
+    QString address;
+    int starts = 0;
+public slots:
+    void start() { ++starts; }
+signals:
+    void firmwareUpdatedSignal(bool succeeded);
+};
+} // namespace
+
+void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
+{
+    QPointer<RecordingUpdate> update;
+    QWidget *parentSeen = nullptr;
+    TessaryProductCard::setFirmwareUpdateFactory([&](QWidget *window, int productId, const QString &address) {
+        parentSeen = window;
+        update = new RecordingUpdate;
+        update->productId = productId;
+        update->address = address;
+        return update.data();
+    });
+    auto unit = startUnit(16);
+    Program program;
+    // A well-formed version that is not the package's: the network update is offered.
+    QPointer<TessaryProductCard> card =
+        program.open(program.find(*unit, "01:00:00000000:00030006-02:00:02000000:00020101"));
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }));
+    QVERIFY(program.configure()->updateButton());
+    program.configure()->updateButton()->click();
+
+    QVERIFY(update);
+    QCOMPARE(parentSeen, &program.window);
+    QCOMPARE(update->productId, 0xBD9E);
+    QCOMPARE(update->address, unit->address().toString());
+    QCOMPARE(update->starts, 1);
+    QVERIFY(!card->connection());
+    QVERIFY(!card->body()->isEnabled()); // the update's dialog has the keys
+
+    emit update->firmwareUpdatedSignal(true);
+    QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));
+    TessaryProductCard::setFirmwareUpdateFactory(nullptr);
+}
+
+void tst_TessaryProductCard::unreachableUnitIsExplained()
+{
+    auto unit = startUnit(16);
+    const BonjourInfo record = recordFor(*unit);
+    unit->stop(); // nothing listens at the unit's address any more
+    Program program;
+    program.family.networkDeviceFound(record);
+    TessaryProductCard *card = program.open(program.family.devices().back());
+    QLabel *message = card->connectingPage()->messageLabel();
+    QVERIFY(waitUntil([&] { return message->text() != "Connecting..."; }));
+    QVERIFY2(message->text().startsWith("Could not reach the unit at " + unit->address().toString()),
+             qPrintable(message->text()));
+    QVERIFY(program.connectingShown());
+}
+
+QTEST_MAIN(tst_TessaryProductCard)
+#include "tst_tessaryproductcard.moc"

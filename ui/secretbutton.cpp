@@ -1,0 +1,19 @@
+#include "secretbutton.h"
+
+#include <QMouseEvent>
+
+SecretButton::SecretButton(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SecretButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->modifiers() & Qt::ShiftModifier) {
+        event->accept();
+        emit secretClick();
+        return;
+    }
+    event->ignore();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "productcard.h"
+#include "visibledevice.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QVariantMap>
+#include <functional>
+
+class CommonDialog;
+class ConnectingStatusPage;
+class ConnectionLostDialog;
+class ProductFamilyBase;
+class TessaryConnection;
+class TessarySettingsPage;
+class VisibleTessary;
+
+// The card of one Tessary unit. It follows the unit's connection: "Connecting..."
+// until the connection is up, then the settings page. When the unit goes away
+// it waits behind the connection-lost notice and resumes, on the tab that was
+// shown, when the same unit comes back. What the user typed and had not saved
+// is carried over whenever the settings page has to be built again.
+class TessaryProductCard : public ProductCard
+{
+    Q_OBJECT
+public:
+    // Makes the network firmware update of a unit (product id, dotted address)
+    // with the window as its parent. The object has a signal
+    // firmwareUpdatedSignal(bool) and a slot start(). Unset: "Update Now" does nothing.
+    using FirmwareUpdateFactory = std::function<QObject *(QWidget *window, int productId, const QString &address)>;
+    static void setFirmwareUpdateFactory(FirmwareUpdateFactory factory);
+
+    TessaryProductCard(VisibleTessary *device, ProductFamilyBase *family, QWidget *mainWindow);
+    ~TessaryProductCard() override;
+
+    VisibleTessary *device() const { return m_device; }
+    TessaryConnection *connection() const { return m_connection; }
+    ConnectingStatusPage *connectingPage() const { return m_connectingPage; }
+    TessarySettingsPage *settingsPage() const { return m_settingsPage; }
+    ConnectionLostDialog *connectionLostDialog() const { return m_lostDialog; }
+    CommonDialog *notSavedDialog() const { return m_notSavedDialog; }
+    int rememberedTab() const { return m_lastTab; }
+
+signals:
+    void settingsSaved(VisibleDevice *device);
+
+public slots:
+    void onDeviceArrived(VisibleDevice *device);
+    void onDeviceRemoved(VisibleDevice *device);
+    void onDeviceInfoChanged(VisibleDevice *device);
+    void onConnectionChanged(bool connected);
+    void onSettingsClosed();
+    void onFirmwareUpdate();
+    void onFirmwareUpdateComplete(bool succeeded);
+    void onChangesNotSaved(QString message);
+    void onKeepEditing();
+
+protected:
+    void showProductEasterEgg() override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void takeConnection();
+    void dropConnection();
+    void dropSettingsPage();
+    void showPage(QWidget *page);
+    void closeLostDialog();
+    void closeNotSavedDialog();
+    // While a notice lies over the card, the card's own controls are out of reach.
+    void setCardReachable(bool reachable);
+
+    VisibleTessary *m_device;
+    QByteArray m_uniqueId;
+    TessaryConnection *m_connection = nullptr;
+    ConnectingStatusPage *m_connectingPage;
+    TessarySettingsPage *m_settingsPage = nullptr;
+    int m_lastTab = 0;
+    QMap<QString, QVariantMap> m_pendingEdits;
+    ConnectionLostDialog *m_lostDialog = nullptr;
+    CommonDialog *m_notSavedDialog = nullptr;
+    QObject *m_firmwareUpdate = nullptr;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tessarycardopener.h"
+
+class TessaryFamily;
+
+// Opens a Tessary unit's card over the window; the window registers it with
+// its family (TessaryFamily::setCardOpener).
+class TessaryProductCardOpener : public TessaryCardOpener
+{
+public:
+    explicit TessaryProductCardOpener(TessaryFamily *family) : m_family(family) {}
+    virtual ~TessaryProductCardOpener() = default;
+
+    // The card (a TessaryProductCard), shown; it deletes itself when closed.
+    QObject *openProductCard(QWidget *window, VisibleTessary *device) override;
+
+private:
+    TessaryFamily *m_family;
+};
