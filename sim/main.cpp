@@ -99,19 +99,13 @@ int main(int argc, char *argv[])
     }
     std::unique_ptr<Sim::UsbSession> usb;
     if (!usbUnits.isEmpty()) {
-        usb = std::make_unique<Sim::UsbSession>();
         std::vector<Sim::SimUnit *> networkUnits;
         for (auto &unit : units)
             networkUnits.push_back(unit.get());
-        if (!usb->start(usbUnits, networkUnits, &error)) {
+        usb = std::make_unique<Sim::UsbSession>();
+        if (!usb->serve(usbUnits, networkUnits, runCommand, &error)) {
             std::fprintf(stderr, "tessary-unit-sim: %s\n", qPrintable(error));
             return 1;
-        }
-        if (runCommand.isEmpty()) {
-            std::fputs(qPrintable(usb->besideText()), stderr);
-        } else {
-            QObject::connect(usb.get(), &Sim::UsbSession::finished, &app, [](int status) { QCoreApplication::exit(status); });
-            usb->run(runCommand, &error);
         }
     }
     const int status = app.exec();

@@ -62,37 +62,31 @@ int32_t CUSBDevice::ControlTransfer(ControlRequest *request)
     return UsbSuccess;
 }
 
-int32_t CUSBDevice::GetProductId(uint16_t *id)
+template <typename T, typename Field>
+int32_t CUSBDevice::descriptorField(T *out, Field field)
 {
-    if (!id)
+    if (!out)
         return UsbInvalidParameter;
     libusb_device_descriptor descriptor;
     const int status = libusb_get_device_descriptor(m_instance->device(), &descriptor);
     if (status == LIBUSB_SUCCESS)
-        *id = descriptor.idProduct;
+        *out = T(descriptor.*field);
     return resultFromLibusb(status);
+}
+
+int32_t CUSBDevice::GetProductId(uint16_t *id)
+{
+    return descriptorField(id, &libusb_device_descriptor::idProduct);
 }
 
 int32_t CUSBDevice::GetVendorId(uint16_t *id)
 {
-    if (!id)
-        return UsbInvalidParameter;
-    libusb_device_descriptor descriptor;
-    const int status = libusb_get_device_descriptor(m_instance->device(), &descriptor);
-    if (status == LIBUSB_SUCCESS)
-        *id = descriptor.idVendor;
-    return resultFromLibusb(status);
+    return descriptorField(id, &libusb_device_descriptor::idVendor);
 }
 
 int32_t CUSBDevice::GetConfigurationCount(uint8_t *count)
 {
-    if (!count)
-        return UsbInvalidParameter;
-    libusb_device_descriptor descriptor;
-    const int status = libusb_get_device_descriptor(m_instance->device(), &descriptor);
-    if (status == LIBUSB_SUCCESS)
-        *count = descriptor.bNumConfigurations;
-    return resultFromLibusb(status);
+    return descriptorField(count, &libusb_device_descriptor::bNumConfigurations);
 }
 
 int32_t CUSBDevice::SelectConfiguration(uint8_t index)

@@ -36,6 +36,9 @@ public:
 
 private:
     ~CUSBDevice() override;
+    // One field of the device descriptor (which libusb keeps; no transfer).
+    template <typename T, typename Field>
+    int32_t descriptorField(T *out, Field field);
 
     std::atomic<int32_t> m_refcount{1};
     DriverInstance *m_instance;

@@ -72,8 +72,7 @@ bool HotplugDispatcher::addRecipient(UsbContext *context, WId recipient)
             onHotplug, reinterpret_cast<void *>(quintptr(recipient)), &handle);
         if (status != LIBUSB_SUCCESS) {
             dispatcher->m_registrations.erase(recipient);
-            if (dispatcher->m_registrations.empty())
-                removeRecipient(0);
+            endIfUnused();
             return false;
         }
         registration.handle = handle;
@@ -92,7 +91,12 @@ void HotplugDispatcher::removeRecipient(WId recipient)
         libusb_hotplug_deregister_callback(dispatcher->m_context->context(), found->second.handle);
         dispatcher->m_registrations.erase(found);
     }
-    if (!dispatcher->m_registrations.empty())
+    endIfUnused();
+}
+
+void HotplugDispatcher::endIfUnused()
+{
+    if (!dispatcher || !dispatcher->m_registrations.empty())
         return;
     HotplugDispatcher *ending = nullptr;
     {

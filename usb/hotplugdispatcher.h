@@ -36,6 +36,7 @@ private:
     HotplugDispatcher() = default;
     void deliver(WId recipient, uint32_t event, const std::string &path);
     void finish();
+    static void endIfUnused();
 
     UsbContext *m_context = nullptr;
     std::map<WId, Registration> m_registrations;

@@ -111,10 +111,10 @@ bool XmegaUSBDevice::open()
     return bootloader || (m_bulkOutEndpoint != m_noEndpoint && m_bulkInEndpoint != m_noEndpoint);
 }
 
-bool XmegaUSBDevice::vendorIn(uint8_t request, uint16_t value, void *data, uint16_t length)
+bool XmegaUSBDevice::vendorRequest(uint8_t requestType, uint8_t request, uint16_t value, void *data, uint16_t length)
 {
     ControlRequest r;
-    r.requestType = RequestTypeIn;
+    r.requestType = requestType;
     r.request = request;
     r.value = value;
     r.index = m_interfaceNumber;
@@ -124,17 +124,15 @@ bool XmegaUSBDevice::vendorIn(uint8_t request, uint16_t value, void *data, uint1
     return m_device->ControlTransfer(&r) == 0;
 }
 
+bool XmegaUSBDevice::vendorIn(uint8_t request, uint16_t value, void *data, uint16_t length)
+{
+    return vendorRequest(RequestTypeIn, request, value, data, length);
+}
+
 bool XmegaUSBDevice::vendorOut(uint8_t request, uint16_t value, const void *data, uint16_t length)
 {
-    ControlRequest r;
-    r.requestType = RequestTypeOut;
-    r.request = request;
-    r.value = value;
-    r.index = m_interfaceNumber;
-    r.length = length;
-    r.data = const_cast<void *>(data); // only read for a host-to-device transfer
-    r.timeout1Ms = r.timeout2Ms = RequestTimeoutMs;
-    return m_device->ControlTransfer(&r) == 0;
+    // Only read for a host-to-device transfer.
+    return vendorRequest(RequestTypeOut, request, value, const_cast<void *>(data), length);
 }
 
 bool XmegaUSBDevice::selectPage(uint32_t page)
@@ -147,7 +145,7 @@ bool XmegaUSBDevice::selectPage(uint32_t page)
     return true;
 }
 
-bool XmegaUSBDevice::readRegisters(uint32_t address, uint32_t count, uint8_t *data)
+bool XmegaUSBDevice::transferRegisters(uint32_t address, uint32_t count, uint8_t *data, bool toUnit)
 {
     if (count == 0)
         return true;
@@ -157,7 +155,11 @@ bool XmegaUSBDevice::readRegisters(uint32_t address, uint32_t count, uint8_t *da
     uint32_t offset = address & 0xFFFF;
     while (count > 0) {
         const uint32_t piece = std::min({count, PageBytes - offset, MaxTransferBytes});
-        if (!selectPage(page) || !vendorIn(RequestReadRegisters, uint16_t(offset), data, uint16_t(piece)))
+        if (!selectPage(page))
+            return false;
+        const bool done = toUnit ? vendorOut(RequestWriteRegisters, uint16_t(offset), data, uint16_t(piece))
+                                 : vendorIn(RequestReadRegisters, uint16_t(offset), data, uint16_t(piece));
+        if (!done)
             return false;
         data += piece;
         count -= piece;
@@ -170,27 +172,15 @@ bool XmegaUSBDevice::readRegisters(uint32_t address, uint32_t count, uint8_t *da
     return true;
 }
 
+bool XmegaUSBDevice::readRegisters(uint32_t address, uint32_t count, uint8_t *data)
+{
+    return transferRegisters(address, count, data, false);
+}
+
 bool XmegaUSBDevice::writeRegisters(uint32_t address, uint32_t count, const uint8_t *data)
 {
-    if (count == 0)
-        return true;
-    if (!data)
-        return false;
-    uint32_t page = address >> 16;
-    uint32_t offset = address & 0xFFFF;
-    while (count > 0) {
-        const uint32_t piece = std::min({count, PageBytes - offset, MaxTransferBytes});
-        if (!selectPage(page) || !vendorOut(RequestWriteRegisters, uint16_t(offset), data, uint16_t(piece)))
-            return false;
-        data += piece;
-        count -= piece;
-        offset += piece;
-        if (offset == PageBytes) {
-            offset = 0;
-            ++page;
-        }
-    }
-    return true;
+    // Only read: the data go to the unit.
+    return transferRegisters(address, count, const_cast<uint8_t *>(data), true);
 }
 
 bool XmegaUSBDevice::IsBootloaderRunning(bool *running)

@@ -84,9 +84,12 @@ private:
     explicit XmegaUSBDevice(CVT::USB::IUSBDevice *device);
     ~XmegaUSBDevice();
     bool open();
+    bool vendorRequest(uint8_t requestType, uint8_t request, uint16_t value, void *data, uint16_t length);
     bool vendorIn(uint8_t request, uint16_t value, void *data, uint16_t length);
     bool vendorOut(uint8_t request, uint16_t value, const void *data, uint16_t length);
     bool selectPage(uint32_t page);
+    // Cut at page boundaries and at the most one control transfer carries.
+    bool transferRegisters(uint32_t address, uint32_t count, uint8_t *data, bool toUnit);
     bool writeBulk(const uint8_t *data, uint32_t length, uint32_t timeoutMs);
 
     std::atomic<int32_t> m_refcount{1};

@@ -6,6 +6,7 @@
 #include "usbbus.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstddef>
@@ -56,6 +57,8 @@ struct UsbAttachment {
         for (PendingUrb &p : completed)
             g_object_unref(p.urb);
         if (handler) {
+            // No request may reach this attachment once it is gone.
+            g_signal_handlers_disconnect_by_data(handler, this);
             umockdev_testbed_detach_ioctl(testbed, devnode.c_str(), nullptr);
             g_object_unref(handler);
         }
@@ -335,8 +338,13 @@ gboolean onIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer user
                 break;
             }
         }
-        if (unplugNow)
+        // A restarted unit leaves the bus once its answer is out, and comes back.
+        const bool restart = request == USBDEVFS_SUBMITURB && !error && a->model->takeRestartPending();
+        if (unplugNow || restart)
             a->disconnect();
+        unplugNow = unplugNow && !restart;
+        if (restart)
+            emit a->unit->restartRequested();
     }
     umockdev_ioctl_client_complete(client, error ? -1 : 0, error);
     if (unplugNow)
@@ -362,6 +370,14 @@ SimUsbUnit::SimUsbUnit(UsbBus &bus, const UsbUnitOptions &options) : m_bus(bus),
 {
     // The rest of an unplug (the removal news) runs on the bus's thread.
     connect(this, &SimUsbUnit::unplugRequested, this, &SimUsbUnit::unplug, Qt::QueuedConnection);
+    connect(this, &SimUsbUnit::restartRequested, this, [this] {
+        unplug();
+        QTimer::singleShot(RestartMs, this, [this] {
+            QString error;
+            if (!plugged() && !plug(&error))
+                qWarning("tessary-unit-sim: %s", qPrintable(error));
+        });
+    }, Qt::QueuedConnection);
 }
 
 SimUsbUnit::~SimUsbUnit()
@@ -380,6 +396,14 @@ bool SimUsbUnit::plugged() const
 QString SimUsbUnit::devicePath() const
 {
     return m_attachment ? QString::fromStdString(m_attachment->devnode) : QString();
+}
+
+bool SimUsbUnit::setNodeAccessible(bool accessible)
+{
+    if (!m_attachment)
+        return false;
+    const QByteArray path = (m_bus.rootDirectory() + QString::fromStdString(m_attachment->devnode)).toUtf8();
+    return ::chmod(path.constData(), accessible ? 0666 : 0) == 0;
 }
 
 int SimUsbUnit::transfersInFlight() const

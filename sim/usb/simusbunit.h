@@ -32,12 +32,20 @@ public:
     void unplug();
     bool plugged() const;
     QString devicePath() const; // "/dev/bus/usb/001/NNN" while plugged
+    // The device node's permissions: without them opening fails as it does
+    // for a user the udev rule does not cover.
+    bool setNodeAccessible(bool accessible);
     // Transfers submitted and not yet completed (never answered, bulk IN).
     int transfersInFlight() const;
+
+    // How long a restarted unit stays off the bus.
+    static constexpr int RestartMs = 30;
 
 signals:
     // From the emulation's thread: a fault unplugged the unit mid-transfer.
     void unplugRequested();
+    // From the emulation's thread: the unit answered a restart and left the bus.
+    void restartRequested();
 
 private:
     void removeFromTestbed();

@@ -50,8 +50,12 @@ QString UsbBus::rootDirectory() const
 
 QStringList UsbBus::environment() const
 {
-    return {QString("LD_PRELOAD=%1").arg(qEnvironmentVariable("LD_PRELOAD")),
-            QString("UMOCKDEV_DIR=%1").arg(rootDirectory())};
+    QStringList environment{QString("LD_PRELOAD=%1").arg(qEnvironmentVariable("LD_PRELOAD")),
+                            QString("UMOCKDEV_DIR=%1").arg(rootDirectory())};
+    // A sanitized program beside the units needs this too.
+    if (qEnvironmentVariable("ASAN_OPTIONS").contains(QLatin1String("verify_asan_link_order=0")))
+        environment << QString("ASAN_OPTIONS=%1").arg(qEnvironmentVariable("ASAN_OPTIONS"));
+    return environment;
 }
 
 SimUsbUnit *UsbBus::addUnit(const UsbUnitOptions &options)

@@ -4,6 +4,8 @@
 #include "simusbunit.h"
 #include "usbnetworklink.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,6 +101,19 @@ bool UsbSession::run(const QStringList &command, QString *error)
     m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     m_process.start(command.first(), command.mid(1));
     return true;
+}
+
+bool UsbSession::serve(const QVector<UsbUnitOptions> &units, const std::vector<SimUnit *> &networkUnits,
+                       const QStringList &command, QString *error)
+{
+    if (!start(units, networkUnits, error))
+        return false;
+    if (command.isEmpty()) {
+        std::fputs(qPrintable(besideText()), stderr);
+        return true;
+    }
+    connect(this, &UsbSession::finished, qApp, [](int status) { QCoreApplication::exit(status); });
+    return run(command, error);
 }
 
 QString UsbSession::besideText() const

@@ -39,6 +39,12 @@ public:
     // How to run another program beside the units.
     QString besideText() const;
 
+    // What the program does: starts the units, then runs the command and
+    // ends the event loop with its status, or (without one) prints how to
+    // run a program beside them.
+    bool serve(const QVector<UsbUnitOptions> &units, const std::vector<SimUnit *> &networkUnits,
+               const QStringList &command, QString *error);
+
 signals:
     void finished(int status);
 

@@ -93,20 +93,31 @@ QByteArray UsbUnitModel::deviceDescriptor() const
 
 QByteArray UsbUnitModel::configurationDescriptor() const
 {
-    const int endpoints = m_options.bulkEndpoints ? 2 : 0;
+    struct Endpoint {
+        uint8_t address;
+        uint8_t attributes;
+        uint8_t interval;
+    };
+    std::vector<Endpoint> endpoints;
+    if (m_options.extraEndpoints)
+        endpoints.push_back({InterruptInAddress, 3, 10});
+    if (m_options.bulkEndpoints) {
+        endpoints.push_back({BulkOutAddress, 2, 0});
+        endpoints.push_back({BulkInAddress, 2, 0});
+    }
+    if (m_options.extraEndpoints)
+        endpoints.push_back({SecondBulkOutAddress, 2, 0});
     QByteArray d;
     d.append(char(9)).append(char(2));
-    putLe(d, uint16_t(9 + 9 + 7 * endpoints), 2);
+    putLe(d, uint16_t(9 + 9 + 7 * endpoints.size()), 2);
     d.append(char(1)).append(char(1)).append(char(0)).append(char(0x80)).append(char(250));
     // The vendor-specific interface.
-    d.append(char(9)).append(char(4)).append(char(InterfaceNumber)).append(char(0)).append(char(endpoints));
+    d.append(char(9)).append(char(4)).append(char(InterfaceNumber)).append(char(0)).append(char(endpoints.size()));
     d.append(char(0xFF)).append(char(0xFF)).append(char(0xFF)).append(char(0));
-    if (endpoints) {
-        for (uint8_t address : {BulkOutAddress, BulkInAddress}) {
-            d.append(char(7)).append(char(5)).append(char(address)).append(char(2));
-            putLe(d, PacketSize, 2);
-            d.append(char(0));
-        }
+    for (const Endpoint &e : endpoints) {
+        d.append(char(7)).append(char(5)).append(char(e.address)).append(char(e.attributes));
+        putLe(d, PacketSize, 2);
+        d.append(char(e.interval));
     }
     return d;
 }
@@ -136,6 +147,8 @@ QByteArray UsbUnitModel::stringDescriptor(uint8_t index) const
 
 bool UsbUnitModel::knownEndpoint(uint8_t address) const
 {
+    if (m_options.extraEndpoints && (address == InterruptInAddress || address == SecondBulkOutAddress))
+        return true;
     return m_options.bulkEndpoints && (address == BulkOutAddress || address == BulkInAddress);
 }
 
@@ -214,6 +227,7 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
         if (!shaped(false, 0))
             return stall();
         ++m_restarts;
+        m_restartPending = true;
         m_bootloader = false;
         m_session = false;
         m_chip = -1;
@@ -261,9 +275,9 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
         const uint32_t first = getLe32(bytes), count = getLe32(bytes + 4);
         if (count == 0 || (uint64_t(first) + count) * c.sectorSize > c.capacity)
             return stall();
-        const uint32_t from = uint32_t(uint64_t(first) * c.sectorSize);
-        const uint64_t to = (uint64_t(first) + count) * c.sectorSize;
-        c.written.erase(c.written.lower_bound(from), to >= c.capacity ? c.written.end() : c.written.lower_bound(uint32_t(to)));
+        const uint64_t from = uint64_t(first) * c.sectorSize / c.pageSize;
+        const uint64_t to = (uint64_t(first) + count) * c.sectorSize / c.pageSize;
+        c.pages.erase(c.pages.lower_bound(from), c.pages.lower_bound(to));
         m_eraseFirst = first;
         m_eraseCount = count;
         m_eraseDone = 0;
@@ -403,18 +417,17 @@ UsbAnswer UsbUnitModel::bulkOut(const uint8_t *bytes, int length)
     }
     if (m_writeCursor + uint64_t(length) > c.capacity)
         return stall();
-    for (int i = 0; i < length; ++i) {
-        const uint32_t at = uint32_t(m_writeCursor + uint64_t(i));
-        const auto found = c.written.find(at);
+    for (int done = 0; done < length;) {
+        const uint64_t at = m_writeCursor + uint64_t(done);
+        QByteArray &page = c.pages[at / c.pageSize];
+        if (page.isEmpty())
+            page = QByteArray(int(c.pageSize), char(0xFF));
+        const int start = int(at % c.pageSize);
+        const int span = std::min(length - done, int(c.pageSize) - start);
         // Flash only clears bits: writing over unerased bytes shows.
-        const uint8_t old = found == c.written.end() ? 0xFF : found->second;
-        const uint8_t now = old & bytes[i];
-        if (now == 0xFF) {
-            if (found != c.written.end())
-                c.written.erase(found);
-        } else {
-            c.written[at] = now;
-        }
+        for (int i = 0; i < span; ++i)
+            page[start + i] = char(uint8_t(page[start + i]) & bytes[done + i]);
+        done += span;
     }
     m_writeCursor += uint64_t(length);
     return data();
@@ -460,8 +473,15 @@ QByteArray UsbUnitModel::memory(uint16_t chip, uint32_t offset, uint32_t length)
         return QByteArray();
     const Chip &c = m_chips[chip];
     QByteArray out(int(length), char(0xFF));
-    for (auto it = c.written.lower_bound(offset); it != c.written.end() && it->first < offset + length; ++it)
-        out[int(it->first - offset)] = char(it->second);
+    for (uint32_t done = 0; done < length;) {
+        const uint64_t at = uint64_t(offset) + done;
+        const uint32_t start = uint32_t(at % c.pageSize);
+        const uint32_t span = std::min(length - done, c.pageSize - start);
+        const auto page = c.pages.find(at / c.pageSize);
+        if (page != c.pages.end())
+            std::memcpy(out.data() + done, page->second.constData() + start, span);
+        done += span;
+    }
     return out;
 }
 
@@ -475,6 +495,14 @@ bool UsbUnitModel::sessionOpen() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_session;
+}
+
+bool UsbUnitModel::takeRestartPending()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool pending = m_restartPending;
+    m_restartPending = false;
+    return pending;
 }
 
 int UsbUnitModel::restarts() const

@@ -31,6 +31,8 @@ public:
     static constexpr uint8_t InterfaceNumber = 0;
     static constexpr uint8_t BulkOutAddress = 0x01;
     static constexpr uint8_t BulkInAddress = 0x82;
+    static constexpr uint8_t InterruptInAddress = 0x81;  // with extra endpoints only
+    static constexpr uint8_t SecondBulkOutAddress = 0x03; // with extra endpoints only; takes no data
     static constexpr uint16_t PacketSize = 64;
     static constexpr uint32_t RegisterPageBytes = 0x100; // page 0: the register map
     static constexpr uint32_t ScratchPage = 1;           // page 1: 64 KiB of plain memory
@@ -43,7 +45,7 @@ public:
         uint64_t capacity;
         uint32_t sectorSize;
         uint32_t pageSize;
-        std::map<uint32_t, uint8_t> written; // offset -> byte; absent bytes read 0xFF
+        std::map<uint64_t, QByteArray> pages; // written pages by number; absent ones read 0xFF
     };
 
     explicit UsbUnitModel(const UsbUnitOptions &options);
@@ -69,6 +71,8 @@ public:
     void setFirmwareRecord(const QByteArray &record); // 72 bytes; the state register reads 'H'
     QByteArray memory(uint16_t chip, uint32_t offset, uint32_t length) const;
     bool bootloaderRunning() const;
+    // Set once a restart was answered; the unit then leaves the bus and comes back.
+    bool takeRestartPending();
     bool sessionOpen() const;
     int restarts() const;
     // "C1 53 0000 6" per vendor request (type, request, value, length); "BULK n" per bulk OUT.
@@ -99,6 +103,7 @@ private:
     int m_readyReadsLeft = 0;
     bool m_bootloader = false;
     int m_restarts = 0;
+    bool m_restartPending = false;
     // Memory engine.
     std::vector<Chip> m_chips;
     bool m_session = false;

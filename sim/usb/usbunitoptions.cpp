@@ -76,10 +76,10 @@ bool parseUsbSpec(const QString &spec, UsbUnitOptions &out, QString *error)
             if (!parseNumber(value, 1, 0xFFFF, v))
                 return bad("must be a 16-bit identifier such as 0x1edb");
             (key == "vendor" ? out.vendorId : out.productId) = v;
-        } else if (key == "bootloader" || key == "bulk") {
+        } else if (key == "bootloader" || key == "bulk" || key == "extra-endpoints") {
             if (!parseBool(value, flag))
                 return bad("must be true or false");
-            (key == "bootloader" ? out.bootloader : out.bulkEndpoints) = flag;
+            (key == "bootloader" ? out.bootloader : key == "bulk" ? out.bulkEndpoints : out.extraEndpoints) = flag;
         } else if (key == "ready-after") {
             if (!parseNumber(value, 0, 1000000, out.readyAfterReads))
                 return bad("needs a number of reads");
@@ -181,6 +181,7 @@ QString usbUsageText()
         "  name=TEXT  id=12HEX       name and unique id in its registers\n"
         "  unit=N                    share its state with the Nth --unit (both ways)\n"
         "  bootloader=true           runs its bootloader   bulk=false  no bulk endpoints\n"
+        "  extra-endpoints=true      an interrupt IN endpoint first, a second bulk OUT last\n"
         "  ready-after=N             its ready flag reads 0 N times first\n"
         "  vendor=0xV product=0xP    present another maker's identifiers\n"
         "  stall=REQ no-answer=REQ unplug-at=REQ corrupt=REQ   faults of one request\n"

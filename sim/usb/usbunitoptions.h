@@ -27,6 +27,9 @@ struct UsbUnitOptions {
     int productId = 0;      // 0 for the model's own
     bool bootloader = false; // the unit runs its bootloader instead of its application
     bool bulkEndpoints = true;
+    // Further endpoints around the two bulk ones: interrupt IN 0x81 first,
+    // a second bulk OUT 0x03 last.
+    bool extraEndpoints = false;
     int readyAfterReads = 0; // the ready flag reads 0 this many times first
     int networkUnit = 0;     // 1-based --unit whose state this unit shares; 0 for none
     UsbFaults faults;

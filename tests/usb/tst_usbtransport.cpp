@@ -3,6 +3,7 @@
 // endpoints and bulk OUT writes, removal while a transfer is in flight.
 
 #include "cusbdevice.h"
+#include "driverinstance.h"
 #include "devicenotifier.h"
 #include "iusbinterface.h"
 #include "iusbinterfaceiterator.h"
@@ -12,6 +13,13 @@
 
 #include <QGuiApplication>
 #include <QtTest>
+
+#include <cstring>
+#include <fcntl.h>
+#include <libusb.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace CVT::USB;
 
@@ -110,6 +118,7 @@ private slots:
     void interfacesEndpointsAndBulkWrites();
     void removalMidTransfer();
     void removalMessages();
+    void openingWithoutPermissionNamesTheRule();
 };
 
 void TestUsbTransport::enumerationTakesOnlyFilteredDevices_data()
@@ -182,6 +191,7 @@ void TestUsbTransport::controlTransfers_data()
     QTest::newRow("write to a read-only register stalls") << 0x41 << 0x52 << 0x00 << 1 << int(UsbStall) << QByteArray();
     QTest::newRow("unknown request stalls") << 0xC1 << 0x99 << 0 << 4 << int(UsbStall) << QByteArray();
     QTest::newRow("wrong length stalls") << 0xC1 << 0x10 << 0 << 2 << int(UsbStall) << QByteArray();
+    QTest::newRow("longer than usbfs takes") << 0xC1 << 0x53 << 0 << 4097 << int(UsbInvalidParameter) << QByteArray();
     QTest::newRow("wrong direction stalls") << 0x41 << 0x10 << 0 << 0 << int(UsbStall) << QByteArray();
     // The unit's serial string is shorter than asked for: nothing is copied back.
     QTest::newRow("short answer fails") << 0x80 << 0x06 << 0x0303 << 255 << int(UsbGeneralFailure) << QByteArray();
@@ -323,6 +333,89 @@ void TestUsbTransport::removalMessages()
     byHandle.kind = HandleBroadcast;
     byHandle.handle = static_cast<CUSBDevice *>(context.seen.arrived.front())->instance();
     QVERIFY(!CVTUsb_HandleDeviceRemovalMessage(context.notifier, &byHandle));
+}
+
+namespace {
+
+// Drops the capabilities that let root open any file, for as long as it lives.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_ok = syscall(SYS_capget, &m_header, m_saved) == 0;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, m_saved, sizeof lowered);
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_ok = m_ok && syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutFileOverride()
+    {
+        if (m_ok)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header = {};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_ok = false;
+};
+
+// Standard error while it lives, as text.
+class CapturedStandardError {
+public:
+    CapturedStandardError()
+    {
+        std::fflush(stderr);
+        m_saved = dup(2);
+        if (pipe(m_pipe) == 0) {
+            fcntl(m_pipe[0], F_SETFL, O_NONBLOCK);
+            dup2(m_pipe[1], 2);
+        }
+    }
+    QByteArray take()
+    {
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_pipe[1]);
+        QByteArray text;
+        char buffer[512];
+        ssize_t n;
+        while ((n = read(m_pipe[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, int(n));
+        close(m_pipe[0]);
+        close(m_saved);
+        return text;
+    }
+
+private:
+    int m_saved = -1;
+    int m_pipe[2] = {-1, -1};
+};
+
+} // namespace
+
+void TestUsbTransport::openingWithoutPermissionNamesTheRule()
+{
+    UsbTest::PluggedUnit unit("model=16,serial=P1");
+    QVERIFY(unit->setNodeAccessible(false));
+    int status = 0;
+    QByteArray text;
+    DriverInstance *instance = nullptr;
+    {
+        WithoutFileOverride lowered;
+        CapturedStandardError captured;
+        instance = ConnectToDriverWithPath(unit->devicePath().toStdString(), 0, 0, &status);
+        text = captured.take();
+    }
+    QVERIFY(unit->setNodeAccessible(true));
+    QVERIFY(!instance);
+    QCOMPARE(status, int(LIBUSB_ERROR_ACCESS));
+    QVERIFY2(text.contains("70-tessary-setup.rules") && text.contains(unit->devicePath().toUtf8()), text.constData());
+    // With access the same unit opens.
+    instance = ConnectToDriverWithPath(unit->devicePath().toStdString(), 0, 0, &status);
+    QVERIFY(instance);
+    instance->Release();
 }
 
 TESSARY_USB_TEST_MAIN(TestUsbTransport, QGuiApplication)

@@ -88,22 +88,28 @@ void TestXmegaUsbDevice::opening_data()
 {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("application with bulk endpoints") << "model=16,serial=O1" << true;
-    QTest::newRow("bootloader without bulk endpoints") << "model=16,serial=O2,bootloader=true,bulk=false" << true;
-    QTest::newRow("application without bulk endpoints") << "model=4,serial=O3,bulk=false" << false;
-    QTest::newRow("bootloader flag refused") << "model=4,serial=O4,stall=0x10" << false;
+    QTest::addColumn<int>("bulkOut");
+    QTest::addColumn<int>("bulkIn");
+    QTest::newRow("application with bulk endpoints") << "model=16,serial=O1" << true << 1 << 2;
+    // Interrupt IN, bulk OUT, bulk IN, bulk OUT: the first of each kind.
+    QTest::newRow("more endpoints") << "model=16,serial=O5,extra-endpoints=true" << true << 2 << 3;
+    QTest::newRow("bootloader without bulk endpoints") << "model=16,serial=O2,bootloader=true,bulk=false" << true << 0 << 0;
+    QTest::newRow("application without bulk endpoints") << "model=4,serial=O3,bulk=false" << false << 0 << 0;
+    QTest::newRow("bootloader flag refused") << "model=4,serial=O4,stall=0x10" << false << 0 << 0;
 }
 
 void TestXmegaUsbDevice::opening()
 {
     QFETCH(QString, spec);
     QFETCH(bool, opens);
+    QFETCH(int, bulkOut);
+    QFETCH(int, bulkIn);
     OpenedUnit u(spec);
     QVERIFY(u.device);
     QCOMPARE(u.unit != nullptr, opens);
-    if (u.unit && u.unit->hasBulkOut()) {
-        QCOMPARE(int(u.unit->bulkOutEndpoint()), 1);
-        QCOMPARE(int(u.unit->bulkInEndpoint()), 2);
+    if (u.unit && bulkOut) {
+        QCOMPARE(int(u.unit->bulkOutEndpoint()), bulkOut);
+        QCOMPARE(int(u.unit->bulkInEndpoint()), bulkIn);
         QCOMPARE(int(u.unit->bulkOutPacketSize()), 64);
     }
 }
@@ -162,12 +168,13 @@ void TestXmegaUsbDevice::bootloaderAndRestart()
     // The bootloader answers no register requests.
     uint8_t byte = 0;
     QVERIFY(!u.unit->readRegisters(0, 1, &byte));
+    const QString before = u.plugged->devicePath();
     QVERIFY(u.unit->RestartApplication());
     QCOMPARE(u.plugged->model().restarts(), 1);
-    QVERIFY(u.unit->IsBootloaderRunning(&running));
-    QVERIFY(!running);
-    QVERIFY(u.unit->readRegisters(0, 1, &byte));
-    QCOMPARE(byte, uint8_t(0x2A));
+    // The restarted unit leaves the bus and comes back running its application.
+    QVERIFY(!u.unit->IsBootloaderRunning(&running));
+    QVERIFY(UsbTest::waitFor([&] { return u.plugged->plugged() && u.plugged->devicePath() != before; }));
+    QVERIFY(!u.plugged->model().bootloaderRunning());
 }
 
 void TestXmegaUsbDevice::emulatorFaults_data()
