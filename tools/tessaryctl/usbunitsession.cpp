@@ -1,0 +1,159 @@
+#include "usbunitsession.h"
+
+#include "iusbdevice.h"
+#include "tessary16.h"
+#include "tessarynotifier.h"
+#include "tessaryusbconnection.h"
+#include "unitsession.h"
+#include "visibleusbtessary.h"
+#include "xmegausbdevice.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+
+using CVT::TessaryAPI::ITessary;
+
+namespace {
+
+constexpr int PollMs = 200;
+constexpr WId NoWindow = 1; // a recipient the transport accepts; no window has it here
+constexpr uint8_t GetDescriptor = 0x06;
+constexpr uint8_t StandardDeviceToHost = 0x80;
+constexpr uint16_t DeviceDescriptor = 0x0100;
+constexpr uint16_t StringDescriptor = 0x0300;
+
+bool descriptor(CVT::USB::IUSBDevice *device, uint16_t value, uint16_t language, uint8_t *data, uint16_t length)
+{
+    CVT::USB::ControlRequest request;
+    request.requestType = StandardDeviceToHost;
+    request.request = GetDescriptor;
+    request.value = value;
+    request.index = language;
+    request.length = length;
+    request.data = data;
+    return device->ControlTransfer(&request) == 0;
+}
+
+} // namespace
+
+QString usbSerialNumber(ITessary *api)
+{
+    auto *tessary = dynamic_cast<CVT::TessaryAPI::Tessary16 *>(api);
+    CVT::USB::IUSBDevice *device = tessary ? tessary->unit()->device() : nullptr;
+    if (!device)
+        return QString();
+    uint8_t deviceBytes[18] = {};
+    if (!descriptor(device, DeviceDescriptor, 0, deviceBytes, sizeof deviceBytes))
+        return QString();
+    const uint8_t index = deviceBytes[16]; // iSerialNumber
+    uint8_t languages[4] = {};
+    if (index == 0 || !descriptor(device, StringDescriptor, 0, languages, sizeof languages) || languages[0] < 4)
+        return QString();
+    const uint16_t language = uint16_t(languages[2] | languages[3] << 8);
+    // A string descriptor is asked for twice: its length first, then whole.
+    uint8_t head[2] = {};
+    if (!descriptor(device, uint16_t(StringDescriptor | index), language, head, sizeof head) || head[0] < 2
+        || head[1] != 3)
+        return QString();
+    uint8_t text[255] = {};
+    if (!descriptor(device, uint16_t(StringDescriptor | index), language, text, head[0]))
+        return QString();
+    QString serial;
+    for (int i = 2; i + 1 < head[0]; i += 2)
+        serial += QChar(ushort(text[i] | text[i + 1] << 8));
+    return serial;
+}
+
+UsbUnitScan::UsbUnitScan() = default;
+
+UsbUnitScan::~UsbUnitScan()
+{
+    for (const Unit &unit : m_units)
+        delete unit.device;
+    if (m_notifier)
+        m_notifier->Release();
+    for (ITessary *api : m_arrived)
+        api->Release();
+}
+
+void UsbUnitScan::onArrival(ITessary *device, void *self)
+{
+    device->AddRef();
+    static_cast<UsbUnitScan *>(self)->m_arrived.append(device);
+}
+
+CtlResult UsbUnitScan::scan(int waitMs)
+{
+    if (!m_notifier) {
+        m_notifier = CVT::TessaryAPI::CreateTessaryNotifier(&CVT::TessaryAPI::CreateTessaryAPI);
+        // A program without windows: news of later arrivals has no window
+        // to reach and is dropped; the units present are all one command needs.
+        if (!m_notifier || !m_notifier->Start(onArrival, this, nullptr, nullptr, NoWindow))
+            return CtlResult::failure(CtlNoUnit, QStringLiteral("USB cannot be used here: libusb did not start."));
+    }
+    for (ITessary *api : m_arrived) {
+        Unit unit{new VisibleUSBTessary(api), usbSerialNumber(api)};
+        m_units.append(unit);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        bool waiting = false;
+        for (const Unit &unit : m_units)
+            waiting = !(unit.device->isIdentified() || unit.device->identify()) || waiting;
+        if (!waiting || clock.elapsed() + PollMs > waitMs)
+            break;
+        QThread::msleep(PollMs);
+    }
+    for (Unit &unit : m_units) {
+        if (!unit.device->isIdentified())
+            unit.device->giveUpIdentify();
+        if (unit.serial.isEmpty())
+            unit.serial = QString::fromUtf8(unit.device->uniqueId());
+    }
+    return CtlResult::ok();
+}
+
+const UsbUnitScan::Unit *UsbUnitScan::find(const QString &serial) const
+{
+    for (const Unit &unit : m_units)
+        if (unit.serial == serial)
+            return &unit;
+    for (const Unit &unit : m_units)
+        if (!unit.device->uniqueId().isEmpty()
+            && QString::fromUtf8(unit.device->uniqueId()).compare(serial, Qt::CaseInsensitive) == 0)
+            return &unit;
+    return nullptr;
+}
+
+UsbUnitSession::UsbUnitSession(const QString &serial, int waitMs) : m_serial(serial), m_waitMs(waitMs) {}
+
+UsbUnitSession::~UsbUnitSession() = default;
+
+QString UsbUnitSession::where() const
+{
+    return QStringLiteral("usb:") + m_serial;
+}
+
+QString UsbUnitSession::uniqueId() const
+{
+    return m_unit ? QString::fromUtf8(m_unit->device->uniqueId()) : QString();
+}
+
+CtlResult UsbUnitSession::open()
+{
+    const CtlResult scanned = m_scan.scan(m_waitMs);
+    if (scanned.failed())
+        return scanned;
+    m_unit = m_scan.find(m_serial);
+    if (!m_unit)
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("No unit with the serial number \"%1\" is attached by USB.")
+                                                 .arg(m_serial));
+    if (m_unit->device->uniqueId().isEmpty())
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("The unit at %1 did not get ready within %2.")
+                                                 .arg(where(), secondsText(m_waitMs)));
+    m_connection = std::make_unique<TessaryUSBConnection>(m_unit->device);
+    return CtlResult::ok();
+}
