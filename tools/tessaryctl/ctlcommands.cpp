@@ -556,7 +556,7 @@ CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool jso
     if (serial)
         out() << "Serial protocol: " << protocol << "\n";
     if (!((c.inputLabelAccess() | c.outputLabelAccess()) & c.accessChannel())) {
-        out() << "Labels:          cannot be read " << channelText(c) << "\n";
+        out() << "Port labels:     cannot be read " << channelText(c) << "\n";
         out().flush();
         return CtlResult::ok();
     }

@@ -84,7 +84,7 @@ void UsbUnitScan::onArrival(ITessary *device, void *self)
     static_cast<UsbUnitScan *>(self)->m_arrived.append(device);
 }
 
-CtlResult UsbUnitScan::scan(int waitMs)
+CtlResult UsbUnitScan::scan(int waitMs, const QString &only)
 {
     if (!m_notifier) {
         m_notifier = CVT::TessaryAPI::CreateTessaryNotifier(&CVT::TessaryAPI::CreateTessaryAPI);
@@ -101,8 +101,10 @@ CtlResult UsbUnitScan::scan(int waitMs)
     clock.start();
     for (;;) {
         bool waiting = false;
-        for (const Unit &unit : m_units)
-            waiting = !(unit.device->isIdentified() || unit.device->identify()) || waiting;
+        for (const Unit &unit : m_units) {
+            if (only.isEmpty() || unit.serial == only || unit.serial.isEmpty())
+                waiting = !(unit.device->isIdentified() || unit.device->identify()) || waiting;
+        }
         if (!waiting || clock.elapsed() + PollMs > waitMs)
             break;
         QThread::msleep(PollMs);
@@ -144,7 +146,7 @@ QString UsbUnitSession::uniqueId() const
 
 CtlResult UsbUnitSession::open()
 {
-    const CtlResult scanned = m_scan.scan(m_waitMs);
+    const CtlResult scanned = m_scan.scan(m_waitMs, m_serial);
     if (scanned.failed())
         return scanned;
     m_unit = m_scan.find(m_serial);

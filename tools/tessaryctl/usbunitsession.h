@@ -33,9 +33,10 @@ public:
     UsbUnitScan &operator=(const UsbUnitScan &) = delete;
 
     // Lists the attached units and waits, polling every 200 ms for at most
-    // `waitMs`, until each has identified itself; one that does not keeps
-    // its generic name. A failure to reach USB at all says why.
-    CtlResult scan(int waitMs);
+    // `waitMs`, until each (or only the one with serial number `only`) has
+    // identified itself; one that does not keeps its generic name. A failure
+    // to reach USB at all says why.
+    CtlResult scan(int waitMs, const QString &only = QString());
     const QList<Unit> &units() const { return m_units; }
     // The unit whose serial number (or, failing that, unique id) is `serial`.
     const Unit *find(const QString &serial) const;
