@@ -16,3 +16,5 @@ void save(QWidget *widget, const QString &group, const QString &name, const QStr
 
 // The pages of the product card (cardscreenshots.cpp).
 void cardScreenshots();
+// The card of a unit attached by USB, when one is (usbcardscreenshots.cpp).
+void usbCardScreenshots();
