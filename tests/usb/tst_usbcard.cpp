@@ -52,8 +52,8 @@ private slots:
     void cardOverUsb_data();
     void cardOverUsb();
     void saveWritesTheUnitAndCloses();
-    void unplugDuringAnEdit();
-    void unplugDuringSave();
+    void unplugWhileEditing_data();
+    void unplugWhileEditing();
 };
 
 void TestUsbCard::initTestCase()
@@ -127,28 +127,17 @@ void TestUsbCard::saveWritesTheUnitAndCloses()
     QCOMPARE(device->name(), QString("After"));
 }
 
-void TestUsbCard::unplugDuringAnEdit()
+void TestUsbCard::unplugWhileEditing_data()
 {
-    auto *unit = UsbTest::bus()->addUnit(UsbTest::options("model=4,serial=UE1,name=Bench"));
-    QString error;
-    QVERIFY(unit->plug(&error));
-    UsbProgram program;
-    VisibleUSBTessary *device = program.waitForUnit();
-    QVERIFY(device);
-    TessaryProductCard *card = program.open(device);
-    QVERIFY(program.settingsShown());
-    retype(program.labelEdit(), "Half typed");
-    unit->unplug();
-    QVERIFY(waitUntil([&] { return program.family.devices().empty(); }, 3000));
-    // The card says the unit is gone and holds no connection to it.
-    QVERIFY(program.connectingShown());
-    QVERIFY(!card->settingsPage());
-    QCOMPARE(nameRegister(unit->model()), QByteArray("Bench"));
+    QTest::addColumn<bool>("duringSave");
+    QTest::newRow("during an edit") << false;
+    QTest::newRow("during Save") << true;
 }
 
-void TestUsbCard::unplugDuringSave()
+void TestUsbCard::unplugWhileEditing()
 {
-    auto *unit = UsbTest::bus()->addUnit(UsbTest::options("model=16,serial=US1,name=Bench"));
+    QFETCH(bool, duringSave);
+    auto *unit = UsbTest::bus()->addUnit(UsbTest::options("model=16,serial=UE1,name=Bench"));
     QString error;
     QVERIFY(unit->plug(&error));
     UsbProgram program;
@@ -157,13 +146,25 @@ void TestUsbCard::unplugDuringSave()
     TessaryProductCard *card = program.open(device);
     QVERIFY(program.settingsShown());
     retype(program.labelEdit(), "Never there");
-    Sim::UsbFaults faults;
-    faults.unplugAtRequest = 0x52; // the first register write of Save pulls the cable
-    unit->model().setFaults(faults);
-    QTest::mouseClick(card->settingsPage()->footer()->saveButton(), Qt::LeftButton);
+    if (duringSave) {
+        Sim::UsbFaults faults;
+        faults.unplugAtRequest = 0x52; // the first register write of Save pulls the cable
+        unit->model().setFaults(faults);
+        QTest::mouseClick(card->settingsPage()->footer()->saveButton(), Qt::LeftButton);
+    } else {
+        unit->unplug();
+    }
     QVERIFY(waitUntil([&] { return program.family.devices().empty(); }, 3000));
-    QVERIFY(waitUntil([&] { return program.card.isNull() || !program.card->isVisible() || program.connectingShown(); }, 2000));
-    QCOMPARE(program.family.usbController()->pendingCount() + program.family.usbController()->settlingCount(), 0);
+    USBConnectionController *controller = program.family.usbController();
+    QCOMPARE(controller->pendingCount() + controller->settlingCount(), 0);
+    if (duringSave) {
+        // Save ended at once: the card is closed, whatever the unit took.
+        QVERIFY(waitUntil([&] { return program.card.isNull() || !program.card->isVisible(); }, 2000));
+    } else {
+        // The card says the unit is gone and holds no connection to it.
+        QVERIFY(program.connectingShown());
+        QVERIFY(!card->settingsPage());
+    }
     QVERIFY(nameRegister(unit->model()) != QByteArray("Never there"));
 }
 

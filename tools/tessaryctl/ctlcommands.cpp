@@ -23,14 +23,14 @@
 
 using namespace Patchora;
 
-namespace {
-
 QTextStream &out()
 {
     static QTextStream stream(stdout);
     stream.setCodec("UTF-8");
     return stream;
 }
+
+namespace {
 
 void printJson(const QJsonDocument &document)
 {

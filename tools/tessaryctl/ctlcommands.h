@@ -55,8 +55,12 @@ CtlResult runLabelsImport(const UnitAddress &unit, const QString &file);
 
 // ---- shared by the commands over the network and over USB ----
 
+class QTextStream;
 class TessaryConnection;
 struct LabelSetRecord;
+
+// Standard output, in UTF-8.
+QTextStream &out();
 
 // What discover and find print of one unit.
 struct FoundUnit {

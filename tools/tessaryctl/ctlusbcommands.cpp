@@ -12,13 +12,6 @@ using namespace Patchora;
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    stream.setCodec("UTF-8");
-    return stream;
-}
-
 // Over USB every change is written when it is made and nothing acknowledges
 // it: what the unit holds afterwards is read back. The first requested change
 // it does not hold, or empty.
