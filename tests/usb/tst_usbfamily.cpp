@@ -89,6 +89,7 @@ private slots:
     void twinHiding_data();
     void twinHiding();
     void startTwiceKeepsOneNotifier();
+    void twoUnitsShareTheTimerAndKeepTheirOwnTicks();
     void connectionWritesEverySettingAtOnce();
     void connectionOutputFormat_data();
     void connectionOutputFormat();
@@ -263,6 +264,32 @@ void TestUsbFamily::startTwiceKeepsOneNotifier()
     QVERIFY(UsbTest::waitFor([&] { return watched.log.size() == 1; }));
     QTest::qWait(50);
     QCOMPARE(int(watched.family.devices().size()), 1);
+}
+
+void TestUsbFamily::twoUnitsShareTheTimerAndKeepTheirOwnTicks()
+{
+    UsbTest::PluggedUnit first("model=16,serial=TT1,ready-after=100000");
+    WatchedFamily watched;
+    USBConnectionController *controller = watched.family.usbController();
+    const QList<QTimer *> timers = controller->findChildren<QTimer *>();
+    QCOMPARE(timers.size(), 1);
+    QTimer *timer = timers.first();
+    watched.family.start();
+    timer->stop(); // the test counts the ticks itself
+    watched.tick(2);
+    UsbTest::PluggedUnit second("model=4,serial=TT2,ready-after=100000");
+    QVERIFY(UsbTest::waitFor([&] { return controller->pendingCount() == 2; }));
+    QVERIFY(timer->isActive()); // the arrival started it again
+    timer->stop();
+    watched.tick(3);
+    QCOMPARE(watched.log.size(), 1); // the first unit, after its fifth tick
+    QCOMPARE(controller->pendingCount(), 1);
+    watched.tick(1);
+    QCOMPARE(watched.log.size(), 1);
+    watched.tick(1);
+    QCOMPARE(watched.log.size(), 2); // the second, after five ticks of its own
+    QCOMPARE(controller->settlingCount(), 2);
+    QCOMPARE(controller->findChildren<QTimer *>().size(), 1);
 }
 
 void TestUsbFamily::connectionWritesEverySettingAtOnce()
