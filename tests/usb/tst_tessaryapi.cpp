@@ -9,8 +9,12 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include <QTemporaryFile>
+
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <unistd.h>
 
 using CVT::TessaryAPI::ITessary;
 
@@ -58,6 +62,7 @@ private slots:
     void outputFormatBitsKeepTheOthers_data();
     void outputFormatBitsKeepTheOthers();
     void fpgaVersionAndModelValues();
+    void firmwareInformationMailbox_data();
     void firmwareInformationMailbox();
     void everyOperationFailsOnceTheUnitIsGone();
 };
@@ -303,8 +308,19 @@ void TestTessaryApi::fpgaVersionAndModelValues()
     QCOMPARE(matches, 0);
 }
 
+void TestTessaryApi::firmwareInformationMailbox_data()
+{
+    QTest::addColumn<int>("lag");
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("answers at once") << 0 << true;
+    QTest::newRow("answers on the fifth read") << 4 << true;
+    QTest::newRow("answers too late") << 5 << false;
+}
+
 void TestTessaryApi::firmwareInformationMailbox()
 {
+    QFETCH(int, lag);
+    QFETCH(bool, delivered);
     UsbTest::PluggedUnit plugged("model=16,serial=FW1");
     ApiChain chain;
     ITessary *api = chain.waitForDevice();
@@ -321,6 +337,29 @@ void TestTessaryApi::firmwareInformationMailbox()
     QByteArray buffer(72, '\0');
     QVERIFY(api->GetFirmwareInfoData(buffer.data(), 72));
     QCOMPARE(buffer, record);
+
+    // A slow mailbox: its echo still names the last index for `lag` reads.
+    Sim::UsbFaults faults;
+    faults.mailboxLagReads = lag;
+    plugged->model().setFaults(faults);
+    QTemporaryFile said;
+    QVERIFY(said.open());
+    std::fflush(stdout);
+    const int saved = dup(1);
+    dup2(said.handle(), 1);
+    buffer.fill('\0');
+    const bool ok = api->GetFirmwareInfoData(buffer.data(), 72);
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    QCOMPARE(ok, delivered);
+    said.seek(0);
+    if (delivered) {
+        QCOMPARE(buffer, record);
+        QCOMPARE(said.readAll(), QByteArray());
+    } else {
+        QCOMPARE(said.readAll(), QByteArray("--- GetFirmwareInfoData: readRegisters not ready\n"));
+    }
     QVERIFY(!api->GetFirmwareInfoData(nullptr, 72));
     QVERIFY(!api->GetFirmwareInfoData(buffer.data(), 0));
 }
