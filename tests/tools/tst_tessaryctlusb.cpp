@@ -65,7 +65,8 @@ void TestTessaryctlUsb::setNetworkSettingsBeforeTheUnitIsOnTheNetwork()
 {
     UsbTest::PluggedUnit unit("model=16,serial=NS1,name=Fresh");
     const CtlTest::Run run = CtlTest::run({"set", "usb:NS1", "--dhcp", "off", "--ip-address", "10.1.2.3", "--subnet-mask",
-                                           "255.255.0.0", "--gateway", "10.1.0.1", "--name", "Studio 9", "--border", "on"});
+                                           "255.255.0.0", "--gateway", "10.1.0.1", "--name", "Studio 9", "--border", "on",
+                                           "--serial-protocol", "client"});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.contains("\"Studio 9\" at usb:NS1"), qPrintable(run.out));
     Sim::UsbUnitModel &model = unit->model();
@@ -73,6 +74,7 @@ void TestTessaryctlUsb::setNetworkSettingsBeforeTheUnitIsOnTheNetwork()
     QCOMPARE(model.registers(0x94, 12), QByteArray::fromHex("0a010203ffff00000a010001"));
     QCOMPARE(model.registers(0x50, 9), QByteArray("Studio 9") + '\0');
     QCOMPARE(model.registers(0xD7, 1), QByteArray(1, '\1'));
+    QCOMPARE(model.registers(0xB0, 1), QByteArray(1, '\1'));
     // Back to DHCP: the static ones stay stored.
     QCOMPARE(CtlTest::run({"set", "usb:NS1", "--dhcp", "on"}).status, 0);
     QCOMPARE(model.registers(0x90, 1), QByteArray(1, '\1'));
@@ -135,6 +137,10 @@ void TestTessaryctlUsb::refusals_data()
                                     << "--gateway takes an IPv4 address";
     QTest::newRow("octet too large") << QStringList{"set", "usb:RF1", "--dhcp", "off", "--ip-address", "10.0.0.256"} << 3
                                      << "--ip-address takes an IPv4 address";
+    QTest::newRow("no serial protocol on 4 inputs") << QStringList{"set", "usb:RF3", "--serial-protocol", "server"} << 3
+                                                   << "The Tessary 4 has no serial protocol setting; nothing was sent.";
+    QTest::newRow("serial protocol word") << QStringList{"set", "usb:RF1", "--serial-protocol", "rs422"} << 1
+                                          << "--serial-protocol takes client or server";
     QTest::newRow("dhcp word") << QStringList{"set", "usb:RF1", "--dhcp", "maybe"} << 1 << "--dhcp takes on or off";
     QTest::newRow("label export") << QStringList{"labels", "export", "usb:RF1", "LABELS"} << 3
                                   << "cannot be read over USB; nothing was written";
@@ -151,6 +157,7 @@ void TestTessaryctlUsb::refusals()
     QFETCH(QString, error);
     UsbTest::PluggedUnit unit("model=16,serial=RF1,name=Kept");
     UsbTest::PluggedUnit never("model=4,serial=RF2,ready-after=100000");
+    UsbTest::PluggedUnit four("model=4,serial=RF3");
     QTemporaryDir dir;
     const QString file = dir.filePath("labels.txt");
     QFile labels(file);

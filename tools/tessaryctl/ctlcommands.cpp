@@ -257,6 +257,12 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
         if (!problem.isEmpty())
             return problem;
     }
+    if (r.serialProtocol) {
+        if (!c.serialProtocolAccess())
+            return QStringLiteral("The %1 has no serial protocol setting").arg(model);
+        if (!(c.serialProtocolAccess() & channel))
+            return QStringLiteral("The serial protocol of the %1 cannot be changed %2").arg(model, over);
+    }
     if (r.layout && c.screenLayoutAccess() && !(c.screenLayoutAccess() & channel))
         return QStringLiteral("The layout of the %1 cannot be changed %2").arg(model, over);
     if (r.layout) {
@@ -364,6 +370,8 @@ void applySet(const SetRequest &r, TessaryConnection &c)
     }
     if (!unlocks.empty())
         c.setLocks(Output, unlocks);
+    if (r.serialProtocol)
+        c.setSerialProtocol(*r.serialProtocol);
     if (r.changesNetwork()) {
         TessaryNetworkSettings wanted = c.networkSettings();
         if (r.dhcp)
@@ -387,7 +395,7 @@ bool SetRequest::isEmpty() const
 {
     return !name && !layout && !outputFormat && !widescreenSD && !displayBorder && !displayLabels
            && !displayAudioMeters && !displaySdiTally && !audioSource && !soloSource && inputLabels.isEmpty()
-           && viewLabels.isEmpty() && unlockViews.isEmpty() && !changesNetwork();
+           && viewLabels.isEmpty() && unlockViews.isEmpty() && !changesNetwork() && !serialProtocol;
 }
 
 CtlResult runDiscover(int timeoutMs, bool json)

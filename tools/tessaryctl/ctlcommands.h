@@ -40,6 +40,7 @@ struct SetRequest {
     std::optional<QString> ipAddress;
     std::optional<QString> subnetMask;
     std::optional<QString> gateway;
+    std::optional<Patchora::SerialProtocol> serialProtocol;
 
     bool isEmpty() const;
     bool changesNetwork() const { return dhcp || ipAddress || subnetMask || gateway; }

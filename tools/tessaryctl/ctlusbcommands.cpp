@@ -37,6 +37,8 @@ QString notHeld(const SetRequest &r, TessaryUSBConnection &c)
         if (flag.wanted && *flag.wanted != flag.held)
             return QString::fromLatin1(flag.what);
     }
+    if (r.serialProtocol && c.serialProtocol() != *r.serialProtocol)
+        return QStringLiteral("the serial protocol");
     if (r.changesNetwork()) {
         const TessaryNetworkSettings held = c.networkSettings();
         if ((r.dhcp && held.dhcp != *r.dhcp) || (r.ipAddress && held.address != *r.ipAddress)

@@ -219,6 +219,15 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
     p = labelOptions(parser, QStringLiteral("view-label"), QStringLiteral("a view"), &r->viewLabels);
     if (p.status >= 0)
         return p;
+    if (parser.isSet(QStringLiteral("serial-protocol"))) {
+        const QString word = parser.value(QStringLiteral("serial-protocol"));
+        if (word == QLatin1String("client"))
+            r->serialProtocol = LeitchClient;
+        else if (word == QLatin1String("server"))
+            r->serialProtocol = LeitchServer;
+        else
+            return unreadableValue(QStringLiteral("--serial-protocol takes client or server, not \"%1\"").arg(word));
+    }
     const Parsed dhcp = onOffOption(parser, QStringLiteral("dhcp"), &r->dhcp);
     if (dhcp.status >= 0)
         return dhcp;
@@ -329,6 +338,9 @@ int main(int argc, char **argv)
              QStringLiteral("ADDRESS")},
             {QStringLiteral("subnet-mask"), QStringLiteral("The static subnet mask; over USB."), QStringLiteral("MASK")},
             {QStringLiteral("gateway"), QStringLiteral("The static default gateway; over USB."), QStringLiteral("ADDRESS")},
+            {QStringLiteral("serial-protocol"),
+             QStringLiteral("The Leitch serial protocol: client or server (Tessary 16; over USB)."),
+             QStringLiteral("client|server")},
         });
     } else if (command == QLatin1String("labels")) {
         parser.addPositionalArgument(QStringLiteral("labels"), QStringLiteral("Label-set files."));
