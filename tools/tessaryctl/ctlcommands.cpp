@@ -201,11 +201,12 @@ void printFound(const QList<FoundUnit> &units, bool json)
               << "  Release version:  " << shown(u.releaseVersion) << "\n"
               << "  Smart panel:      " << (u.smartPanel ? "yes" : "no") << "\n"
               << "  Firmware:         "
-              << (u.firmwareCurrent ? "current" : "differs from the package beside tessaryctl") << "\n"
-              << "  Address:          " << (u.address.isEmpty() ? QStringLiteral("not resolved") : u.address)
-              << "\n";
+              << (u.firmwareCurrent ? "current" : "differs from the package beside tessaryctl") << "\n";
         if (!u.usbSerial.isEmpty())
-            out() << "  USB:              usb:" << shown(u.usbSerial) << "\n";
+            out() << "  Address:          usb:" << shown(u.usbSerial) << "\n";
+        else
+            out() << "  Address:          " << (u.address.isEmpty() ? QStringLiteral("not resolved") : u.address)
+                  << "\n";
     }
     out().flush();
 }
