@@ -5,6 +5,7 @@
 // connection reading and writing the unit's registers on every call.
 
 #include "bonjourinfo.h"
+#include "devicelist.h"
 #include "tessaryfamily.h"
 #include "tessaryusbconnection.h"
 #include "usbconnectioncontroller.h"
@@ -30,6 +31,18 @@ public:
         QObject::connect(&family, &ProductFamilyBase::deviceRemoved, [this](VisibleDevice *d) { note("removed", d); });
         QObject::connect(&family, &ProductFamilyBase::deviceInfoChanged,
                          [this](VisibleDevice *d) { note("changed", d); });
+        // The window's list, as the gallery and the list view show it.
+        QObject::connect(&family, &ProductFamilyBase::deviceArrived, &list, &DeviceList::onDeviceAdded);
+        QObject::connect(&family, &ProductFamilyBase::deviceRemoved, &list, &DeviceList::onDeviceRemoved);
+        QObject::connect(&family, &ProductFamilyBase::deviceInfoChanged, &list, &DeviceList::onDeviceInfoChanged);
+    }
+    // The names in the device list, in its order.
+    QStringList listed() const
+    {
+        QStringList names;
+        for (int i = 0; i < list.count(); ++i)
+            names << list.device(i)->name();
+        return names;
     }
 
     // The one USB device of the family, once the controller handed it over.
@@ -47,6 +60,7 @@ public:
     }
 
     QStringList log;
+    DeviceList list;
     TessaryFamily family;
 
 private:
@@ -124,6 +138,7 @@ void TestUsbFamily::readyUnitAppearsIdentified()
     QVERIFY(watched.log.isEmpty());
     QVERIFY(UsbTest::waitFor([&] { return !watched.log.isEmpty(); }));
     QCOMPARE(watched.log, QStringList() << "arrived usb " + name);
+    QCOMPARE(watched.listed(), QStringList() << name);
     VisibleUSBTessary *device = watched.usbDevice();
     QVERIFY(device->isIdentified());
     QCOMPARE(device->uniqueId(), plugged->model().registers(0x02, 6).toHex());
@@ -245,11 +260,13 @@ void TestUsbFamily::twinHiding()
         QVERIFY(watched.family.devices().back()->isHidden());
     }
     QCOMPARE(watched.log, whilePlugged);
+    QCOMPARE(watched.listed(), QStringList() << "Rack A (usb)");
     watched.log.clear();
     // Unplugged, the network appearance is back.
     unit->unplug();
     QVERIFY(UsbTest::waitFor([&] { return watched.log.size() == 2; }));
     QCOMPARE(watched.log, QStringList() << "removed usb Rack A (usb)" << "arrived net Rack A");
+    QCOMPARE(watched.listed(), QStringList() << "Rack A");
     QCOMPARE(int(watched.family.devices().size()), 1);
     QVERIFY(!watched.family.devices().front()->isHidden());
 }
