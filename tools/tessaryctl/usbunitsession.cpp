@@ -1,8 +1,8 @@
 #include "usbunitsession.h"
 
-#include "iusbdevice.h"
 #include "tessary16.h"
 #include "tessarynotifier.h"
+#include "usbserialnumber.h"
 #include "tessaryusbconnection.h"
 #include "unitsession.h"
 #include "visibleusbtessary.h"
@@ -19,51 +19,12 @@ namespace {
 
 constexpr int PollMs = 200;
 constexpr WId NoWindow = 1; // a recipient the transport accepts; no window has it here
-constexpr uint8_t GetDescriptor = 0x06;
-constexpr uint8_t StandardDeviceToHost = 0x80;
-constexpr uint16_t DeviceDescriptor = 0x0100;
-constexpr uint16_t StringDescriptor = 0x0300;
-
-bool descriptor(CVT::USB::IUSBDevice *device, uint16_t value, uint16_t language, uint8_t *data, uint16_t length)
-{
-    CVT::USB::ControlRequest request;
-    request.requestType = StandardDeviceToHost;
-    request.request = GetDescriptor;
-    request.value = value;
-    request.index = language;
-    request.length = length;
-    request.data = data;
-    return device->ControlTransfer(&request) == 0;
-}
-
 } // namespace
 
-QString usbSerialNumber(ITessary *api)
+QString serialNumberOf(ITessary *api)
 {
     auto *tessary = dynamic_cast<CVT::TessaryAPI::Tessary16 *>(api);
-    CVT::USB::IUSBDevice *device = tessary ? tessary->unit()->device() : nullptr;
-    if (!device)
-        return QString();
-    uint8_t deviceBytes[18] = {};
-    if (!descriptor(device, DeviceDescriptor, 0, deviceBytes, sizeof deviceBytes))
-        return QString();
-    const uint8_t index = deviceBytes[16]; // iSerialNumber
-    uint8_t languages[4] = {};
-    if (index == 0 || !descriptor(device, StringDescriptor, 0, languages, sizeof languages) || languages[0] < 4)
-        return QString();
-    const uint16_t language = uint16_t(languages[2] | languages[3] << 8);
-    // A string descriptor is asked for twice: its length first, then whole.
-    uint8_t head[2] = {};
-    if (!descriptor(device, uint16_t(StringDescriptor | index), language, head, sizeof head) || head[0] < 2
-        || head[1] != 3)
-        return QString();
-    uint8_t text[255] = {};
-    if (!descriptor(device, uint16_t(StringDescriptor | index), language, text, head[0]))
-        return QString();
-    QString serial;
-    for (int i = 2; i + 1 < head[0]; i += 2)
-        serial += QChar(ushort(text[i] | text[i + 1] << 8));
-    return serial;
+    return tessary ? CVT::TessaryAPI::usbSerialNumber(tessary->unit()->device()) : QString();
 }
 
 UsbUnitScan::UsbUnitScan() = default;
@@ -94,7 +55,7 @@ CtlResult UsbUnitScan::scan(int waitMs, const QString &only)
             return CtlResult::failure(CtlNoUnit, QStringLiteral("USB cannot be used here: libusb did not start."));
     }
     for (ITessary *api : m_arrived) {
-        Unit unit{new VisibleUSBTessary(api), usbSerialNumber(api)};
+        Unit unit{new VisibleUSBTessary(api), serialNumberOf(api)};
         m_units.append(unit);
     }
     QElapsedTimer clock;

@@ -71,4 +71,4 @@ private:
 
 // The USB serial number the unit reports in its descriptors; empty when it
 // has none or the unit does not answer.
-QString usbSerialNumber(CVT::TessaryAPI::ITessary *device);
+QString serialNumberOf(CVT::TessaryAPI::ITessary *device);
