@@ -20,3 +20,5 @@ void cardScreenshots();
 void windowScreenshots();
 // The card's Sources, Views and Video Output tabs (tabsscreenshots.cpp).
 void tabsScreenshots();
+// The card of a unit attached by USB, when one is (usbcardscreenshots.cpp).
+void usbCardScreenshots();
