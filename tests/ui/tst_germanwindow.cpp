@@ -3,12 +3,15 @@
 // Pictures of each screen are written to screenshots-de/ beside the test.
 
 #include "addbyipaddresswidget.h"
+#include "flatimagebutton.h"
 #include "cardfixture.h"
 #include "embeddedfonts.h"
+#include "fontstyle.h"
 #include "footerleftregion.h"
 #include "mainwindowdialog.h"
 #include "mainwindowdialoglineedit.h"
 #include "mainwindowmenucontroller.h"
+#include "styledlabel.h"
 #include "textfit.h"
 #include "translations.h"
 #include "windowfixture.h"
@@ -30,7 +33,7 @@ QStringList englishTexts(QWidget *widget)
     static const QStringList english = { QStringLiteral("Cancel"), QStringLiteral("Save"), QStringLiteral("Add"),
         QStringLiteral("Close"), QStringLiteral("Configure"), QStringLiteral("Sources"), QStringLiteral("Views"),
         QStringLiteral("Video Output"), QStringLiteral("Update Now"), QStringLiteral("No Tessary found."),
-        QStringLiteral("Find a Tessary"), QStringLiteral("Details"), QStringLiteral("Network Settings"),
+        QStringLiteral("Find a Tessary"), QStringLiteral("Network Settings"),
         QStringLiteral("Source Labels"), QStringLiteral("Jump to") };
     QStringList found;
     for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
@@ -153,7 +156,11 @@ void tst_GermanWindow::cardShowsItsWholeText()
         if (tabs->tabButton(i)->text() == tab)
             QTest::mouseClick(tabs->tabButton(i), Qt::LeftButton);
     }
-    QVERIFY2(tabs->tabButton(card->settingsPage()->currentTab())->text() == tab, qPrintable(titles.join(QStringLiteral(", "))));
+    TabButton *current = tabs->tabButton(card->settingsPage()->currentTab());
+    QVERIFY2(current->text() == tab, qPrintable(titles.join(QStringLiteral(", "))));
+    // The chosen tab's title is painted in semibold in the room measured for regular.
+    const int semibold = QFontMetrics(fontForStyle(Semibold13)).horizontalAdvance(current->text());
+    QVERIFY2(semibold + 11 <= current->width(), qPrintable(QStringLiteral("%1 px in %2").arg(semibold).arg(current->width())));
     check(card, picture);
 }
 
