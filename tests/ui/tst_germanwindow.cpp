@@ -87,12 +87,15 @@ void tst_GermanWindow::check(QWidget *shown, const QString &picture)
 void tst_GermanWindow::windowShowsItsWholeText_data()
 {
     QTest::addColumn<QString>("picture");
-    QTest::addColumn<int>("units");
+    QTest::addColumn<int>("units"); // -1, -2: one unit with an update available, up to date
     QTest::addColumn<int>("findState"); // -1: "Find a Tessary" not open
     QTest::addColumn<QString>("address");
     // clang-format off
     QTest::newRow("no unit")            << "Window-nodevice"     << 0 << -1 << "";
     QTest::newRow("one unit")           << "Window-one"          << 1 << -1 << "";
+    // The update page of a stand-in family (its headline is the sample's own).
+    QTest::newRow("update available")   << "Window-update-available" << -1 << -1 << "";
+    QTest::newRow("up to date")         << "Window-update-current"   << -2 << -1 << "";
     QTest::newRow("find: entry")        << "Window-find"         << 0 << int(AddByIpAddressWidget::Entry)         << "";
     QTest::newRow("find: searching")    << "Window-find-searching" << 0 << int(AddByIpAddressWidget::Searching)   << "255.255.255.254";
     QTest::newRow("find: not found")    << "Window-find-notfound"  << 0 << int(AddByIpAddressWidget::NotFound)    << "255.255.255.254";
@@ -110,6 +113,9 @@ void tst_GermanWindow::windowShowsItsWholeText()
     WindowTest::Window w;
     for (int i = 0; i < units; ++i)
         w.add(QStringLiteral("Regie Studio %1").arg(i + 1));
+    SampleUnits::UpdateDevice update(QStringLiteral("Schnitt 1"), units == -1);
+    if (units < 0)
+        w.updates->add(&update);
     QWidget *shown = w.window.get();
     if (findState >= 0) {
         QTest::mouseClick(w->footer()->leftRegion()->menuButton(), Qt::LeftButton);
@@ -122,6 +128,8 @@ void tst_GermanWindow::windowShowsItsWholeText()
         shown = menu->dialog();
     }
     check(shown, picture);
+    if (units < 0)
+        w.updates->remove(&update);
 }
 
 void tst_GermanWindow::cardShowsItsWholeText_data()
