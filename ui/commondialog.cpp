@@ -11,8 +11,10 @@ using namespace Palette;
 
 namespace {
 
-// The message's room: three lines of its text; a longer message makes the panel taller.
+// The message's room; the buttons cover its foot, so three lines of text show
+// above them. A longer message makes the panel taller.
 constexpr int MessageHeight = 64;
+constexpr int MessageLines = 54;
 
 StyledLabel *makeLabel(QWidget *panel, int style, const QColor &colour, Qt::Alignment alignment, int height, int y)
 {
@@ -81,7 +83,11 @@ void CommonDialog::setTitleAndMessage(const QString &title, const QString &messa
     m_title->show();
     m_message->show();
     m_singleLine->hide();
-    placeBelowMessage(qMax(0, m_message->heightForWidth(m_message->width()) - MessageHeight));
+    // Measured in the font it will show in, style sheets included.
+    m_message->ensurePolished();
+    const QRect used = m_message->fontMetrics().boundingRect(
+        QRect(0, 0, m_message->width(), 10000), int(m_message->alignment()) | Qt::TextWordWrap, message);
+    placeBelowMessage(qMax(0, used.height() - MessageLines));
 }
 
 void CommonDialog::setSingleMessage(const QString &text)

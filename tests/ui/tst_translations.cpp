@@ -216,12 +216,15 @@ void tst_Translations::germanDialogsShowTheirWholeText()
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QStringList clipped = clippedTexts(dialog);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
-        // The message's room holds its text (above) and the buttons stay at its foot,
-        // however many lines it has.
+        // The buttons stay below the message's last line, however many lines it has.
         const QLabel *message = dialog->messageLabel();
+        const QRect text = message->fontMetrics().boundingRect(
+            QRect(0, 0, message->width(), 10000), int(message->alignment()) | Qt::TextWordWrap, message->text());
         for (QAbstractButton *button : dialog->findChildren<CardPushButton *>()) {
             if (button->isVisibleTo(dialog))
-                QVERIFY2(button->y() >= message->geometry().bottom() - 10, qPrintable(button->text()));
+                QVERIFY2(button->y() >= message->y() + text.height(),
+                    qPrintable(QStringLiteral("%1 at %2, text to %3").arg(button->text()).arg(button->y())
+                                   .arg(message->y() + text.height())));
         }
         for (QAbstractButton *button : dialog->findChildren<CardPushButton *>()) {
             if (button->isVisibleTo(dialog))
