@@ -115,6 +115,13 @@ Alle Rechte vorbehalten.</translation>
     </message>
 </context>
 <context>
+    <name>BonjourInfoQuery</name>
+    <message>
+        <source>No query could be sent to %1.</source>
+        <translation>An %1 konnte keine Anfrage gesendet werden.</translation>
+    </message>
+</context>
+<context>
     <name>CardFooter</name>
     <message>
         <source>Cancel</source>
@@ -356,6 +363,65 @@ Alle Rechte vorbehalten.</translation>
     </message>
 </context>
 <context>
+    <name>DnsServiceError</name>
+    <message>
+        <source>no error</source>
+        <translation>kein Fehler</translation>
+    </message>
+    <message>
+        <source>an unknown error of the DNS-SD service</source>
+        <translation>ein unbekannter Fehler des DNS-SD-Dienstes</translation>
+    </message>
+    <message>
+        <source>the name does not exist on the network</source>
+        <translation>den Namen gibt es im Netzwerk nicht</translation>
+    </message>
+    <message>
+        <source>the DNS-SD service ran out of memory</source>
+        <translation>dem DNS-SD-Dienst ging der Speicher aus</translation>
+    </message>
+    <message>
+        <source>the DNS-SD service was asked with a bad parameter</source>
+        <translation>der DNS-SD-Dienst wurde mit einem falschen Parameter gefragt</translation>
+    </message>
+    <message>
+        <source>the DNS-SD request is no longer valid</source>
+        <translation>die DNS-SD-Anfrage ist nicht mehr gültig</translation>
+    </message>
+    <message>
+        <source>the DNS-SD service is in the wrong state for the request</source>
+        <translation>der DNS-SD-Dienst ist für die Anfrage im falschen Zustand</translation>
+    </message>
+    <message>
+        <source>the DNS-SD service does not support the request</source>
+        <translation>der DNS-SD-Dienst unterstützt die Anfrage nicht</translation>
+    </message>
+    <message>
+        <source>the DNS-SD service is not running or cannot be reached</source>
+        <translation>der DNS-SD-Dienst läuft nicht oder ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>the DNS-SD service reported an invalid answer</source>
+        <translation>der DNS-SD-Dienst meldete eine ungültige Antwort</translation>
+    </message>
+    <message>
+        <source>the DNS-SD service refused the request</source>
+        <translation>der DNS-SD-Dienst hat die Anfrage abgelehnt</translation>
+    </message>
+    <message>
+        <source>the unit did not publish the record asked for</source>
+        <translation>das Gerät hat den angefragten Eintrag nicht veröffentlicht</translation>
+    </message>
+    <message>
+        <source>no answer came in time</source>
+        <translation>es kam nicht rechtzeitig eine Antwort</translation>
+    </message>
+    <message>
+        <source>DNS-SD error %1</source>
+        <translation>DNS-SD-Fehler %1</translation>
+    </message>
+</context>
+<context>
     <name>DotsWidget</name>
     <message>
         <source>%1 of %2</source>
@@ -539,6 +605,13 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Label of view %1</source>
         <translation>Beschriftung von Ansicht %1</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkConnection</name>
+    <message>
+        <source>no answer within %1 seconds</source>
+        <translation>keine Antwort innerhalb von %1 Sekunden</translation>
     </message>
 </context>
 <context>
@@ -760,6 +833,29 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>Use the front panel </source>
         <translation>Das Bedienfeld verwenden</translation>
+    </message>
+</context>
+<context>
+    <name>UnicastAddress</name>
+    <message>
+        <source>&quot;%1&quot; is not an IPv4 address such as 192.168.10.20.</source>
+        <translation>„%1“ ist keine IPv4-Adresse wie 192.168.10.20.</translation>
+    </message>
+    <message>
+        <source>%1 is not the address of a unit: an address beginning with 0 names no host.</source>
+        <translation>%1 ist nicht die Adresse eines Geräts: Eine Adresse, die mit 0 beginnt, bezeichnet keinen Host.</translation>
+    </message>
+    <message>
+        <source>%1 is the broadcast address, not the address of one unit.</source>
+        <translation>%1 ist die Broadcast-Adresse, nicht die Adresse eines Geräts.</translation>
+    </message>
+    <message>
+        <source>%1 is a multicast address, not the address of one unit.</source>
+        <translation>%1 ist eine Multicast-Adresse, nicht die Adresse eines Geräts.</translation>
+    </message>
+    <message>
+        <source>%1 is the broadcast address of the network on %2, not the address of one unit.</source>
+        <translation>%1 ist die Broadcast-Adresse des Netzwerks an %2, nicht die Adresse eines Geräts.</translation>
     </message>
 </context>
 <context>
