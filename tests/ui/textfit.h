@@ -4,10 +4,10 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QtMath>
 #include <QStringList>
 #include <QTextDocument>
 #include <QWidget>
+#include <QtMath>
 
 // Every label and button of `widget` shows its whole text in its own area.
 inline QStringList clippedTexts(QWidget *widget)

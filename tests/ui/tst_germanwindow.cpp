@@ -3,9 +3,9 @@
 // Pictures of each screen are written to screenshots-de/ beside the test.
 
 #include "addbyipaddresswidget.h"
-#include "flatimagebutton.h"
 #include "cardfixture.h"
 #include "embeddedfonts.h"
+#include "flatimagebutton.h"
 #include "fontstyle.h"
 #include "footerleftregion.h"
 #include "mainwindowdialog.h"
@@ -33,8 +33,8 @@ QStringList englishTexts(QWidget *widget)
     static const QStringList english = { QStringLiteral("Cancel"), QStringLiteral("Save"), QStringLiteral("Add"),
         QStringLiteral("Close"), QStringLiteral("Configure"), QStringLiteral("Sources"), QStringLiteral("Views"),
         QStringLiteral("Video Output"), QStringLiteral("Update Now"), QStringLiteral("No Tessary found."),
-        QStringLiteral("Find a Tessary"), QStringLiteral("Network Settings"),
-        QStringLiteral("Source Labels"), QStringLiteral("Jump to") };
+        QStringLiteral("Find a Tessary"), QStringLiteral("Network Settings"), QStringLiteral("Source Labels"),
+        QStringLiteral("Jump to") };
     QStringList found;
     for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
         if (button->isVisibleTo(widget) && english.contains(button->text()))
@@ -168,7 +168,8 @@ void tst_GermanWindow::cardShowsItsWholeText()
     QVERIFY2(current->text() == tab, qPrintable(titles.join(QStringLiteral(", "))));
     // The chosen tab's title is painted in semibold in the room measured for regular.
     const int semibold = QFontMetrics(fontForStyle(Semibold13)).horizontalAdvance(current->text());
-    QVERIFY2(semibold + 11 <= current->width(), qPrintable(QStringLiteral("%1 px in %2").arg(semibold).arg(current->width())));
+    QVERIFY2(semibold + 11 <= current->width(),
+        qPrintable(QStringLiteral("%1 px in %2").arg(semibold).arg(current->width())));
     check(card, picture);
 }
 

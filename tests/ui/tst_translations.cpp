@@ -223,7 +223,9 @@ void tst_Translations::germanDialogsShowTheirWholeText()
         for (QAbstractButton *button : dialog->findChildren<CardPushButton *>()) {
             if (button->isVisibleTo(dialog))
                 QVERIFY2(button->y() >= message->y() + text.height(),
-                    qPrintable(QStringLiteral("%1 at %2, text to %3").arg(button->text()).arg(button->y())
+                    qPrintable(QStringLiteral("%1 at %2, text to %3")
+                                   .arg(button->text())
+                                   .arg(button->y())
                                    .arg(message->y() + text.height())));
         }
         for (QAbstractButton *button : dialog->findChildren<CardPushButton *>()) {
