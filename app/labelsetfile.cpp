@@ -1,5 +1,6 @@
 #include "labelsetfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QTextCodec>
@@ -158,11 +159,13 @@ LabelSetContents parse(const QByteArray &text)
         // Nothing is changed on the way in: a line that cannot be taken as it
         // stands is refused, never altered.
         if (line.contains('\0')) {
-            contents.problems.append({lineNumber, QStringLiteral("the line holds a NUL character")});
+            contents.problems.append(
+                { lineNumber, QCoreApplication::translate("LabelSetFile", "the line holds a NUL character") });
             continue;
         }
         if (!isUtf8(line)) {
-            contents.problems.append({lineNumber, QStringLiteral("the line is not UTF-8 text (save the file as UTF-8)")});
+            contents.problems.append({ lineNumber,
+                QCoreApplication::translate("LabelSetFile", "the line is not UTF-8 text (save the file as UTF-8)") });
             continue;
         }
         FieldReader reader(line);
@@ -171,7 +174,8 @@ LabelSetContents parse(const QByteArray &text)
         reader.number(&number);
         const QByteArray label = reader.text();
         if (reader.failed()) {
-            contents.problems.append({lineNumber, QStringLiteral("expected a group, a port number and a label")});
+            contents.problems.append({ lineNumber,
+                QCoreApplication::translate("LabelSetFile", "expected a group, a port number and a label") });
             continue;
         }
         LabelSetRecord record;
@@ -180,16 +184,19 @@ LabelSetContents parse(const QByteArray &text)
         } else if (word == "Output") {
             record.group = Patchora::Output;
         } else {
-            contents.problems.append(
-                {lineNumber, QStringLiteral("unknown group \"%1\" (expected Input or Output)").arg(QString::fromUtf8(word))});
+            contents.problems.append({ lineNumber,
+                QCoreApplication::translate("LabelSetFile", "unknown group \"%1\" (expected Input or Output)")
+                    .arg(QString::fromUtf8(word)) });
             continue;
         }
         if (reader.tooLarge()) {
-            contents.problems.append({lineNumber, QStringLiteral("the port number is far too large")});
+            contents.problems.append(
+                { lineNumber, QCoreApplication::translate("LabelSetFile", "the port number is far too large") });
             continue;
         }
         if (number < 1) {
-            contents.problems.append({lineNumber, QStringLiteral("port number must be 1 or more")});
+            contents.problems.append(
+                { lineNumber, QCoreApplication::translate("LabelSetFile", "port number must be 1 or more") });
             continue;
         }
         record.number = number;
@@ -206,13 +213,15 @@ bool save(const QString &path, const QList<LabelSetRecord> &records, QString *er
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot write the label set \"%1\": %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("LabelSetFile", "Cannot write the label set \"%1\": %2")
+                         .arg(path, file.errorString());
         return false;
     }
     file.write(format(records));
     if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("Cannot write the label set \"%1\": %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("LabelSetFile", "Cannot write the label set \"%1\": %2")
+                         .arg(path, file.errorString());
         return false;
     }
     return true;
@@ -223,14 +232,15 @@ bool load(const QString &path, LabelSetContents *contents, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot read the label set \"%1\": %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("LabelSetFile", "Cannot read the label set \"%1\": %2")
+                         .arg(path, file.errorString());
         return false;
     }
     // Label sets are a few kilobytes; anything far larger is not one.
     constexpr qint64 MaximumSize = 1 << 20;
     if (file.size() > MaximumSize) {
         if (error)
-            *error = QStringLiteral("\"%1\" is too large to be a label set").arg(path);
+            *error = QCoreApplication::translate("LabelSetFile", "\"%1\" is too large to be a label set").arg(path);
         return false;
     }
     *contents = parse(file.read(MaximumSize));

@@ -3,6 +3,8 @@
 #include "functionaldescription.h"
 #include "keywordtable.h"
 
+#include <QCoreApplication>
+
 using namespace Patchora;
 
 namespace TessaryModel {
@@ -16,14 +18,20 @@ QString textProblem(const QString &text, int maxBytes, const QString &what)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return QStringLiteral("%1 is empty, and the unit's text is never cleared").arg(what);
+        return QCoreApplication::translate("TessaryModel", "%1 is empty, and the unit's text is never cleared")
+            .arg(what);
     for (QChar c : trimmed) {
         if (c.category() == QChar::Other_Control)
-            return QStringLiteral("%1 holds a line break or another control character").arg(what);
+            return QCoreApplication::translate("TessaryModel", "%1 holds a line break or another control character")
+                .arg(what);
     }
     const int bytes = trimmed.toUtf8().size();
     if (bytes > maxBytes)
-        return QStringLiteral("%1 is %2 bytes long in UTF-8, and the unit keeps at most %3").arg(what).arg(bytes).arg(maxBytes);
+        return QCoreApplication::translate(
+            "TessaryModel", "%1 is %2 bytes long in UTF-8, and the unit keeps at most %3")
+            .arg(what)
+            .arg(bytes)
+            .arg(maxBytes);
     return QString();
 }
 

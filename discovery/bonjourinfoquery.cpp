@@ -28,7 +28,7 @@ bool BonjourInfoQuery::queryAt(const QHostAddress &address)
     m_retryTimer.start(m_retryInterval);
     if (send())
         return true;
-    m_error = QStringLiteral("No query could be sent to %1.").arg(address.toString());
+    m_error = tr("No query could be sent to %1.").arg(address.toString());
     return false; // the retries go on: the network may come up
 }
 

@@ -2,6 +2,8 @@
 
 #include <avahi-common/error.h>
 
+#include <QCoreApplication>
+
 QString DnsServiceError::text(DNSServiceErrorType code)
 {
     struct Row {
@@ -9,25 +11,26 @@ QString DnsServiceError::text(DNSServiceErrorType code)
         const char *words;
     };
     static const Row rows[] = {
-        {NoError, "no error"},
-        {Unknown, "an unknown error of the DNS-SD service"},
-        {NoSuchName, "the name does not exist on the network"},
-        {NoMemory, "the DNS-SD service ran out of memory"},
-        {BadParam, "the DNS-SD service was asked with a bad parameter"},
-        {BadReference, "the DNS-SD request is no longer valid"},
-        {BadState, "the DNS-SD service is in the wrong state for the request"},
-        {Unsupported, "the DNS-SD service does not support the request"},
-        {NotInitialized, "the DNS-SD service is not running or cannot be reached"},
-        {Invalid, "the DNS-SD service reported an invalid answer"},
-        {Refused, "the DNS-SD service refused the request"},
-        {NoSuchRecord, "the unit did not publish the record asked for"},
-        {Timeout, "no answer came in time"},
+        {NoError, QT_TRANSLATE_NOOP("DnsServiceError", "no error")},
+        {Unknown, QT_TRANSLATE_NOOP("DnsServiceError", "an unknown error of the DNS-SD service")},
+        {NoSuchName, QT_TRANSLATE_NOOP("DnsServiceError", "the name does not exist on the network")},
+        {NoMemory, QT_TRANSLATE_NOOP("DnsServiceError", "the DNS-SD service ran out of memory")},
+        {BadParam, QT_TRANSLATE_NOOP("DnsServiceError", "the DNS-SD service was asked with a bad parameter")},
+        {BadReference, QT_TRANSLATE_NOOP("DnsServiceError", "the DNS-SD request is no longer valid")},
+        {BadState, QT_TRANSLATE_NOOP("DnsServiceError", "the DNS-SD service is in the wrong state for the request")},
+        {Unsupported, QT_TRANSLATE_NOOP("DnsServiceError", "the DNS-SD service does not support the request")},
+        {NotInitialized,
+         QT_TRANSLATE_NOOP("DnsServiceError", "the DNS-SD service is not running or cannot be reached")},
+        {Invalid, QT_TRANSLATE_NOOP("DnsServiceError", "the DNS-SD service reported an invalid answer")},
+        {Refused, QT_TRANSLATE_NOOP("DnsServiceError", "the DNS-SD service refused the request")},
+        {NoSuchRecord, QT_TRANSLATE_NOOP("DnsServiceError", "the unit did not publish the record asked for")},
+        {Timeout, QT_TRANSLATE_NOOP("DnsServiceError", "no answer came in time")},
     };
     for (const Row &row : rows) {
         if (row.code == code)
-            return QString::fromLatin1(row.words);
+            return QCoreApplication::translate("DnsServiceError", row.words);
     }
-    return QStringLiteral("DNS-SD error %1").arg(code);
+    return QCoreApplication::translate("DnsServiceError", "DNS-SD error %1").arg(code);
 }
 
 DNSServiceErrorType DnsServiceError::fromAvahi(int avahiError)

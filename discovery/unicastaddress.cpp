@@ -1,5 +1,6 @@
 #include "unicastaddress.h"
 
+#include <QCoreApplication>
 #include <QNetworkAddressEntry>
 #include <QNetworkInterface>
 #include <QStringList>
@@ -9,14 +10,20 @@ QString UnicastAddress::refusal(const QHostAddress &address)
     bool isIpv4 = false;
     const quint32 value = address.toIPv4Address(&isIpv4);
     if (!isIpv4)
-        return QStringLiteral("\"%1\" is not an IPv4 address such as 192.168.10.20.").arg(address.toString());
+        return QCoreApplication::translate("UnicastAddress", "\"%1\" is not an IPv4 address such as 192.168.10.20.")
+            .arg(address.toString());
     const QString text = QHostAddress(value).toString();
     if ((value >> 24) == 0)
-        return QStringLiteral("%1 is not the address of a unit: an address beginning with 0 names no host.").arg(text);
+        return QCoreApplication::translate(
+            "UnicastAddress", "%1 is not the address of a unit: an address beginning with 0 names no host.")
+            .arg(text);
     if (value == 0xFFFFFFFFu)
-        return QStringLiteral("%1 is the broadcast address, not the address of one unit.").arg(text);
+        return QCoreApplication::translate(
+            "UnicastAddress", "%1 is the broadcast address, not the address of one unit.")
+            .arg(text);
     if ((value >> 28) == 0xE)
-        return QStringLiteral("%1 is a multicast address, not the address of one unit.").arg(text);
+        return QCoreApplication::translate("UnicastAddress", "%1 is a multicast address, not the address of one unit.")
+            .arg(text);
     // Only this machine's own networks are known; their broadcast addresses
     // reach every host there.
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
@@ -32,7 +39,8 @@ QString UnicastAddress::refusal(const QHostAddress &address)
             const bool isTop = (interface.flags() & QNetworkInterface::CanBroadcast)
                                && value == (entry.ip().toIPv4Address() | hostBits);
             if (isReported || isTop) {
-                return QStringLiteral("%1 is the broadcast address of the network on %2, not the address of one unit.")
+                return QCoreApplication::translate(
+                    "UnicastAddress", "%1 is the broadcast address of the network on %2, not the address of one unit.")
                     .arg(text, interface.humanReadableName());
             }
         }
@@ -56,7 +64,9 @@ bool UnicastAddress::parse(const QString &text, QHostAddress *address, QString *
     }
     if (!wellFormed) {
         if (error)
-            *error = QStringLiteral("\"%1\" is not an IPv4 address such as 192.168.10.20.").arg(text);
+            *error
+                = QCoreApplication::translate("UnicastAddress", "\"%1\" is not an IPv4 address such as 192.168.10.20.")
+                      .arg(text);
         return false;
     }
     const QHostAddress parsed(value);

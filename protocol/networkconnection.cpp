@@ -1,5 +1,6 @@
 #include "networkconnection.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <cstring>
@@ -227,7 +228,8 @@ void NetworkConnection::timerFired()
     case TimerConnecting:
         if (m_socket) {
             closeSocket();
-            emit attemptFailed(QStringLiteral("no answer within %1 seconds").arg(m_connectTimeout / 1000.0));
+            emit attemptFailed(QCoreApplication::translate("NetworkConnection", "no answer within %1 seconds")
+                                   .arg(m_connectTimeout / 1000.0));
         }
         break;
     case TimerReconnectDelay:

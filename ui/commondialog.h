@@ -43,6 +43,9 @@ signals:
     void closeClicked();
 
 private:
+    // Places the buttons and progress `extra` pixels lower, in a panel as much taller.
+    void placeBelowMessage(int extra);
+
     QLabel *m_title;
     QLabel *m_message;
     QLabel *m_singleLine;

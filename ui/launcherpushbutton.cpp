@@ -12,5 +12,6 @@ LauncherPushButton::LauncherPushButton(const QString &text, QWidget *parent)
     setStyleSheet(PushButtonStyle::styleSheet({Grey58, Grey40, Grey23, Grey208}, Grey40,
                                               PushButtonStyle::Toggled::Dark, Grey45, Grey26));
     setFont(fontForStyle(Regular13));
-    setFixedSize(114, 28);
+    // Wider than the usual 114 px only when a translated text needs it.
+    setFixedSize(qMax(114, fontMetrics().horizontalAdvance(text) + 20), 28);
 }

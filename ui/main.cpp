@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
         QCoreApplication plain(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("tessary-setup"));
         QCoreApplication::setApplicationVersion(QStringLiteral("2.1.1"));
+        installTranslations(plain);
         outcome = commandLine.parse(QCoreApplication::arguments());
     }
     switch (outcome) {

@@ -17,7 +17,9 @@ TabButton::TabButton(const QString &title, QWidget *parent)
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
-    const QFontMetrics metrics(fontForStyle(Regular13));
+    // The font it is measured by; the checked title paints in semibold.
+    setFont(fontForStyle(Regular13));
+    const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(title);
     m_textRect = QRect(QPoint(0, 21 - metrics.ascent()), QPoint(textWidth + 13, 20 + metrics.descent()));
     setFixedSize(textWidth + 24, 36);

@@ -168,6 +168,7 @@ void tst_Translations::germanDialogsShowTheirWholeText_data()
     QTest::addColumn<QString>("mode");
     QTest::newRow("question") << "yesno";
     QTest::newRow("notice") << "close";
+    QTest::newRow("long notice") << "long";
     QTest::newRow("about") << "about";
 }
 
@@ -198,8 +199,14 @@ void tst_Translations::germanDialogsShowTheirWholeText()
         QVERIFY(about->copyrightNotice().contains(QStringLiteral("Alle Rechte vorbehalten.")));
     } else {
         auto *dialog = new CommonDialog(&window);
+        // The long one is what loading a label set for the other model says: five lines.
         dialog->setTitleAndMessage(QStringLiteral("Firmware aktualisieren?"),
-            QStringLiteral("Die Firmware des Geräts „Rack A“ ist älter als die dieses Programms."));
+            mode == QLatin1String("long")
+                ? QStringLiteral("Zeile 5 von „Studio A, Beschriftungen für die Sendung am Abend.txt“ kann nicht "
+                                 "verwendet werden: das Tessary 4 hat keinen Eingang 5, nur die Eingänge 1 bis 4; "
+                                 "der Beschriftungssatz ist vielleicht für ein anderes Modell. 11 weitere Zeilen "
+                                 "können ebenfalls nicht verwendet werden. Es wurde nichts geladen.")
+                : QStringLiteral("Die Firmware des Geräts „Rack A“ ist älter als die dieses Programms."));
         // The buttons' own texts, as a caller that keeps them shows them.
         if (mode == QLatin1String("yesno"))
             dialog->showYesNo(dialog->noButton()->text(), dialog->yesButton()->text());
@@ -209,6 +216,18 @@ void tst_Translations::germanDialogsShowTheirWholeText()
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QStringList clipped = clippedTexts(dialog);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+        // The buttons stay below the message's last line, however many lines it has.
+        const QLabel *message = dialog->messageLabel();
+        const QRect text = message->fontMetrics().boundingRect(
+            QRect(0, 0, message->width(), 10000), int(message->alignment()) | Qt::TextWordWrap, message->text());
+        for (QAbstractButton *button : dialog->findChildren<CardPushButton *>()) {
+            if (button->isVisibleTo(dialog))
+                QVERIFY2(button->y() >= message->y() + text.height(),
+                    qPrintable(QStringLiteral("%1 at %2, text to %3")
+                                   .arg(button->text())
+                                   .arg(button->y())
+                                   .arg(message->y() + text.height())));
+        }
         for (QAbstractButton *button : dialog->findChildren<CardPushButton *>()) {
             if (button->isVisibleTo(dialog))
                 QVERIFY2(button->text() != QLatin1String("Cancel") && button->text() != QLatin1String("Accept")

@@ -193,7 +193,8 @@ void cardScreenshots()
              QStringLiteral("An unfinished address: its field shows the alert and Save is off"));
 
         emit card->settingsPage()->changesNotSaved(
-            card->settingsPage()->tr("The unit refused the change of the unit's name."));
+            QCoreApplication::translate("TessarySettingsPage", "The unit refused the change of %1.")
+                .arg(QCoreApplication::translate("TessarySettingsPage", "the unit's name")));
         save(&window, kGroup, QStringLiteral("Card-not-saved"), QStringLiteral("Edits the unit refused"));
         delete card;
     }
