@@ -16,7 +16,7 @@ TESSARY_BUILD_PACKAGES=(
 TESSARY_TEST_PACKAGES=(
     libbenchmark-dev clang libclang-rt-14-dev
     iproute2 dbus avahi-daemon avahi-utils
-    umockdev usbutils
+    umockdev usbutils ccache
 )
 
 # Further packages for building and checking the Debian packages
