@@ -1020,6 +1020,17 @@ Alle Rechte vorbehalten.</translation>
     </message>
 </context>
 <context>
+    <name>VisibleUSBTessary</name>
+    <message>
+        <source>Connecting, please wait...</source>
+        <translation>Verbinden, bitte warten...</translation>
+    </message>
+    <message>
+        <source>Local USB Tessary</source>
+        <translation>Lokaler USB-Tessary</translation>
+    </message>
+</context>
+<context>
     <name>WindowHeader</name>
     <message>
         <source>Tessary Setup</source>
