@@ -173,11 +173,12 @@ UsbAnswer UsbUnitModel::control(const uint8_t setup[8], const uint8_t *bytes, in
                  .arg(wanted)
                  .toUpper();
     const UsbFaults &f = m_options.faults;
-    if (request == f.noAnswerRequest)
+    const bool armed = faultArmed(request);
+    if (armed && request == f.noAnswerRequest)
         return UsbAnswer{UsbAnswer::NoAnswer, {}};
-    if (request == f.unplugAtRequest)
+    if (armed && request == f.unplugAtRequest)
         return UsbAnswer{UsbAnswer::Unplug, {}};
-    if (request == f.stallRequest)
+    if (armed && request == f.stallRequest)
         return stall();
     UsbAnswer answer = vendor(type, request, value, index, wanted, bytes);
     if (answer.kind == UsbAnswer::Data && request == f.corruptRequest && !answer.data.isEmpty())
@@ -404,11 +405,12 @@ UsbAnswer UsbUnitModel::bulkOut(const uint8_t *bytes, int length)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_log << QString("BULK %1").arg(length);
     const UsbFaults &f = m_options.faults;
-    if (f.noAnswerRequest == UsbFaults::BulkOut)
+    const bool armed = faultArmed(UsbFaults::BulkOut);
+    if (armed && f.noAnswerRequest == UsbFaults::BulkOut)
         return UsbAnswer{UsbAnswer::NoAnswer, {}};
-    if (f.unplugAtRequest == UsbFaults::BulkOut)
+    if (armed && f.unplugAtRequest == UsbFaults::BulkOut)
         return UsbAnswer{UsbAnswer::Unplug, {}};
-    if (f.stallRequest == UsbFaults::BulkOut || !m_writing || m_chip < 0)
+    if ((armed && f.stallRequest == UsbFaults::BulkOut) || !m_writing || m_chip < 0)
         return stall();
     Chip &c = m_chips[size_t(m_chip)];
     if (length == 0) {
@@ -437,6 +439,19 @@ void UsbUnitModel::setFaults(const UsbFaults &faults)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_options.faults = faults;
+    m_faultPasses = 0;
+}
+
+bool UsbUnitModel::faultArmed(int request)
+{
+    const UsbFaults &f = m_options.faults;
+    if (request != f.noAnswerRequest && request != f.unplugAtRequest && request != f.stallRequest)
+        return false;
+    if (m_faultPasses < f.faultAfter) {
+        ++m_faultPasses;
+        return false;
+    }
+    return true;
 }
 
 UsbFaults UsbUnitModel::faults() const

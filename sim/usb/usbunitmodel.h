@@ -93,6 +93,8 @@ private:
     QByteArray eraseStatusBytes();
     QByteArray stringDescriptor(uint8_t index) const;
     static bool writable(int address);
+    // Whether a fault naming this request fires now (after fault-after passes).
+    bool faultArmed(int request);
 
     UsbUnitOptions m_options;
     mutable std::mutex m_mutex;
@@ -113,6 +115,7 @@ private:
     int m_writeBusyLeft = 0;
     uint32_t m_eraseFirst = 0, m_eraseCount = 0, m_eraseDone = 0;
     int m_eraseBusyLeft = 0;
+    int m_faultPasses = 0;
     QStringList m_log;
     std::function<void(uint32_t, int)> m_sharedWrite;
 };
