@@ -6,10 +6,8 @@
 
 #include "deviceloaderdelegate.h"
 #include "deviceloaderstatus.h"
-#include "devicenotifier.h"
-#include "recordingfamily.h"
+#include "openedxmegaunit.h"
 #include "tessaryxmegafirmware.h"
-#include "usbfixture.h"
 #include "xmegastagedloader.h"
 #include "xmegausbdevice.h"
 
@@ -19,57 +17,6 @@
 using namespace CVT::USB;
 
 namespace {
-
-// The unit opened on its own transport device; reopened after it came back.
-class OpenedUnit {
-public:
-    explicit OpenedUnit(const QString &spec) : plugged(spec) { open(); }
-    ~OpenedUnit() { close(); }
-
-    bool reopen()
-    {
-        close();
-        if (!plugged->plugged()) {
-            QString error;
-            if (!plugged->plug(&error)) {
-                qWarning("plug: %s", qPrintable(error));
-                return false;
-            }
-        }
-        open();
-        if (!unit)
-            qWarning("reopened: device %p", static_cast<void *>(device));
-        return unit != nullptr;
-    }
-    QStringList log() const { return plugged->model().requestLog(); }
-    Sim::UsbUnitModel &model() const { return plugged->model(); }
-
-    UsbTest::PluggedUnit plugged;
-    RecordingFamily family;
-    DeviceNotifier *notifier = nullptr;
-    IUSBDevice *device = nullptr;
-    XmegaUSBDevice *unit = nullptr;
-
-private:
-    void open()
-    {
-        device = nullptr;
-        const UsbDeviceFilter filter;
-        notifier = CVTUsb_CreateDeviceNotifier(onArrival, this, nullptr, nullptr, &filter, family.nativeWindowHandle(), 0);
-        if (device)
-            unit = XmegaUSBDevice::Create(device);
-        model().clearRequestLog();
-    }
-    void close()
-    {
-        if (unit)
-            unit->Release();
-        unit = nullptr;
-        CVTUsb_DestroyDeviceNotifier(notifier);
-        notifier = nullptr;
-    }
-    static void onArrival(IUSBDevice *device, void *self) { static_cast<OpenedUnit *>(self)->device = device; }
-};
 
 class RecordingDelegate : public DeviceLoaderDelegate {
 public:
