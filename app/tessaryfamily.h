@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class TessaryCardOpener;
@@ -23,7 +24,9 @@ public:
     QString familyName() const override;
     void shutdown() override {}
     void start() override;
-    bool canClose() override { return true; }
+    // True unless the close guard (the window layer's question while an
+    // update runs) says no.
+    bool canClose() override { return !m_closeGuard || m_closeGuard(); }
     bool networkDeviceFound(const BonjourInfo &info) override;
     bool networkDeviceLost(const BonjourInfo &info) override;
     bool networkDeviceUpdated(const BonjourInfo &info) override;
@@ -40,6 +43,7 @@ public:
     static QMap<QString, QString> fpgaVersions();
 
     void setCardOpener(TessaryCardOpener *opener) { m_cardOpener = opener; }
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
     void removeDevice(VisibleTessary *device);
 
     // Every device of the family in arrival order, hidden ones included.
@@ -61,4 +65,5 @@ private:
     std::vector<VisibleTessary *> m_devices;
     VisibleTessary *m_currentDevice = nullptr;
     TessaryCardOpener *m_cardOpener = nullptr;
+    std::function<bool()> m_closeGuard;
 };

@@ -3,6 +3,8 @@
 #include "adminutilitywindow.h"
 #include "setupcommandline.h"
 #include "tessaryfamily.h"
+#include "tessarynetworkfirmwareupdate.h"
+#include "tessaryproductcard.h"
 #include "tessaryproductcardopener.h"
 #include "translations.h"
 
@@ -19,6 +21,18 @@ void connectProductCard(TessaryFamily *family)
 {
     static TessaryProductCardOpener opener(family);
     family->setCardOpener(&opener);
+}
+
+// "Update Now" on a network unit's card runs the network update over the
+// window; while an update runs, closing the window asks first.
+void connectFirmwareUpdates(TessaryFamily *family, QWidget *window)
+{
+    TessaryProductCard::setFirmwareUpdateFactory([family](QWidget *parent, int productId, const QString &address) {
+        auto *update = new TessaryNetworkFirmwareUpdate(parent, productId, address);
+        QObject::connect(update, &TessaryNetworkFirmwareUpdate::newVersionsSignal, family, &TessaryFamily::onNewVersions);
+        return update;
+    });
+    family->setCloseGuard([window] { return TessaryNetworkFirmwareUpdate::mayCloseWindow(window); });
 }
 
 } // namespace
@@ -58,6 +72,7 @@ int main(int argc, char *argv[])
     // The family lives to the end of the program and is not deleted at exit.
     static TessaryFamily *family = new TessaryFamily;
     connectProductCard(family);
+    connectFirmwareUpdates(family, window);
     window->addProductFamily(family);
     for (const QHostAddress &address : commandLine.addresses())
         window->addDeviceByAddress(address);

@@ -1,0 +1,46 @@
+#include "firmwareupdatedialog.h"
+
+FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent)
+    : CommonDialog(parent)
+{
+}
+
+void FirmwareUpdateDialog::setState(int state)
+{
+    switch (state) {
+    case UpdateOffered:
+        setTitleAndMessage(tr("Your Tessary can have a software update"),
+                           tr("You can update this Tessary to use the latest software version.\n"
+                              "You will still be able to use the Tessary if you do not update."));
+        showYesNo(tr("Cancel"), tr("Update"));
+        break;
+    case UpdateNeeded:
+        setTitleAndMessage(tr("Your Tessary needs a software update"),
+                           tr("Updating to the latest software makes sure you have\n"
+                              "the latest features and only takes a minute."));
+        showYesNo(tr("Cancel"), tr("Update"));
+        break;
+    case Updating:
+        setTitleAndMessage(tr("Updating your Tessary..."),
+                           tr("Do not unplug this Tessary\nwhile the update is in progress."));
+        showProgress();
+        break;
+    case Complete:
+        setTitleAndMessage(tr("Software update is complete"),
+                           tr("Your Tessary has been updated to the latest\nsoftware and is ready to use."));
+        showClose(tr("Done"));
+        break;
+    case Failed:
+        setSingleMessage(tr("Updating the Tessary software failed."));
+        showClose(tr("Done"));
+        break;
+    case Restarting:
+        setTitleAndMessage(tr("Software update is complete"),
+                           tr("Your Tessary has been updated to the latest\nsoftware and is restarting."));
+        showBusy();
+        break;
+    default:
+        return;
+    }
+    m_state = state;
+}
