@@ -20,3 +20,5 @@ void cardScreenshots();
 void windowScreenshots();
 // The card's Sources, Views and Video Output tabs (tabsscreenshots.cpp).
 void tabsScreenshots();
+// The firmware update's dialog in each state (updatescreenshots.cpp).
+void updateScreenshots();
