@@ -296,6 +296,7 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
             return stall();
         m_writing = true;
         m_writeCursor = start;
+        m_writeStart = start;
         return data();
     }
     case 0x50:
@@ -415,6 +416,7 @@ UsbAnswer UsbUnitModel::bulkOut(const uint8_t *bytes, int length)
     Chip &c = m_chips[size_t(m_chip)];
     if (length == 0) {
         m_writeBusyLeft = f.busyPolls;
+        takeWrittenRecord(c);
         return data();
     }
     if (m_writeCursor + uint64_t(length) > c.capacity)
@@ -486,7 +488,25 @@ QByteArray UsbUnitModel::memory(uint16_t chip, uint32_t offset, uint32_t length)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (chip >= m_chips.size())
         return QByteArray();
-    const Chip &c = m_chips[chip];
+    return readChip(m_chips[chip], offset, length);
+}
+
+void UsbUnitModel::takeWrittenRecord(const Chip &c)
+{
+    // A unit keeps the information record of the firmware it was given: a
+    // write that starts with one (magic 0xABEDABED, 1 to 4 entries) becomes
+    // what its mailbox reports.
+    if (m_writeCursor - m_writeStart < uint64_t(FirmwareRecordBytes) || m_writeStart > 0xFFFFFFFFu)
+        return;
+    const QByteArray record = readChip(c, uint32_t(m_writeStart), FirmwareRecordBytes);
+    const bool magic = uint8_t(record[0]) == 0xED && uint8_t(record[1]) == 0xAB && uint8_t(record[2]) == 0xED
+                       && uint8_t(record[3]) == 0xAB;
+    if (magic && record[4] >= 1 && record[4] <= 4)
+        m_firmwareRecord = record;
+}
+
+QByteArray UsbUnitModel::readChip(const Chip &c, uint32_t offset, uint32_t length)
+{
     QByteArray out(int(length), char(0xFF));
     for (uint32_t done = 0; done < length;) {
         const uint64_t at = uint64_t(offset) + done;

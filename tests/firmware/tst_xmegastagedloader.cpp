@@ -108,6 +108,10 @@ void TestXmegaStagedLoader::programsTheWholePackage()
     QCOMPARE(status, QByteArray("Finished, please unplug device"));
     QVERIFY(holdsPackage(u, package));
     QVERIFY(!u.model().sessionOpen());
+    // The unit now reports the package's information record.
+    uint8_t recordState = 0;
+    QVERIFY(u.unit->readRegisters(0xB8, 1, &recordState));
+    QCOMPARE(recordState, uint8_t('H'));
 
     // Five stages, each its fifth of the whole (a stage's share restarts at
     // 0 when its write begins, then climbs from 50 to 100).
