@@ -75,7 +75,7 @@ void report(benchmark::State &state, double cpu, uint64_t bytes)
 {
     const double megabytes = double(bytes) / (1024.0 * 1024.0);
     state.counters["cpu_s_per_MiB"] = cpu / megabytes;
-    state.counters["MiB"] = megabytes;
+    state.counters["MiB_total"] = megabytes;
     state.SetBytesProcessed(int64_t(bytes));
 }
 
