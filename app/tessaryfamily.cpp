@@ -5,7 +5,9 @@
 #include "tessarycardopener.h"
 #include "tessarymodel.h"
 #include "tessaryxmegafirmware.h"
+#include "usbconnectioncontroller.h"
 #include "visiblebonjourtessary.h"
+#include "visibleusbtessary.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -16,13 +18,28 @@ static void initAppResources()
     Q_INIT_RESOURCE(app);
 }
 
-TessaryFamily::TessaryFamily(QObject *parent) : ProductFamilyBase(parent)
+namespace {
+// Two appearances of one unit: the same unique identity, which a unit that
+// has not told it yet does not have.
+bool sameUnit(const VisibleTessary *a, const VisibleTessary *b)
+{
+    return !a->uniqueId().isEmpty() && a->uniqueId() == b->uniqueId();
+}
+} // namespace
+
+TessaryFamily::TessaryFamily(QObject *parent)
+    : ProductFamilyBase(parent), m_usbController(new USBConnectionController(this))
 {
     initAppResources();
 }
 
 TessaryFamily::~TessaryFamily()
 {
+    // The controller's notifier reports the units still attached as removed;
+    // nobody is told of removals while the family itself goes.
+    blockSignals(true);
+    delete m_usbController;
+    m_usbController = nullptr;
     for (VisibleTessary *device : m_devices)
         delete device;
 }
@@ -32,11 +49,16 @@ QString TessaryFamily::familyName() const
     return QStringLiteral("Tessary");
 }
 
-void TessaryFamily::start() {}
-
-bool TessaryFamily::handleNativeEvent(void *)
+void TessaryFamily::start()
 {
-    return false;
+    m_usbController->start();
+}
+
+bool TessaryFamily::handleNativeEvent(void *message)
+{
+    if (!m_usbController)
+        return false;
+    return m_usbController->handleNativeEvent(static_cast<const CVT::USB::DeviceChangeMessage *>(message));
 }
 
 bool TessaryFamily::belongs(const BonjourInfo &info)
@@ -57,9 +79,8 @@ bool TessaryFamily::networkDeviceFound(const BonjourInfo &info)
     if (!belongs(info))
         return false;
     auto *device = new VisibleBonjourTessary(info);
-    const bool twinShown = std::any_of(m_devices.begin(), m_devices.end(), [&](VisibleTessary *other) {
-        return other->uniqueId() == device->uniqueId();
-    });
+    const bool twinShown = std::any_of(m_devices.begin(), m_devices.end(),
+                                       [&](VisibleTessary *other) { return sameUnit(other, device); });
     m_devices.push_back(device);
     if (twinShown)
         device->setHidden(true);
@@ -96,16 +117,49 @@ void TessaryFamily::removeDevice(VisibleTessary *device)
         emit deviceRemoved(device);
     if (m_currentDevice == device)
         m_currentDevice = nullptr;
-    const QByteArray uniqueId = device->uniqueId();
-    delete device;
-
     for (VisibleTessary *other : m_devices) {
-        if (other->isHidden() && other->uniqueId() == uniqueId) {
+        if (other->isHidden() && sameUnit(other, device)) {
             other->setHidden(false);
             emit deviceArrived(other);
             break;
         }
     }
+    delete device;
+}
+
+void TessaryFamily::hideTwinsOf(VisibleTessary *device)
+{
+    for (VisibleTessary *other : m_devices) {
+        if (other != device && !other->isHidden() && sameUnit(other, device)) {
+            other->setHidden(true);
+            emit deviceRemoved(other);
+        }
+    }
+}
+
+void TessaryFamily::addUsbDevice(VisibleUSBTessary *device)
+{
+    if (device->isIdentified())
+        hideTwinsOf(device);
+    m_devices.push_back(device);
+    emit deviceArrived(device);
+}
+
+void TessaryFamily::usbDeviceChanged(VisibleUSBTessary *device)
+{
+    if (device->isIdentified())
+        hideTwinsOf(device);
+    emit deviceInfoChanged(device);
+}
+
+VisibleUSBTessary *TessaryFamily::findUsbDevice(CVT::TessaryAPI::ITessary *device) const
+{
+    for (VisibleTessary *candidate : m_devices) {
+        auto *usb = dynamic_cast<VisibleUSBTessary *>(candidate);
+        if (usb && usb->device() == device)
+            return usb;
+    }
+    return nullptr;
 }
 
 void TessaryFamily::showDevice(VisibleDevice *device, QWidget *window)

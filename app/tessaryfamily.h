@@ -12,7 +12,15 @@
 #include <vector>
 
 class TessaryCardOpener;
+class USBConnectionController;
 class VisibleTessary;
+class VisibleUSBTessary;
+
+namespace CVT {
+namespace TessaryAPI {
+class ITessary;
+}
+} // namespace CVT
 
 class TessaryFamily : public ProductFamilyBase {
     Q_OBJECT
@@ -46,6 +54,12 @@ public:
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
     void removeDevice(VisibleTessary *device);
 
+    // Units attached by USB, from the USB connection controller.
+    void addUsbDevice(VisibleUSBTessary *device);
+    void usbDeviceChanged(VisibleUSBTessary *device);
+    VisibleUSBTessary *findUsbDevice(CVT::TessaryAPI::ITessary *device) const;
+    USBConnectionController *usbController() const { return m_usbController; }
+
     // Every device of the family in arrival order, hidden ones included.
     const std::vector<VisibleTessary *> &devices() const { return m_devices; }
     VisibleTessary *currentDevice() const { return m_currentDevice; }
@@ -59,9 +73,12 @@ public slots:
 private:
     void openProductCard(QWidget *window);
     VisibleTessary *asTessary(VisibleDevice *device) const;
+    // Hides the shown devices that are the same unit as `device`.
+    void hideTwinsOf(VisibleTessary *device);
 
-    // USB units join this list through the USB connection controller, which
-    // the USB layer adds to this family; network units come from discovery.
+    USBConnectionController *m_usbController;
+    // USB units join this list through the USB connection controller;
+    // network units come from discovery.
     std::vector<VisibleTessary *> m_devices;
     VisibleTessary *m_currentDevice = nullptr;
     TessaryCardOpener *m_cardOpener = nullptr;

@@ -4,10 +4,13 @@
 // through the opening of a unit and each of its operations. The bytes run
 // out as failed requests, so every loop ends.
 
+#include "itessary.h"
 #include "iusbdevice.h"
 #include "iusbinterface.h"
 #include "iusbinterfaceiterator.h"
 #include "xmegastructs.h"
+#include "tessary16.h"
+#include "usbserialnumber.h"
 #include "xmegausbdevice.h"
 
 #include <cstddef>
@@ -165,6 +168,40 @@ public:
     }
 };
 
+// Every reading of the device API on the same answers: the values it must
+// refuse, the name, the identifier's text and the mailbox's echo.
+void deviceApi(Input &in, XmegaUSBDevice *unit)
+{
+    using namespace CVT::TessaryAPI;
+    ITessary *api = CreateTessaryAPI(unit, in.byteOr(0) & 1 ? 0xBD9E : 0xBDD2);
+    if (!api)
+        return;
+    bool flag = false;
+    int number = 0, matches = 1;
+    uint8_t byte = 0, address[4] = {}, id[6] = {};
+    char text[65] = {};
+    api->IsReady(&flag);
+    api->GetFpgaVersion(&number, &matches);
+    api->GetProductId(&number);
+    api->GetUniqueIdString(text);
+    api->GetName(64, text);
+    api->SetName(65, text);
+    api->GetUniqueId(id);
+    api->GetDhcp(&number);
+    api->GetIpAddress(address);
+    api->GetCurrentGateway(address);
+    api->GetSerialProtocol(&number);
+    api->GetSoloEnabled(&byte);
+    api->Get50Hz(&flag);
+    api->SetProgressive(true);
+    api->GetFirmwareInfoState(&byte);
+    uint8_t record[72];
+    api->GetFirmwareInfoData(record, sizeof record);
+    api->HasSmartPanel();
+    api->ReadStatusDC(&byte);
+    api->Release();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -206,6 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     unit->IsWriteBusy(&flag);
     unit->EndEepromSession();
     unit->RestartApplication();
+    deviceApi(in, unit);
+    CVT::TessaryAPI::usbSerialNumber(unit->device());
     unit->Release();
     return 0;
 }

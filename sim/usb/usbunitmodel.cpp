@@ -332,6 +332,15 @@ UsbAnswer UsbUnitModel::readRegisterRange(uint16_t offset, uint16_t length)
     const uint8_t assigned[12] = {192, 168, 10, 77, 255, 255, 255, 0, 192, 168, 10, 1};
     std::memcpy(&m_registers[0xA0], dhcp ? assigned : &m_registers[0x94], 12);
     m_registers[FirmwareRecordState] = m_firmwareRecord.size() == FirmwareRecordBytes ? 'H' : 0;
+    if (m_mailboxPending && offset <= MailboxEcho && MailboxEcho < offset + length) {
+        if (m_mailboxLagLeft > 0) {
+            --m_mailboxLagLeft;
+        } else {
+            m_registers[MailboxData] = m_mailboxAnswer[0];
+            m_registers[MailboxEcho] = m_mailboxAnswer[1];
+            m_mailboxPending = false;
+        }
+    }
     QByteArray out(reinterpret_cast<const char *>(&m_registers[offset]), length);
     if (offset <= ReadyRegister && ReadyRegister < offset + length && m_readyReadsLeft > 0) {
         --m_readyReadsLeft;
@@ -363,8 +372,21 @@ UsbAnswer UsbUnitModel::writeRegisterRange(uint16_t offset, const uint8_t *bytes
     if (offset == MailboxData && length == 1) {
         // The unit answers an index with the record's byte and the index as its echo.
         const uint8_t i = bytes[0];
-        m_registers[MailboxData] = i < m_firmwareRecord.size() ? uint8_t(m_firmwareRecord[i]) : 0xFF;
-        m_registers[MailboxEcho] = i;
+        const uint8_t answer = i < m_firmwareRecord.size() ? uint8_t(m_firmwareRecord[i]) : 0xFF;
+        m_mailboxLagLeft = m_options.faults.mailboxLagReads;
+        m_mailboxPending = m_mailboxLagLeft > 0;
+        if (m_mailboxPending) {
+            // A slow unit: the mailbox keeps its last answer for a few reads.
+            m_registers[MailboxData] = m_mailboxAnswer[0];
+            m_registers[MailboxEcho] = m_mailboxAnswer[1];
+            m_mailboxAnswer[0] = answer;
+            m_mailboxAnswer[1] = i;
+        } else {
+            m_registers[MailboxData] = answer;
+            m_registers[MailboxEcho] = i;
+            m_mailboxAnswer[0] = answer;
+            m_mailboxAnswer[1] = i;
+        }
     }
     const int end = offset + length;
     shared = (offset < NameRegister + NameBytes && end > NameRegister)

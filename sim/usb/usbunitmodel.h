@@ -105,6 +105,9 @@ private:
     uint32_t m_page = 0;
     QByteArray m_firmwareRecord;
     int m_readyReadsLeft = 0;
+    bool m_mailboxPending = false; // an index written, its answer held back
+    uint8_t m_mailboxAnswer[2] = {0, 0};
+    int m_mailboxLagLeft = 0;
     bool m_bootloader = false;
     int m_restarts = 0;
     bool m_restartPending = false;

@@ -100,6 +100,9 @@ bool parseUsbSpec(const QString &spec, UsbUnitOptions &out, QString *error)
         } else if (key == "busy") {
             if (!parseNumber(value, 0, 1000000, out.faults.busyPolls))
                 return bad("needs a number of status reads");
+        } else if (key == "mailbox-lag") {
+            if (!parseNumber(value, 0, 1000000, out.faults.mailboxLagReads))
+                return bad("needs a number of reads");
         } else {
             return bad("is not a known key");
         }
@@ -190,6 +193,7 @@ QString usbUsageText()
         "  stall=REQ no-answer=REQ unplug-at=REQ corrupt=REQ   faults of one request\n"
         "                            (REQ a code such as 0x53, or bulk for memory data)\n"
         "  busy=N                    memory engine busy for N polls after erase and write\n"
+        "  mailbox-lag=N             the firmware-information mailbox answers after N reads\n"
         "  --run COMMAND ARGS...     run COMMAND beside the units, exit with its status\n");
 }
 

@@ -26,7 +26,8 @@ inline Run run(const QStringList &arguments, int timeoutMs = 30000)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    // Link order is not checked: under the USB emulation's preload it is not ASan's.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:verify_asan_link_order=0"));
     process.setProcessEnvironment(env);
     qRegisterMetaType<QProcess::ExitStatus>();
     QSignalSpy finished(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));

@@ -335,6 +335,10 @@ void tst_TessaryCtl::invalidValuesAreRefusedBeforeSending_data()
                                                   << "no output format";
     QTest::newRow("no change") << 16 << QStringList{} << 1 << "at least one change";
     QTest::newRow("bad port") << 16 << QStringList{"--port", "70000"} << 1 << "not a TCP port";
+    QTest::newRow("network settings over the network") << 16 << QStringList{"--dhcp", "off", "--ip-address", "10.0.0.2"} << 3
+                                                       << "network settings of the Tessary 16 cannot be changed over the network";
+    QTest::newRow("serial protocol over the network") << 16 << QStringList{"--serial-protocol", "client"} << 3
+                                                      << "serial protocol of the Tessary 16 cannot be changed over the network";
 }
 
 void tst_TessaryCtl::invalidValuesAreRefusedBeforeSending()

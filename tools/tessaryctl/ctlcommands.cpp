@@ -26,14 +26,14 @@
 
 using namespace Patchora;
 
-namespace {
-
 QTextStream &out()
 {
     static QTextStream stream(stdout);
     stream.setCodec("UTF-8");
     return stream;
 }
+
+namespace {
 
 void printJson(const QJsonDocument &document)
 {
@@ -56,11 +56,6 @@ QString shown(const QString &text)
             result += c;
     }
     return result;
-}
-
-QString quoted(const QString &text)
-{
-    return QStringLiteral("\"%1\"").arg(shown(text));
 }
 
 QString onOff(bool on)
@@ -124,6 +119,16 @@ QString modelText(const TessaryConnection &c)
     return name.isEmpty() ? QStringLiteral("unit") : name;
 }
 
+// "client", "server" or "unknown", as --serial-protocol would take them.
+QString serialProtocolWord(SerialProtocol protocol)
+{
+    switch (protocol) {
+    case LeitchClient: return QStringLiteral("client");
+    case LeitchServer: return QStringLiteral("server");
+    default: return QStringLiteral("unknown");
+    }
+}
+
 QString rangeProblem(const TessaryConnection &c, const QString &kind, int number, PortGroup group)
 {
     const int count = c.portCount(group);
@@ -138,17 +143,6 @@ QString rangeProblem(const TessaryConnection &c, const QString &kind, int number
 
 // ---- discover and find ----
 
-struct FoundUnit {
-    QString name;
-    QString model;
-    QString uniqueId;
-    QString internalVersion;
-    QString releaseVersion;
-    bool smartPanel = false;
-    bool firmwareCurrent = false;
-    QString address; // empty when not known
-};
-
 FoundUnit foundUnit(const VisibleBonjourTessary &device, const QString &address)
 {
     FoundUnit u;
@@ -161,6 +155,19 @@ FoundUnit foundUnit(const VisibleBonjourTessary &device, const QString &address)
     u.firmwareCurrent = TessaryNetworkConnection::checkFirmware(device).current;
     u.address = address;
     return u;
+}
+
+} // namespace
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("\"%1\"").arg(shown(text));
+}
+
+QString channelText(const TessaryConnection &c)
+{
+    return c.accessChannel() == TessaryConnection::UsbAccess ? QStringLiteral("over USB")
+                                                              : QStringLiteral("over the network");
 }
 
 void printFound(const QList<FoundUnit> &units, bool json)
@@ -177,6 +184,10 @@ void printFound(const QList<FoundUnit> &units, bool json)
             o["smartPanel"] = u.smartPanel;
             o["firmwareCurrent"] = u.firmwareCurrent;
             o["address"] = u.address.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(u.address);
+            if (!u.usbSerial.isEmpty()) {
+                o["usb"] = true;
+                o["serial"] = u.usbSerial;
+            }
             array.append(o);
         }
         printJson(QJsonDocument(array));
@@ -193,27 +204,71 @@ void printFound(const QList<FoundUnit> &units, bool json)
               << "  Release version:  " << shown(u.releaseVersion) << "\n"
               << "  Smart panel:      " << (u.smartPanel ? "yes" : "no") << "\n"
               << "  Firmware:         "
-              << (u.firmwareCurrent ? "current" : "differs from the package beside tessaryctl") << "\n"
-              << "  Address:          " << (u.address.isEmpty() ? QStringLiteral("not resolved") : u.address)
-              << "\n";
+              << (u.firmwareCurrent ? "current" : "differs from the package beside tessaryctl") << "\n";
+        if (!u.usbSerial.isEmpty())
+            out() << "  Address:          usb:" << shown(u.usbSerial) << "\n";
+        else
+            out() << "  Address:          " << (u.address.isEmpty() ? QStringLiteral("not resolved") : u.address)
+                  << "\n";
     }
     out().flush();
 }
 
+namespace {
+
 // ---- set ----
 
-// Checks every requested change against the unit; the first problem, or empty.
+// A dotted IPv4 text of four decimal parts of 0 to 255.
+bool isDottedAddress(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255 || part.startsWith(QLatin1Char('+')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString setProblem(const SetRequest &r, const TessaryConnection &c)
 {
     const int channel = c.accessChannel();
     const QString model = modelText(c);
+    const QString over = channelText(c);
+    if (r.changesNetwork()) {
+        if (!(c.networkSettingsAccess() & channel))
+            return QStringLiteral("The network settings of the %1 cannot be changed %2").arg(model, over);
+        const bool dhcp = r.dhcp ? *r.dhcp : c.networkSettings().dhcp;
+        if (dhcp && (r.ipAddress || r.subnetMask || r.gateway))
+            return QStringLiteral("A static address, mask or gateway needs --dhcp off");
+        for (const auto &field : {qMakePair(QStringLiteral("--ip-address"), r.ipAddress),
+                                  qMakePair(QStringLiteral("--subnet-mask"), r.subnetMask),
+                                  qMakePair(QStringLiteral("--gateway"), r.gateway)}) {
+            if (field.second && !isDottedAddress(*field.second))
+                return QStringLiteral("%1 takes an IPv4 address such as 192.168.10.50, not %2")
+                    .arg(field.first, quoted(*field.second));
+        }
+    }
     if (r.name) {
         if (!(c.nameAccess() & channel))
-            return QStringLiteral("The name of the %1 cannot be changed over the network").arg(model);
+            return QStringLiteral("The name of the %1 cannot be changed %2").arg(model, over);
         const QString problem = TessaryModel::textProblem(*r.name, TessaryModel::MaxNameBytes, QStringLiteral("The name"));
         if (!problem.isEmpty())
             return problem;
     }
+    if (r.serialProtocol) {
+        if (!c.serialProtocolAccess())
+            return QStringLiteral("The %1 has no serial protocol setting").arg(model);
+        if (!(c.serialProtocolAccess() & channel))
+            return QStringLiteral("The serial protocol of the %1 cannot be changed %2").arg(model, over);
+    }
+    if (r.layout && c.screenLayoutAccess() && !(c.screenLayoutAccess() & channel))
+        return QStringLiteral("The layout of the %1 cannot be changed %2").arg(model, over);
     if (r.layout) {
         if (!(c.screenLayoutAccess() & channel) || !TessaryModel::hasViewLayout(c.modelId(), *r.layout))
             return QStringLiteral("The %1 has no layout \"%2\"; it has %3")
@@ -228,7 +283,7 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
         if (!source.second)
             continue;
         if (!(c.audioSourceAccess() & channel))
-            return QStringLiteral("The %1 has no %2 source setting over the network").arg(model, source.first);
+            return QStringLiteral("The %1 has no %2 source setting %3").arg(model, source.first, over);
         if (*source.second < 1 || *source.second > c.portCount(Input))
             return QStringLiteral("%1 source %2 is out of range: the %3 has inputs 1 to %4")
                 .arg(source.first == QLatin1String("audio") ? QStringLiteral("Audio") : QStringLiteral("Solo"))
@@ -237,7 +292,7 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
                 .arg(c.portCount(Input));
     }
     if (!r.inputLabels.isEmpty() && !(c.inputLabelAccess() & channel))
-        return QStringLiteral("The input labels of the %1 cannot be changed over the network").arg(model);
+        return QStringLiteral("The input labels of the %1 cannot be changed %2").arg(model, over);
     for (const auto &label : r.inputLabels) {
         QString problem = rangeProblem(c, QStringLiteral("input"), label.first, Input);
         if (problem.isEmpty())
@@ -247,7 +302,7 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
             return problem;
     }
     if ((!r.viewLabels.isEmpty() || !r.unlockViews.isEmpty()) && !(c.outputLabelAccess() & channel))
-        return QStringLiteral("The view labels and locks of the %1 cannot be changed over the network").arg(model);
+        return QStringLiteral("The view labels and locks of the %1 cannot be changed %2").arg(model, over);
     for (const auto &label : r.viewLabels) {
         QString problem = rangeProblem(c, QStringLiteral("view"), label.first, Output);
         if (problem.isEmpty())
@@ -264,6 +319,8 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
     return QString();
 }
 
+namespace {
+
 // Label changes for the numbers given, later ones winning, without those the
 // unit already holds.
 LabelChanges labelChanges(const TessaryConnection &c, PortGroup group, const QList<QPair<int, QString>> &labels)
@@ -278,6 +335,8 @@ LabelChanges labelChanges(const TessaryConnection &c, PortGroup group, const QLi
     }
     return changes;
 }
+
+} // namespace
 
 void applySet(const SetRequest &r, TessaryConnection &c)
 {
@@ -315,6 +374,20 @@ void applySet(const SetRequest &r, TessaryConnection &c)
     }
     if (!unlocks.empty())
         c.setLocks(Output, unlocks);
+    if (r.serialProtocol)
+        c.setSerialProtocol(*r.serialProtocol);
+    if (r.changesNetwork()) {
+        TessaryNetworkSettings wanted = c.networkSettings();
+        if (r.dhcp)
+            wanted.dhcp = *r.dhcp;
+        if (r.ipAddress)
+            wanted.address = *r.ipAddress;
+        if (r.subnetMask)
+            wanted.mask = *r.subnetMask;
+        if (r.gateway)
+            wanted.gateway = *r.gateway;
+        c.setNetworkSettings(wanted);
+    }
 }
 
 CtlResult invalid(const QString &sentence)
@@ -322,13 +395,11 @@ CtlResult invalid(const QString &sentence)
     return CtlResult::failure(CtlInvalidValue, sentence + QStringLiteral("; nothing was sent."));
 }
 
-} // namespace
-
 bool SetRequest::isEmpty() const
 {
     return !name && !layout && !outputFormat && !widescreenSD && !displayBorder && !displayLabels
            && !displayAudioMeters && !displaySdiTally && !audioSource && !soloSource && inputLabels.isEmpty()
-           && viewLabels.isEmpty() && unlockViews.isEmpty();
+           && viewLabels.isEmpty() && unlockViews.isEmpty() && !changesNetwork() && !serialProtocol;
 }
 
 CtlResult runDiscover(int timeoutMs, bool json)
@@ -466,12 +537,22 @@ CtlResult runFind(const QString &address, int waitMs, bool json)
 
 CtlResult runShow(const UnitAddress &where, bool json)
 {
+    if (!where.usbSerial.isEmpty())
+        return runShowUsb(where, json);
     UnitSession session(where.address, where.port, where.waitMs);
     const CtlResult opened = session.open();
     if (opened.failed())
         return opened;
-    const TessaryConnection &c = session.connection();
-    const QString uniqueId = QString::fromUtf8(session.connection().state().uniqueId());
+    return showUnit(session.connection(), QString::fromUtf8(session.connection().state().uniqueId()), json);
+}
+
+CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool json)
+{
+    // The network settings and the serial protocol, where this connection can read them.
+    const bool network = c.networkSettingsAccess() & c.accessChannel();
+    const bool serial = c.serialProtocolAccess() & c.accessChannel();
+    const TessaryNetworkSettings settings = network ? c.networkSettings() : TessaryNetworkSettings();
+    const QString protocol = serialProtocolWord(c.serialProtocol());
     const int inputs = c.portCount(Input);
     const int outputs = c.portCount(Output);
     const bool sources = hasSources(c);
@@ -502,6 +583,14 @@ CtlResult runShow(const UnitAddress &where, bool json)
             viewArray.append(QJsonObject{
                 {"number", i + 1}, {"label", c.label(Output, i)}, {"lock", lockWord(c.lockState(Output, i))}});
         o["views"] = viewArray;
+        if (network) {
+            o["network"] = QJsonObject{{"dhcp", settings.dhcp},
+                                       {"address", settings.address},
+                                       {"subnetMask", settings.mask},
+                                       {"gateway", settings.gateway}};
+        }
+        if (serial)
+            o["serialProtocol"] = protocol;
         printJson(QJsonDocument(o));
         return CtlResult::ok();
     }
@@ -522,8 +611,21 @@ CtlResult runShow(const UnitAddress &where, bool json)
           << "Audio meters:    " << onOff(c.displayAudioMeters()) << "\n"
           << "SDI tally:       " << onOff(c.displaySdiTally()) << "\n"
           << "Audio source:    " << sourceText(audio) << "\n"
-          << "Solo source:     " << sourceText(solo) << "\n"
-          << "Inputs:\n";
+          << "Solo source:     " << sourceText(solo) << "\n";
+    if (network) {
+        out() << "Address mode:    " << (settings.dhcp ? "DHCP" : "static") << "\n"
+              << "IP address:      " << settings.address << "\n"
+              << "Subnet mask:     " << settings.mask << "\n"
+              << "Gateway:         " << settings.gateway << "\n";
+    }
+    if (serial)
+        out() << "Serial protocol: " << protocol << "\n";
+    if (!((c.inputLabelAccess() | c.outputLabelAccess()) & c.accessChannel())) {
+        out() << "Port labels:     cannot be read " << channelText(c) << "\n";
+        out().flush();
+        return CtlResult::ok();
+    }
+    out() << "Inputs:\n";
     for (int i = 0; i < inputs; ++i)
         out() << QStringLiteral("  %1  %2\n").arg(i + 1, 2).arg(shown(c.label(Input, i)));
     out() << "Views:\n";
@@ -540,6 +642,8 @@ CtlResult runShow(const UnitAddress &where, bool json)
 
 CtlResult runSet(const SetRequest &request)
 {
+    if (!request.unit.usbSerial.isEmpty())
+        return runSetUsb(request);
     UnitSession session(request.unit.address, request.unit.port, request.unit.waitMs);
     const CtlResult opened = session.open();
     if (opened.failed())
@@ -563,25 +667,40 @@ CtlResult runSet(const SetRequest &request)
     return CtlResult::ok();
 }
 
+CtlResult labelRecordsOfUnit(const TessaryConnection &c, QList<LabelSetRecord> *records)
+{
+    // The groups the window offers labels for on this model, ports without a label left out.
+    bool readable = false;
+    for (PortGroup group : {Input, Output}) {
+        const int access = group == Input ? c.inputLabelAccess() : c.outputLabelAccess();
+        if (!(access & c.accessChannel()))
+            continue;
+        readable = true;
+        for (int i = 0; i < c.portCount(group); ++i) {
+            const QString text = c.label(group, i).trimmed();
+            if (!text.isEmpty())
+                records->append({group, i + 1, text});
+        }
+    }
+    if (!readable)
+        return CtlResult::failure(CtlInvalidValue, QStringLiteral("The labels of the %1 cannot be read %2; nothing was written.")
+                                                       .arg(modelText(c), channelText(c)));
+    return CtlResult::ok();
+}
+
 CtlResult runLabelsExport(const UnitAddress &where, const QString &file)
 {
+    if (!where.usbSerial.isEmpty())
+        return runLabelsExportUsb(where, file);
     UnitSession session(where.address, where.port, where.waitMs);
     const CtlResult opened = session.open();
     if (opened.failed())
         return opened;
     const TessaryConnection &c = session.connection();
-    // The groups the window offers labels for on this model, ports without a label left out.
     QList<LabelSetRecord> records;
-    for (PortGroup group : {Input, Output}) {
-        const int access = group == Input ? c.inputLabelAccess() : c.outputLabelAccess();
-        if (access == 0)
-            continue;
-        for (int i = 0; i < c.portCount(group); ++i) {
-            const QString text = c.label(group, i).trimmed();
-            if (!text.isEmpty())
-                records.append({group, i + 1, text});
-        }
-    }
+    const CtlResult read = labelRecordsOfUnit(c, &records);
+    if (read.failed())
+        return read;
     QString error;
     if (!LabelSetFile::save(file, records, &error))
         return CtlResult::failure(CtlFileError, error + QStringLiteral("."));
@@ -590,8 +709,9 @@ CtlResult runLabelsExport(const UnitAddress &where, const QString &file)
     return CtlResult::ok();
 }
 
-CtlResult runLabelsImport(const UnitAddress &where, const QString &file)
+CtlResult labelRecordsFromFile(const QString &file, QList<LabelSetRecord> *out)
 {
+    QList<LabelSetRecord> &records = *out;
     LabelSetContents contents;
     QString error;
     if (!LabelSetFile::load(file, &contents, &error))
@@ -604,7 +724,6 @@ CtlResult runLabelsImport(const UnitAddress &where, const QString &file)
         return CtlResult::failure(CtlFileError, sentence + QStringLiteral("; nothing was sent."));
     }
     // Empty labels are left out, as the window leaves them: a label is never cleared.
-    QList<LabelSetRecord> records;
     for (const LabelSetRecord &r : contents.records) {
         if (r.label.trimmed().isEmpty())
             continue;
@@ -616,6 +735,39 @@ CtlResult runLabelsImport(const UnitAddress &where, const QString &file)
     if (records.isEmpty())
         return CtlResult::failure(CtlFileError,
                                   QStringLiteral("The label set %1 holds no labels; nothing was sent.").arg(quoted(file)));
+    return CtlResult::ok();
+}
+
+CtlResult labelsForUnit(const TessaryConnection &c, const QString &file, const QList<LabelSetRecord> &records,
+                        QList<QPair<int, QString>> *inputs, QList<QPair<int, QString>> *views)
+{
+    const int channel = c.accessChannel();
+    for (const LabelSetRecord &r : records) {
+        const bool input = r.group == Input;
+        const QString kind = input ? QStringLiteral("input") : QStringLiteral("view");
+        const int access = input ? c.inputLabelAccess() : c.outputLabelAccess();
+        if (!(access & channel)) {
+            return invalid(QStringLiteral("Line %1 of %2 names %3 label, which the %4 does not take %5")
+                               .arg(r.line)
+                               .arg(quoted(file), input ? QStringLiteral("an input") : QStringLiteral("a view"),
+                                    modelText(c), channelText(c)));
+        }
+        const QString range = rangeProblem(c, kind, r.number, r.group);
+        if (!range.isEmpty())
+            return invalid(QStringLiteral("Line %1 of %2 cannot be used: %3").arg(r.line).arg(quoted(file), range));
+        (input ? inputs : views)->append({r.number, r.label});
+    }
+    return CtlResult::ok();
+}
+
+CtlResult runLabelsImport(const UnitAddress &where, const QString &file)
+{
+    QList<LabelSetRecord> records;
+    const CtlResult loaded = labelRecordsFromFile(file, &records);
+    if (loaded.failed())
+        return loaded;
+    if (!where.usbSerial.isEmpty())
+        return runLabelsImportUsb(where, file, records);
 
     UnitSession session(where.address, where.port, where.waitMs);
     const CtlResult opened = session.open();
@@ -623,24 +775,11 @@ CtlResult runLabelsImport(const UnitAddress &where, const QString &file)
         return opened;
     TessaryNetworkConnection &c = session.connection();
     const QString name = quoted(c.name());
-    const int channel = c.accessChannel();
     QList<QPair<int, QString>> inputs;
     QList<QPair<int, QString>> views;
-    for (const LabelSetRecord &r : records) {
-        const bool input = r.group == Input;
-        const QString kind = input ? QStringLiteral("input") : QStringLiteral("view");
-        const int access = input ? c.inputLabelAccess() : c.outputLabelAccess();
-        if (!(access & channel)) {
-            return invalid(QStringLiteral("Line %1 of %2 names %3 label, which the %4 does not take over the network")
-                               .arg(r.line)
-                               .arg(quoted(file), input ? QStringLiteral("an input") : QStringLiteral("a view"),
-                                    modelText(c)));
-        }
-        const QString range = rangeProblem(c, kind, r.number, r.group);
-        if (!range.isEmpty())
-            return invalid(QStringLiteral("Line %1 of %2 cannot be used: %3").arg(r.line).arg(quoted(file), range));
-        (input ? inputs : views).append({r.number, r.label});
-    }
+    const CtlResult usable = labelsForUnit(c, file, records, &inputs, &views);
+    if (usable.failed())
+        return usable;
     const LabelChanges inputChanges = labelChanges(c, Input, inputs);
     if (!inputChanges.empty())
         c.setLabels(Input, inputChanges);

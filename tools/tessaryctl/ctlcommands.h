@@ -14,6 +14,7 @@
 
 struct UnitAddress {
     QString address; // dotted IPv4
+    QString usbSerial; // set for a unit attached by USB ("usb:SERIAL"); address is then empty
     uint16_t port = uint16_t(NetworkConnection::DefaultPort);
     int waitMs = 10000; // for the prelude, and again for the acknowledgements
 };
@@ -35,13 +36,64 @@ struct SetRequest {
     QList<QPair<int, QString>> inputLabels;
     QList<QPair<int, QString>> viewLabels;
     QList<int> unlockViews;
+    std::optional<bool> dhcp;
+    std::optional<QString> ipAddress;
+    std::optional<QString> subnetMask;
+    std::optional<QString> gateway;
+    std::optional<Patchora::SerialProtocol> serialProtocol;
 
     bool isEmpty() const;
+    bool changesNetwork() const { return dhcp || ipAddress || subnetMask || gateway; }
 };
 
 CtlResult runDiscover(int timeoutMs, bool json);
+CtlResult runDiscoverUsb(int timeoutMs, bool json);
 CtlResult runFind(const QString &address, int waitMs, bool json);
 CtlResult runShow(const UnitAddress &unit, bool json);
 CtlResult runSet(const SetRequest &request);
 CtlResult runLabelsExport(const UnitAddress &unit, const QString &file);
 CtlResult runLabelsImport(const UnitAddress &unit, const QString &file);
+
+// ---- shared by the commands over the network and over USB ----
+
+class QTextStream;
+class TessaryConnection;
+struct LabelSetRecord;
+
+// Standard output, in UTF-8.
+QTextStream &out();
+
+// What discover and find print of one unit.
+struct FoundUnit {
+    QString name;
+    QString model;
+    QString uniqueId;
+    QString internalVersion;
+    QString releaseVersion;
+    bool smartPanel = false;
+    bool firmwareCurrent = false;
+    QString address;   // empty when not known
+    QString usbSerial; // set for a unit attached by USB
+};
+void printFound(const QList<FoundUnit> &units, bool json);
+
+// "over the network" or "over USB", as the connection reaches its unit.
+QString channelText(const TessaryConnection &c);
+CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool json);
+// The first requested change the unit does not take over this connection, or empty.
+QString setProblem(const SetRequest &request, const TessaryConnection &c);
+void applySet(const SetRequest &request, TessaryConnection &c);
+CtlResult invalid(const QString &sentence);
+QString quoted(const QString &text);
+CtlResult labelRecordsFromFile(const QString &file, QList<LabelSetRecord> *records);
+CtlResult labelRecordsOfUnit(const TessaryConnection &c, QList<LabelSetRecord> *records);
+// The file's records as changes of the unit, or why the unit cannot take them.
+CtlResult labelsForUnit(const TessaryConnection &c, const QString &file, const QList<LabelSetRecord> &records,
+                        QList<QPair<int, QString>> *inputs, QList<QPair<int, QString>> *views);
+
+// ---- the commands for a unit attached by USB (ctlusbcommands.cpp) ----
+
+CtlResult runShowUsb(const UnitAddress &unit, bool json);
+CtlResult runSetUsb(const SetRequest &request);
+CtlResult runLabelsExportUsb(const UnitAddress &unit, const QString &file);
+CtlResult runLabelsImportUsb(const UnitAddress &unit, const QString &file, const QList<LabelSetRecord> &records);

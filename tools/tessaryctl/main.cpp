@@ -30,6 +30,7 @@ const char *const ExitStatusText =
 const char *const CommandsText =
     "Commands:\n"
     "  discover [--timeout SECONDS] [--json]   list the units found by DNS-SD\n"
+    "  discover --usb [--json]                 list the units attached by USB\n"
     "  find ADDRESS [--json]                   ask one address directly for its unit\n"
     "  show ADDRESS [--json]                   print every setting of a unit\n"
     "  set ADDRESS OPTIONS...                  change settings and wait for the unit's acknowledgement\n"
@@ -37,6 +38,8 @@ const char *const CommandsText =
     "  labels import ADDRESS FILE              write a label set's labels to the unit\n"
     "  update ADDRESS [--package FILE] [--force] [--json]   update the unit's firmware\n"
     "Run \"tessaryctl COMMAND --help\" for the options of one command.\n"
+    "ADDRESS is a unit's IPv4 address, or usb:SERIAL for a unit attached by USB\n"
+    "(its USB serial number, as discover --usb lists it).\n"
     "Input and view numbers count from 1, as on the unit.\n";
 
 QTextStream &err()
@@ -102,6 +105,19 @@ Parsed unreadableValue(const QString &sentence)
 
 Parsed unitAddress(const QCommandLineParser &parser, const QString &text, bool takesPort, UnitAddress *unit)
 {
+    if (takesPort && text.startsWith(QLatin1String("usb:"))) {
+        unit->usbSerial = text.mid(4);
+        if (unit->usbSerial.isEmpty())
+            return usageError(QStringLiteral("usb: needs the unit's serial number, as in usb:T16A."));
+        if (parser.isSet(QStringLiteral("port")))
+            return usageError(QStringLiteral("--port is for units on the network, not usb:%1.").arg(unit->usbSerial));
+        if (parser.isSet(QStringLiteral("wait"))) {
+            unit->waitMs = secondsOption(parser.value(QStringLiteral("wait")));
+            if (!unit->waitMs)
+                return usageError(QStringLiteral("--wait takes a number of seconds above 0 and up to 3600."));
+        }
+        return {};
+    }
     QHostAddress host;
     QString refusal;
     if (!UnicastAddress::parse(text, &host, &refusal))
@@ -205,6 +221,24 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
     p = labelOptions(parser, QStringLiteral("view-label"), QStringLiteral("a view"), &r->viewLabels);
     if (p.status >= 0)
         return p;
+    if (parser.isSet(QStringLiteral("serial-protocol"))) {
+        const QString word = parser.value(QStringLiteral("serial-protocol"));
+        if (word == QLatin1String("client"))
+            r->serialProtocol = LeitchClient;
+        else if (word == QLatin1String("server"))
+            r->serialProtocol = LeitchServer;
+        else
+            return unreadableValue(QStringLiteral("--serial-protocol takes client or server, not \"%1\"").arg(word));
+    }
+    const Parsed dhcp = onOffOption(parser, QStringLiteral("dhcp"), &r->dhcp);
+    if (dhcp.status >= 0)
+        return dhcp;
+    for (const auto &field : {qMakePair(QStringLiteral("ip-address"), &r->ipAddress),
+                              qMakePair(QStringLiteral("subnet-mask"), &r->subnetMask),
+                              qMakePair(QStringLiteral("gateway"), &r->gateway)}) {
+        if (parser.isSet(field.first))
+            *field.second = parser.value(field.first).trimmed();
+    }
     for (const QString &value : parser.values(QStringLiteral("unlock-view"))) {
         int number = 0;
         p = numberOption(QStringLiteral("unlock-view"), value, QStringLiteral("a view number"), &number);
@@ -261,6 +295,7 @@ int main(int argc, char **argv)
         parser.addPositionalArgument(QStringLiteral("discover"), QStringLiteral("List the units found by DNS-SD."));
         parser.addOption({QStringLiteral("timeout"), QStringLiteral("How long to browse (default 3)."),
                           QStringLiteral("SECONDS")});
+        parser.addOption({QStringLiteral("usb"), QStringLiteral("List the units attached by USB instead.")});
         parser.addOption(jsonOption);
     } else if (command == QLatin1String("find")) {
         parser.addPositionalArgument(QStringLiteral("find"),
@@ -269,7 +304,7 @@ int main(int argc, char **argv)
         parser.addOptions({waitOption, jsonOption});
     } else if (command == QLatin1String("show")) {
         parser.addPositionalArgument(QStringLiteral("show"), QStringLiteral("Print every setting of a unit."));
-        parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address."));
+        parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address, or usb:SERIAL."));
         parser.addOptions({portOption, waitOption, jsonOption});
     } else if (command == QLatin1String("set")) {
         parser.addPositionalArgument(QStringLiteral("set"),
@@ -299,6 +334,15 @@ int main(int argc, char **argv)
              QStringLiteral("N=TEXT")},
             {QStringLiteral("unlock-view"), QStringLiteral("Release the lock on view N (Tessary 16); repeatable."),
              QStringLiteral("N")},
+            {QStringLiteral("dhcp"), QStringLiteral("Address by DHCP (on) or the static one (off); over USB."),
+             QStringLiteral("on|off")},
+            {QStringLiteral("ip-address"), QStringLiteral("The static IPv4 address (with --dhcp off); over USB."),
+             QStringLiteral("ADDRESS")},
+            {QStringLiteral("subnet-mask"), QStringLiteral("The static subnet mask; over USB."), QStringLiteral("MASK")},
+            {QStringLiteral("gateway"), QStringLiteral("The static default gateway; over USB."), QStringLiteral("ADDRESS")},
+            {QStringLiteral("serial-protocol"),
+             QStringLiteral("The Leitch serial protocol: client or server (Tessary 16; over USB)."),
+             QStringLiteral("client|server")},
         });
     } else if (command == QLatin1String("labels")) {
         parser.addPositionalArgument(QStringLiteral("labels"), QStringLiteral("Label-set files."));
@@ -343,6 +387,8 @@ int main(int argc, char **argv)
             if (!timeoutMs)
                 return fail(CtlUsage, QStringLiteral("--timeout takes a number of seconds above 0 and up to 3600."));
         }
+        if (parser.isSet(QStringLiteral("usb")))
+            return finish(runDiscoverUsb(timeoutMs, json));
         return finish(runDiscover(timeoutMs, json));
     }
 

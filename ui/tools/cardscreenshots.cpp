@@ -197,4 +197,6 @@ void cardScreenshots()
         save(&window, kGroup, QStringLiteral("Card-not-saved"), QStringLiteral("Edits the unit refused"));
         delete card;
     }
+
+    usbCardScreenshots();
 }

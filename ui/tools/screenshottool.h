@@ -22,3 +22,5 @@ void windowScreenshots();
 void tabsScreenshots();
 // The firmware update's dialog in each state (updatescreenshots.cpp).
 void updateScreenshots();
+// The card of a unit attached by USB, when one is (usbcardscreenshots.cpp).
+void usbCardScreenshots();

@@ -1,0 +1,172 @@
+// The product card of a unit attached by USB, through libusb against an
+// emulated unit: the USB channel's access (network settings editable, no
+// label-set menu), Save writing the registers at once and closing, and the
+// unit unplugged during an edit and during Save.
+
+#include "../ui/cardfixture.h"
+#include "cardfooter.h"
+#include "cardpushbutton.h"
+#include "flatimagebutton.h"
+#include "embeddedfonts.h"
+#include "usbconnectioncontroller.h"
+#include "usbfixture.h"
+#include "visibleusbtessary.h"
+
+#include <QApplication>
+#include <QLabel>
+
+using namespace CardTest;
+
+namespace {
+
+// A program whose family has started its USB side, with the unit shown.
+struct UsbProgram : Program {
+    VisibleUSBTessary *waitForUnit()
+    {
+        family.start();
+        UsbTest::waitFor([this] { return usbDevice() && usbDevice()->isIdentified(); });
+        return usbDevice();
+    }
+    VisibleUSBTessary *usbDevice() const
+    {
+        for (VisibleTessary *d : family.devices())
+            if (auto *usb = dynamic_cast<VisibleUSBTessary *>(d))
+                return usb;
+        return nullptr;
+    }
+};
+
+QByteArray nameRegister(Sim::UsbUnitModel &unit)
+{
+    const QByteArray raw = unit.registers(0x50, 64);
+    return raw.left(raw.indexOf('\0'));
+}
+
+} // namespace
+
+class TestUsbCard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cardOverUsb_data();
+    void cardOverUsb();
+    void saveWritesTheUnitAndCloses();
+    void unplugWhileEditing_data();
+    void unplugWhileEditing();
+};
+
+void TestUsbCard::initTestCase()
+{
+    Patchora::registerMetaTypes();
+    EmbeddedFonts::registerAll();
+}
+
+void TestUsbCard::cardOverUsb_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<bool>("serialControl");
+    QTest::addColumn<bool>("dhcp");
+    QTest::newRow("16 inputs, static") << "model=16,serial=CU16,name=Gallery 16" << true << false;
+    QTest::newRow("4 inputs, DHCP") << "model=4,serial=CU4,name=Gallery 4" << false << true;
+}
+
+void TestUsbCard::cardOverUsb()
+{
+    QFETCH(QString, spec);
+    QFETCH(bool, serialControl);
+    QFETCH(bool, dhcp);
+    UsbTest::PluggedUnit plugged(spec);
+    plugged->model().setRegisters(0x90, QByteArray(1, char(dhcp ? 1 : 0)));
+    UsbProgram program;
+    VisibleUSBTessary *device = program.waitForUnit();
+    QVERIFY(device);
+    TessaryProductCard *card = program.open(device);
+    QVERIFY(card);
+    // Nothing to wait for over USB: the settings are there at once.
+    QVERIFY(program.settingsShown());
+    QCOMPARE(program.labelEdit()->text(), plugged->model().options().name);
+    ConfigurationSettings *configure = program.configure();
+    QVERIFY(configure->addressEdit() && configure->maskEdit() && configure->gatewayEdit());
+    // No unit offers the DHCP choice: the addresses can be typed while it
+    // uses a static address, and show the addresses in use under DHCP.
+    QCOMPARE(configure->addressEdit()->isEnabled(), !dhcp);
+    QCOMPARE(configure->addressEdit()->text(), dhcp ? QString("192.168.10.77") : QString("192.168.10.50"));
+    QCOMPARE(bool(configure->leitchGroup()), serialControl);
+    // Labels cannot be changed over USB: the footer has no label-set menu.
+    QVERIFY(!card->settingsPage()->footer()->settingsButton()->isVisibleTo(card->settingsPage()));
+}
+
+void TestUsbCard::saveWritesTheUnitAndCloses()
+{
+    UsbTest::PluggedUnit plugged("model=16,serial=SV1,name=Before");
+    Sim::UsbUnitModel &unit = plugged->model();
+    unit.setRegisters(0x90, QByteArray(1, '\0')); // static address, so the fields hold the stored one
+    UsbProgram program;
+    VisibleUSBTessary *device = program.waitForUnit();
+    QVERIFY(device);
+    QStringList changed;
+    QObject::connect(&program.family, &ProductFamilyBase::deviceInfoChanged,
+                     [&](VisibleDevice *d) { changed << d->name(); });
+    TessaryProductCard *card = program.open(device);
+    QVERIFY(program.settingsShown());
+    ConfigurationSettings *configure = program.configure();
+    QCOMPARE(configure->addressEdit()->text(), QString("192.168.10.50"));
+    retype(program.labelEdit(), "After");
+    retype(configure->addressEdit(), "10.20.30.40");
+    retype(configure->maskEdit(), "255.255.0.0");
+    retype(configure->gatewayEdit(), "10.20.0.1");
+    QTest::mouseClick(card->settingsPage()->footer()->saveButton(), Qt::LeftButton);
+    // Applied at once, and the card closes without waiting for anything.
+    QCOMPARE(nameRegister(unit), QByteArray("After"));
+    const QByteArray expected = QByteArray::fromHex("0a141e28ffff00000a140001");
+    QCOMPARE(unit.registers(0x94, 12), expected);
+    QVERIFY(waitUntil([&] { return program.card.isNull() || !program.card->isVisible(); }, 2000));
+    // The family re-reads the unit, which tells its new name.
+    QCOMPARE(changed, QStringList() << "After");
+    QCOMPARE(device->name(), QString("After"));
+}
+
+void TestUsbCard::unplugWhileEditing_data()
+{
+    QTest::addColumn<bool>("duringSave");
+    QTest::newRow("during an edit") << false;
+    QTest::newRow("during Save") << true;
+}
+
+void TestUsbCard::unplugWhileEditing()
+{
+    QFETCH(bool, duringSave);
+    auto *unit = UsbTest::bus()->addUnit(UsbTest::options("model=16,serial=UE1,name=Bench"));
+    QString error;
+    QVERIFY(unit->plug(&error));
+    UsbProgram program;
+    VisibleUSBTessary *device = program.waitForUnit();
+    QVERIFY(device);
+    TessaryProductCard *card = program.open(device);
+    QVERIFY(program.settingsShown());
+    retype(program.labelEdit(), "Never there");
+    if (duringSave) {
+        Sim::UsbFaults faults;
+        faults.unplugAtRequest = 0x52; // the first register write of Save pulls the cable
+        unit->model().setFaults(faults);
+        QTest::mouseClick(card->settingsPage()->footer()->saveButton(), Qt::LeftButton);
+    } else {
+        unit->unplug();
+    }
+    QVERIFY(waitUntil([&] { return program.family.devices().empty(); }, 3000));
+    USBConnectionController *controller = program.family.usbController();
+    QCOMPARE(controller->pendingCount() + controller->settlingCount(), 0);
+    if (duringSave) {
+        // Save ended at once: the card is closed, whatever the unit took.
+        QVERIFY(waitUntil([&] { return program.card.isNull() || !program.card->isVisible(); }, 2000));
+    } else {
+        // The card says the unit is gone and holds no connection to it.
+        QVERIFY(program.connectingShown());
+        QVERIFY(!card->settingsPage());
+    }
+    QVERIFY(nameRegister(unit->model()) != QByteArray("Never there"));
+}
+
+TESSARY_USB_TEST_MAIN(TestUsbCard, QApplication)
+#include "tst_usbcard.moc"

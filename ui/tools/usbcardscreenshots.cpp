@@ -1,0 +1,69 @@
+// A unit attached by USB: its card, with the network settings and the serial
+// protocol in reach and no label-set menu. Drawn when the tool runs beside emulated
+// USB units (scripts/screenshots runs it under tessary-unit-sim --usb);
+// without a unit on USB there is nothing to draw.
+
+#include "screenshottool.h"
+
+#include "palette.h"
+#include "tessaryfamily.h"
+#include "tessaryproductcard.h"
+#include "tessarysettingspage.h"
+#include "visibleusbtessary.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+class UsbHostWindow : public QWidget
+{
+public:
+    UsbHostWindow() { resize(780, 680); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Palette::Grey31);
+    }
+};
+
+VisibleUSBTessary *firstUsbUnit(const TessaryFamily &family)
+{
+    for (VisibleTessary *device : family.devices()) {
+        auto *usb = dynamic_cast<VisibleUSBTessary *>(device);
+        if (usb && usb->isIdentified())
+            return usb;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void usbCardScreenshots()
+{
+    TessaryFamily family;
+    family.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!firstUsbUnit(family) && clock.elapsed() < 2000)
+        QTest::qWait(20);
+    VisibleUSBTessary *device = firstUsbUnit(family);
+    if (!device) {
+        std::printf("screenshots: no unit on USB, so no USB card\n");
+        return;
+    }
+    UsbHostWindow window;
+    auto *card = new TessaryProductCard(device, &family, &window);
+    window.show();
+    card->show();
+    Screenshots::settle();
+    Screenshots::save(&window, QStringLiteral("Product card"), QStringLiteral("Card-configure-usb"),
+                      QStringLiteral("Configure over USB: network settings and serial protocol from the unit, no label-set menu"));
+    delete card;
+}
