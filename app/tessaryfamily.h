@@ -52,6 +52,12 @@ public:
 
     void setCardOpener(TessaryCardOpener *opener) { m_cardOpener = opener; }
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+    // Makes the firmware check that runs before a USB unit's card opens: an
+    // object with a signal firmwareUpdated(bool) and a slot start(). Unset,
+    // USB units open at once.
+    using UsbFirmwareCheckFactory = std::function<QObject *(QWidget *window, VisibleUSBTessary *device)>;
+    void setUsbFirmwareCheckFactory(UsbFirmwareCheckFactory factory) { m_usbCheckFactory = std::move(factory); }
+    QObject *currentUpdate() const { return m_currentUpdate; }
     void removeDevice(VisibleTessary *device);
 
     // Units attached by USB, from the USB connection controller.
@@ -83,4 +89,8 @@ private:
     VisibleTessary *m_currentDevice = nullptr;
     TessaryCardOpener *m_cardOpener = nullptr;
     std::function<bool()> m_closeGuard;
+    UsbFirmwareCheckFactory m_usbCheckFactory;
+    QObject *m_currentUpdate = nullptr;
+    VisibleTessary *m_updateDevice = nullptr;
+    QWidget *m_updateWindow = nullptr; // the main window, which outlives the flows
 };

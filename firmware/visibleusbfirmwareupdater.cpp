@@ -43,7 +43,11 @@ void VisibleUSBFirmwareUpdater::deviceGone()
 {
     emit firmwareUpdated(1);
     disconnectWorker();
-    deleteLater();
+    // A running worker is waited for by the destructor, later, off this call.
+    if (m_updater->isRunning())
+        deleteLater();
+    else
+        delete this;
 }
 
 void VisibleUSBFirmwareUpdater::onFirmwareUpdateCompletion(int status)

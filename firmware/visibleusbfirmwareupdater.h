@@ -25,7 +25,7 @@ public:
     bool firmwareIsCurrent() override;
     void startUpdate() override;
     // Tells a flow still listening that the update failed (the unit went),
-    // then schedules this object for deletion.
+    // then deletes this object (once its worker has ended, when it runs).
     void deviceGone();
 
     FirmwareUpdater *worker() const { return m_updater; }

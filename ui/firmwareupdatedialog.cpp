@@ -1,8 +1,28 @@
 #include "firmwareupdatedialog.h"
 
+namespace {
+int g_inProgress = 0;
+
+bool underWay(int state)
+{
+    return state == FirmwareUpdateDialog::Updating || state == FirmwareUpdateDialog::Restarting;
+}
+} // namespace
+
 FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent)
     : CommonDialog(parent)
 {
+}
+
+FirmwareUpdateDialog::~FirmwareUpdateDialog()
+{
+    if (underWay(m_state))
+        --g_inProgress;
+}
+
+int FirmwareUpdateDialog::updatesInProgress()
+{
+    return g_inProgress;
 }
 
 void FirmwareUpdateDialog::setState(int state)
@@ -42,5 +62,6 @@ void FirmwareUpdateDialog::setState(int state)
     default:
         return;
     }
+    g_inProgress += int(underWay(state)) - int(underWay(m_state));
     m_state = state;
 }

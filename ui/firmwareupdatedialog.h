@@ -18,6 +18,11 @@ public:
     };
 
     explicit FirmwareUpdateDialog(QWidget *parent);
+    ~FirmwareUpdateDialog() override;
+
+    // Dialogs of the process showing an update under way (updating or
+    // restarting): while there is one, closing the window asks first.
+    static int updatesInProgress();
 
     // Other values change nothing.
     void setState(int state);

@@ -3,6 +3,7 @@
 #include "adminutilitywindow.h"
 #include "setupcommandline.h"
 #include "tessaryfamily.h"
+#include "tessaryfirmwareupdate.h"
 #include "tessarynetworkfirmwareupdate.h"
 #include "tessaryproductcard.h"
 #include "tessaryproductcardopener.h"
@@ -24,7 +25,8 @@ void connectProductCard(TessaryFamily *family)
 }
 
 // "Update Now" on a network unit's card runs the network update over the
-// window; while an update runs, closing the window asks first.
+// window; opening a USB unit first checks its firmware; while an update
+// runs, closing the window asks first.
 void connectFirmwareUpdates(TessaryFamily *family, QWidget *window)
 {
     TessaryProductCard::setFirmwareUpdateFactory([family](QWidget *parent, int productId, const QString &address) {
@@ -32,6 +34,8 @@ void connectFirmwareUpdates(TessaryFamily *family, QWidget *window)
         QObject::connect(update, &TessaryNetworkFirmwareUpdate::newVersionsSignal, family, &TessaryFamily::onNewVersions);
         return update;
     });
+    family->setUsbFirmwareCheckFactory(
+        [](QWidget *parent, VisibleUSBTessary *device) { return new TessaryFirmwareUpdate(parent, device); });
     family->setCloseGuard([window] { return TessaryNetworkFirmwareUpdate::mayCloseWindow(window); });
 }
 

@@ -10,7 +10,6 @@
 
 namespace {
 int g_restartWaitMs = UnitRestartWatch::DefaultWaitMs;
-int g_running = 0;
 } // namespace
 
 TessaryNetworkFirmwareUpdate::TessaryNetworkFirmwareUpdate(QWidget *window, int productId, const QString &ipAddress)
@@ -21,7 +20,6 @@ TessaryNetworkFirmwareUpdate::TessaryNetworkFirmwareUpdate(QWidget *window, int 
 TessaryNetworkFirmwareUpdate::~TessaryNetworkFirmwareUpdate()
 {
     release();
-    setRunning(false);
 }
 
 void TessaryNetworkFirmwareUpdate::setRestartWaitMs(int ms)
@@ -29,14 +27,9 @@ void TessaryNetworkFirmwareUpdate::setRestartWaitMs(int ms)
     g_restartWaitMs = ms;
 }
 
-int TessaryNetworkFirmwareUpdate::running()
-{
-    return g_running;
-}
-
 bool TessaryNetworkFirmwareUpdate::mayCloseWindow(QWidget *window)
 {
-    if (g_running == 0)
+    if (FirmwareUpdateDialog::updatesInProgress() == 0)
         return true;
     QMessageBox box(QMessageBox::Warning, tr("Software update in progress"),
                     tr("A Tessary is being updated. Closing now may leave it without working software.\n"
@@ -62,7 +55,6 @@ void TessaryNetworkFirmwareUpdate::start()
     m_dialog->setState(FirmwareUpdateDialog::Updating);
     m_dialog->show();
     m_dialog->raise();
-    setRunning(true);
     m_updater->startUpdate();
 }
 
@@ -74,7 +66,6 @@ void TessaryNetworkFirmwareUpdate::onFirmwareUpdated(int status)
     uint8_t address[4] = {};
     if (status != 0 || !VisibleNetworkFirmwareUpdater::parseAddress(m_ipAddress, address)) {
         m_dialog->setState(FirmwareUpdateDialog::Failed);
-        setRunning(false);
         return;
     }
     // The unit took the update and restarts: it counts as updated once it
@@ -90,20 +81,17 @@ void TessaryNetworkFirmwareUpdate::onUnitBack()
 {
     m_dialog->setState(FirmwareUpdateDialog::Complete);
     m_succeeded = true;
-    setRunning(false);
     emit newVersionsSignal(m_updater->firmwareVersions(), m_updater->releaseVersions());
 }
 
 void TessaryNetworkFirmwareUpdate::onUnitLost()
 {
     m_dialog->setState(FirmwareUpdateDialog::Failed);
-    setRunning(false);
 }
 
 void TessaryNetworkFirmwareUpdate::onFirmwareUpdateCloseClicked()
 {
     release();
-    setRunning(false);
     emit firmwareUpdatedSignal(m_succeeded);
 }
 
@@ -125,12 +113,4 @@ void TessaryNetworkFirmwareUpdate::release()
         m_updater->deleteLater();
         m_updater = nullptr;
     }
-}
-
-void TessaryNetworkFirmwareUpdate::setRunning(bool running)
-{
-    if (running == m_running)
-        return;
-    m_running = running;
-    g_running += running ? 1 : -1;
 }

@@ -26,11 +26,8 @@ public:
 
     // How long a restarting unit may take to answer again; tests shorten it.
     static void setRestartWaitMs(int ms);
-    // Flows between start() and their end; while any runs, closing the
-    // window asks first.
-    static int running();
-    // Whether the window may close now: without a running update, yes;
-    // otherwise the user is asked first.
+    // Whether the window may close now: without an update under way (USB or
+    // network), yes; otherwise the user is asked first.
     static bool mayCloseWindow(QWidget *window);
 
 public slots:
@@ -47,7 +44,6 @@ private slots:
     void onUnitLost();
 
 private:
-    void setRunning(bool running);
     void release();
 
     int m_productId;
@@ -57,5 +53,4 @@ private:
     FirmwareUpdateDialog *m_dialog = nullptr;
     UnitRestartWatch *m_watch = nullptr;
     bool m_succeeded = false;
-    bool m_running = false;
 };

@@ -149,7 +149,7 @@ void tst_TessaryNetworkFirmwareUpdate::updateThenRestart()
     QCOMPARE(unit.update->commits(), 1);
     QCOMPARE(unit.sim->firmware().internalVersions, UpdateTest::packageVersions16());
     QVERIFY(done.isEmpty());
-    QCOMPARE(TessaryNetworkFirmwareUpdate::running(), 0);
+    QCOMPARE(FirmwareUpdateDialog::updatesInProgress(), 0);
 
     // "Done" ends the flow and releases the dialog.
     QPointer<FirmwareUpdateDialog> dialog = update.dialog();
@@ -225,7 +225,7 @@ void tst_TessaryNetworkFirmwareUpdate::closingTheWindowAsksDuringAnUpdate()
         UpdateTest::startUnit(address, QString("internal-version=%1,update-progress-ms=30").arg(UpdateTest::olderImage1()));
     TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, address);
     update.start();
-    QCOMPARE(TessaryNetworkFirmwareUpdate::running(), 1);
+    QCOMPARE(FirmwareUpdateDialog::updatesInProgress(), 1);
     const auto answer = [&](const QString &button) {
         QTimer::singleShot(50, [&window, button] {
             auto *box = window.findChild<QMessageBox *>("updateCloseQuestion");
