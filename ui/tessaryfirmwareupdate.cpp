@@ -75,6 +75,8 @@ void TessaryFirmwareUpdate::onFirmwareUpdateTermination(int status)
 {
     disconnect(m_progress);
     disconnect(m_termination);
+    if (!m_dialog)
+        return;
     if (status == 1) {
         m_result = false;
         m_dialog->setState(FirmwareUpdateDialog::Failed);
@@ -89,6 +91,8 @@ void TessaryFirmwareUpdate::onFirmwareUpdateTermination(int status)
 
 void TessaryFirmwareUpdate::waitForReady()
 {
+    if (!m_dialog)
+        return;
     if (m_device->isIdentified() || m_device->identify()) {
         m_dialog->setState(FirmwareUpdateDialog::Complete);
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "firmwareupdatedialog.h"
+
 #include <QObject>
 #include <QPointer>
 
 class DeviceFirmwareUpdater;
-class FirmwareUpdateDialog;
+
 class VisibleUSBTessary;
 class QWidget;
 
@@ -24,7 +26,6 @@ public:
     TessaryFirmwareUpdate(QWidget *window, VisibleUSBTessary *device);
     ~TessaryFirmwareUpdate() override;
 
-    void start();
     FirmwareUpdateDialog *dialog() const { return m_dialog; }
     // Tests shorten the waits after the update (a factor of 1 is the real time).
     static void setWaitScale(double scale);
@@ -33,6 +34,7 @@ signals:
     void firmwareUpdated(bool succeeded);
 
 public slots:
+    void start();
     void onAcceptClicked();
     void onCloseOrDeclineClicked();
     void onFirmwareUpdateTermination(int status);
@@ -42,7 +44,7 @@ private:
     QPointer<QWidget> m_window;
     VisibleUSBTessary *m_device;
     DeviceFirmwareUpdater *m_updater = nullptr;
-    FirmwareUpdateDialog *m_dialog = nullptr;
+    QPointer<FirmwareUpdateDialog> m_dialog; // a child of the window, which may go first
     QMetaObject::Connection m_progress;
     QMetaObject::Connection m_termination;
     bool m_result = true;

@@ -63,6 +63,8 @@ void TessaryNetworkFirmwareUpdate::onFirmwareUpdated(int status)
     m_succeeded = false;
     disconnect(m_updater, &DeviceFirmwareUpdater::firmwareUpdated, this, &TessaryNetworkFirmwareUpdate::onFirmwareUpdated);
     disconnect(m_updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, m_dialog, &CommonDialog::setProgress);
+    if (!m_dialog)
+        return;
     uint8_t address[4] = {};
     if (status != 0 || !VisibleNetworkFirmwareUpdater::parseAddress(m_ipAddress, address)) {
         m_dialog->setState(FirmwareUpdateDialog::Failed);
@@ -79,6 +81,8 @@ void TessaryNetworkFirmwareUpdate::onFirmwareUpdated(int status)
 
 void TessaryNetworkFirmwareUpdate::onUnitBack()
 {
+    if (!m_dialog)
+        return;
     m_dialog->setState(FirmwareUpdateDialog::Complete);
     m_succeeded = true;
     emit newVersionsSignal(m_updater->firmwareVersions(), m_updater->releaseVersions());
@@ -86,6 +90,8 @@ void TessaryNetworkFirmwareUpdate::onUnitBack()
 
 void TessaryNetworkFirmwareUpdate::onUnitLost()
 {
+    if (!m_dialog)
+        return;
     m_dialog->setState(FirmwareUpdateDialog::Failed);
 }
 

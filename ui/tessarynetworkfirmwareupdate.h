@@ -1,10 +1,12 @@
 #pragma once
 
+#include "firmwareupdatedialog.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class FirmwareUpdateDialog;
+
 class UnitRestartWatch;
 class VisibleNetworkFirmwareUpdater;
 class QWidget;
@@ -50,7 +52,7 @@ private:
     QString m_ipAddress;
     QPointer<QWidget> m_window;
     VisibleNetworkFirmwareUpdater *m_updater = nullptr;
-    FirmwareUpdateDialog *m_dialog = nullptr;
+    QPointer<FirmwareUpdateDialog> m_dialog; // a child of the window, which may go first
     UnitRestartWatch *m_watch = nullptr;
     bool m_succeeded = false;
 };
