@@ -102,6 +102,7 @@ QString FirmwareUpdater::packageProblem(TessaryXmegaFirmware &package, int produ
 void FirmwareUpdater::run()
 {
     setLastStatus(QByteArray());
+    m_refused = false;
     if (!hasPackage(m_productId) || !m_device) {
         emit firmwareUpdated(1);
         return;
@@ -111,6 +112,7 @@ void FirmwareUpdater::run()
     const QString problem = packageProblem(package, m_productId);
     if (!problem.isEmpty()) {
         setLastStatus(problem.toUtf8());
+        m_refused = true;
         emit firmwareUpdated(3);
         return;
     }

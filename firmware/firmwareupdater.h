@@ -11,6 +11,8 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
+
 class TessaryXmegaLoaderCallbacks;
 class TessaryAPIXmegaFirmware;
 class TessaryXmegaFirmware;
@@ -36,6 +38,8 @@ public:
     static QString packageProblem(TessaryXmegaFirmware &package, int productId);
     // The last run's status text (the loader's, or the package's problem).
     QByteArray lastStatus() const;
+    // The last run refused the package before anything reached the unit.
+    bool lastRunRefusedPackage() const { return m_refused; }
 
     // The staged loader for the device API's LoadFirmware: forwards the
     // loader's percentage to the delegate and keeps its last status text for
@@ -60,4 +64,5 @@ private:
     int m_productId = 0;
     mutable QMutex m_statusLock;
     QByteArray m_lastStatus;
+    std::atomic<bool> m_refused{false};
 };
