@@ -32,7 +32,7 @@ public:
     void giveUpIdentify();
     CVT::TessaryAPI::ITessary *device() const { return m_device; }
     // The unit's firmware check and update; lives as long as this device.
-    DeviceFirmwareUpdater *firmwareUpdater() const;
+    DeviceFirmwareUpdater *firmwareUpdater() const override;
     // After an update the unit must identify itself again.
     void clearIdentified() { m_identified = false; }
 
