@@ -117,6 +117,12 @@ void TessaryFamily::removeDevice(VisibleTessary *device)
         emit deviceRemoved(device);
     if (m_currentDevice == device)
         m_currentDevice = nullptr;
+    if (m_currentUpdate && m_updateDevice == device) {
+        // The flow goes with its device, dialog and pending checks included.
+        delete m_currentUpdate;
+        m_currentUpdate = nullptr;
+        m_updateDevice = nullptr;
+    }
     for (VisibleTessary *other : m_devices) {
         if (other->isHidden() && sameUnit(other, device)) {
             other->setHidden(false);
@@ -170,6 +176,19 @@ void TessaryFamily::showDevice(VisibleDevice *device, QWidget *window)
     m_currentDevice = tessary;
     if (!tessary->isIdentified())
         return;
+    auto *usb = dynamic_cast<VisibleUSBTessary *>(tessary);
+    if (usb && m_usbCheckFactory) {
+        if (m_currentUpdate)
+            return; // one check at a time
+        m_currentUpdate = m_usbCheckFactory(window, usb);
+        if (m_currentUpdate) {
+            m_updateDevice = usb;
+            m_updateWindow = window;
+            connect(m_currentUpdate, SIGNAL(firmwareUpdated(bool)), this, SLOT(onFirmwareUpdateFinish(bool)));
+            QMetaObject::invokeMethod(m_currentUpdate, "start");
+            return;
+        }
+    }
     openProductCard(window);
 }
 
@@ -182,7 +201,19 @@ void TessaryFamily::openProductCard(QWidget *window)
         connect(card, SIGNAL(settingsSaved(VisibleDevice *)), this, SLOT(onSettingsSaved(VisibleDevice *)));
 }
 
-void TessaryFamily::onFirmwareUpdateFinish(bool) {}
+void TessaryFamily::onFirmwareUpdateFinish(bool succeeded)
+{
+    QObject *update = m_currentUpdate;
+    if (!update)
+        return;
+    update->disconnect(this);
+    m_currentUpdate = nullptr;
+    VisibleTessary *device = m_updateDevice;
+    m_updateDevice = nullptr;
+    update->deleteLater();
+    if (succeeded && device && device == m_currentDevice)
+        openProductCard(m_updateWindow);
+}
 
 void TessaryFamily::onSettingsSaved(VisibleDevice *device)
 {

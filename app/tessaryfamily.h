@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class TessaryCardOpener;
@@ -31,7 +32,9 @@ public:
     QString familyName() const override;
     void shutdown() override {}
     void start() override;
-    bool canClose() override { return true; }
+    // True unless the close guard (the window layer's question while an
+    // update runs) says no.
+    bool canClose() override { return !m_closeGuard || m_closeGuard(); }
     bool networkDeviceFound(const BonjourInfo &info) override;
     bool networkDeviceLost(const BonjourInfo &info) override;
     bool networkDeviceUpdated(const BonjourInfo &info) override;
@@ -48,6 +51,13 @@ public:
     static QMap<QString, QString> fpgaVersions();
 
     void setCardOpener(TessaryCardOpener *opener) { m_cardOpener = opener; }
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+    // Makes the firmware check that runs before a USB unit's card opens: an
+    // object with a signal firmwareUpdated(bool) and a slot start(). Unset,
+    // USB units open at once.
+    using UsbFirmwareCheckFactory = std::function<QObject *(QWidget *window, VisibleUSBTessary *device)>;
+    void setUsbFirmwareCheckFactory(UsbFirmwareCheckFactory factory) { m_usbCheckFactory = std::move(factory); }
+    QObject *currentUpdate() const { return m_currentUpdate; }
     void removeDevice(VisibleTessary *device);
 
     // Units attached by USB, from the USB connection controller.
@@ -78,4 +88,9 @@ private:
     std::vector<VisibleTessary *> m_devices;
     VisibleTessary *m_currentDevice = nullptr;
     TessaryCardOpener *m_cardOpener = nullptr;
+    std::function<bool()> m_closeGuard;
+    UsbFirmwareCheckFactory m_usbCheckFactory;
+    QObject *m_currentUpdate = nullptr;
+    VisibleTessary *m_updateDevice = nullptr;
+    QWidget *m_updateWindow = nullptr; // the main window, which outlives the flows
 };

@@ -3,6 +3,7 @@
 #include "functionaldescription.h"
 #include "itessary.h"
 #include "tessaryusbconnection.h"
+#include "visibleusbfirmwareupdater.h"
 
 #include <QCoreApplication>
 #include <cstring>
@@ -14,7 +15,8 @@ constexpr int ReleaseTextOffset = 8;
 constexpr uint8_t FirmwareRecordValid = 0x48; // 'H'
 } // namespace
 
-VisibleUSBTessary::VisibleUSBTessary(CVT::TessaryAPI::ITessary *device) : m_device(device)
+VisibleUSBTessary::VisibleUSBTessary(CVT::TessaryAPI::ITessary *device)
+    : m_device(device), m_updater(new VisibleUSBFirmwareUpdater(device))
 {
     m_device->AddRef();
     int product = 0;
@@ -31,7 +33,15 @@ VisibleUSBTessary::VisibleUSBTessary(CVT::TessaryAPI::ITessary *device) : m_devi
 
 VisibleUSBTessary::~VisibleUSBTessary()
 {
+    // An update in progress is reported as failed; the updater goes once its
+    // worker has ended (it holds its own reference on the device API).
+    m_updater->deviceGone();
     m_device->Release();
+}
+
+DeviceFirmwareUpdater *VisibleUSBTessary::firmwareUpdater() const
+{
+    return m_updater;
 }
 
 QString VisibleUSBTessary::placeholderName()

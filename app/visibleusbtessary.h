@@ -5,6 +5,9 @@
 
 #include "visibletessary.h"
 
+class DeviceFirmwareUpdater;
+class VisibleUSBFirmwareUpdater;
+
 namespace CVT {
 namespace TessaryAPI {
 class ITessary;
@@ -28,6 +31,10 @@ public:
     // counts as identified from now on.
     void giveUpIdentify();
     CVT::TessaryAPI::ITessary *device() const { return m_device; }
+    // The unit's firmware check and update; lives as long as this device.
+    DeviceFirmwareUpdater *firmwareUpdater() const override;
+    // After an update the unit must identify itself again.
+    void clearIdentified() { m_identified = false; }
 
     static QString placeholderName();
     static QString genericName();
@@ -35,4 +42,5 @@ public:
 private:
     CVT::TessaryAPI::ITessary *m_device;
     bool m_identified = false;
+    VisibleUSBFirmwareUpdater *m_updater;
 };

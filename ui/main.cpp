@@ -3,6 +3,9 @@
 #include "adminutilitywindow.h"
 #include "setupcommandline.h"
 #include "tessaryfamily.h"
+#include "tessaryfirmwareupdate.h"
+#include "tessarynetworkfirmwareupdate.h"
+#include "tessaryproductcard.h"
 #include "tessaryproductcardopener.h"
 #include "translations.h"
 
@@ -19,6 +22,21 @@ void connectProductCard(TessaryFamily *family)
 {
     static TessaryProductCardOpener opener(family);
     family->setCardOpener(&opener);
+}
+
+// "Update Now" on a network unit's card runs the network update over the
+// window; opening a USB unit first checks its firmware; while an update
+// runs, closing the window asks first.
+void connectFirmwareUpdates(TessaryFamily *family, QWidget *window)
+{
+    TessaryProductCard::setFirmwareUpdateFactory([family](QWidget *parent, int productId, const QString &address) {
+        auto *update = new TessaryNetworkFirmwareUpdate(parent, productId, address);
+        QObject::connect(update, &TessaryNetworkFirmwareUpdate::newVersionsSignal, family, &TessaryFamily::onNewVersions);
+        return update;
+    });
+    family->setUsbFirmwareCheckFactory(
+        [](QWidget *parent, VisibleUSBTessary *device) { return new TessaryFirmwareUpdate(parent, device); });
+    family->setCloseGuard([window] { return TessaryNetworkFirmwareUpdate::mayCloseWindow(window); });
 }
 
 } // namespace
@@ -59,6 +77,7 @@ int main(int argc, char *argv[])
     // The family lives to the end of the program and is not deleted at exit.
     static TessaryFamily *family = new TessaryFamily;
     connectProductCard(family);
+    connectFirmwareUpdates(family, window);
     window->addProductFamily(family);
     for (const QHostAddress &address : commandLine.addresses())
         window->addDeviceByAddress(address);

@@ -173,11 +173,12 @@ UsbAnswer UsbUnitModel::control(const uint8_t setup[8], const uint8_t *bytes, in
                  .arg(wanted)
                  .toUpper();
     const UsbFaults &f = m_options.faults;
-    if (request == f.noAnswerRequest)
+    const bool armed = faultArmed(request);
+    if (armed && request == f.noAnswerRequest)
         return UsbAnswer{UsbAnswer::NoAnswer, {}};
-    if (request == f.unplugAtRequest)
+    if (armed && request == f.unplugAtRequest)
         return UsbAnswer{UsbAnswer::Unplug, {}};
-    if (request == f.stallRequest)
+    if (armed && request == f.stallRequest)
         return stall();
     UsbAnswer answer = vendor(type, request, value, index, wanted, bytes);
     if (answer.kind == UsbAnswer::Data && request == f.corruptRequest && !answer.data.isEmpty())
@@ -295,6 +296,7 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
             return stall();
         m_writing = true;
         m_writeCursor = start;
+        m_writeStart = start;
         return data();
     }
     case 0x50:
@@ -426,15 +428,17 @@ UsbAnswer UsbUnitModel::bulkOut(const uint8_t *bytes, int length)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_log << QString("BULK %1").arg(length);
     const UsbFaults &f = m_options.faults;
-    if (f.noAnswerRequest == UsbFaults::BulkOut)
+    const bool armed = faultArmed(UsbFaults::BulkOut);
+    if (armed && f.noAnswerRequest == UsbFaults::BulkOut)
         return UsbAnswer{UsbAnswer::NoAnswer, {}};
-    if (f.unplugAtRequest == UsbFaults::BulkOut)
+    if (armed && f.unplugAtRequest == UsbFaults::BulkOut)
         return UsbAnswer{UsbAnswer::Unplug, {}};
-    if (f.stallRequest == UsbFaults::BulkOut || !m_writing || m_chip < 0)
+    if ((armed && f.stallRequest == UsbFaults::BulkOut) || !m_writing || m_chip < 0)
         return stall();
     Chip &c = m_chips[size_t(m_chip)];
     if (length == 0) {
         m_writeBusyLeft = f.busyPolls;
+        takeWrittenRecord(c);
         return data();
     }
     if (m_writeCursor + uint64_t(length) > c.capacity)
@@ -459,6 +463,19 @@ void UsbUnitModel::setFaults(const UsbFaults &faults)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_options.faults = faults;
+    m_faultPasses = 0;
+}
+
+bool UsbUnitModel::faultArmed(int request)
+{
+    const UsbFaults &f = m_options.faults;
+    if (request != f.noAnswerRequest && request != f.unplugAtRequest && request != f.stallRequest)
+        return false;
+    if (m_faultPasses < f.faultAfter) {
+        ++m_faultPasses;
+        return false;
+    }
+    return true;
 }
 
 UsbFaults UsbUnitModel::faults() const
@@ -493,7 +510,25 @@ QByteArray UsbUnitModel::memory(uint16_t chip, uint32_t offset, uint32_t length)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (chip >= m_chips.size())
         return QByteArray();
-    const Chip &c = m_chips[chip];
+    return readChip(m_chips[chip], offset, length);
+}
+
+void UsbUnitModel::takeWrittenRecord(const Chip &c)
+{
+    // A unit keeps the information record of the firmware it was given: a
+    // write that starts with one (magic 0xABEDABED, 1 to 4 entries) becomes
+    // what its mailbox reports.
+    if (m_writeCursor - m_writeStart < uint64_t(FirmwareRecordBytes) || m_writeStart > 0xFFFFFFFFu)
+        return;
+    const QByteArray record = readChip(c, uint32_t(m_writeStart), FirmwareRecordBytes);
+    const bool magic = uint8_t(record[0]) == 0xED && uint8_t(record[1]) == 0xAB && uint8_t(record[2]) == 0xED
+                       && uint8_t(record[3]) == 0xAB;
+    if (magic && record[4] >= 1 && record[4] <= 4)
+        m_firmwareRecord = record;
+}
+
+QByteArray UsbUnitModel::readChip(const Chip &c, uint32_t offset, uint32_t length)
+{
     QByteArray out(int(length), char(0xFF));
     for (uint32_t done = 0; done < length;) {
         const uint64_t at = uint64_t(offset) + done;

@@ -93,6 +93,10 @@ private:
     QByteArray eraseStatusBytes();
     QByteArray stringDescriptor(uint8_t index) const;
     static bool writable(int address);
+    static QByteArray readChip(const Chip &chip, uint32_t offset, uint32_t length);
+    void takeWrittenRecord(const Chip &chip);
+    // Whether a fault naming this request fires now (after fault-after passes).
+    bool faultArmed(int request);
 
     UsbUnitOptions m_options;
     mutable std::mutex m_mutex;
@@ -113,9 +117,11 @@ private:
     int m_chip = -1;
     bool m_writing = false;
     uint64_t m_writeCursor = 0;
+    uint64_t m_writeStart = 0;
     int m_writeBusyLeft = 0;
     uint32_t m_eraseFirst = 0, m_eraseCount = 0, m_eraseDone = 0;
     int m_eraseBusyLeft = 0;
+    int m_faultPasses = 0;
     QStringList m_log;
     std::function<void(uint32_t, int)> m_sharedWrite;
 };

@@ -94,6 +94,9 @@ bool parseUsbSpec(const QString &spec, UsbUnitOptions &out, QString *error)
             (key == "stall" ? f.stallRequest : key == "no-answer" ? f.noAnswerRequest
                                            : key == "unplug-at"   ? f.unplugAtRequest
                                                                   : f.corruptRequest) = request;
+        } else if (key == "fault-after") {
+            if (!parseNumber(value, 0, 1000000, out.faults.faultAfter))
+                return bad("needs a number of requests");
         } else if (key == "busy") {
             if (!parseNumber(value, 0, 1000000, out.faults.busyPolls))
                 return bad("needs a number of status reads");

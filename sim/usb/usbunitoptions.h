@@ -16,6 +16,7 @@ struct UsbFaults {
     int unplugAtRequest = -1; // unplug while this request is in flight
     int corruptRequest = -1;  // flip the bits of the first byte this request reads
     int busyPolls = 0;        // the memory engine reports busy for this many status reads after each erase and write
+    int faultAfter = 0;       // the first this many requests a fault names are answered normally
     int mailboxLagReads = 0;  // the firmware-information mailbox answers an index only after this many reads
 };
 

@@ -5,8 +5,12 @@
 #include "tessarymodel.h"
 #include "tessaryxmegafirmware.h"
 #include "updateprobe.h"
+#include "firmwareupdater.h"
+#include "usbunitsession.h"
+#include "visibleusbtessary.h"
 #include "visiblenetworkfirmwareupdater.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -291,5 +295,73 @@ CtlResult runUpdate(const UpdateRequest &request)
                     {"after", versionsObject(afterInternal, afterRelease)}});
     reporter.line(QStringLiteral("Updated %1 at %2: %3 (release %4) -> %5 (release %6).")
                       .arg(modelOf(product), request.address, beforeInternal, beforeRelease, afterInternal, afterRelease));
+    return CtlResult::ok();
+}
+
+CtlResult runUsbUpdate(const QString &serial, const UpdateRequest &request)
+{
+    Reporter reporter(request.json);
+    if (!request.packageFile.isEmpty())
+        return CtlResult::failure(CtlUsage, QStringLiteral("--package is for units on the network, not usb:%1.").arg(serial));
+    reporter.stage(QStringLiteral("looking for the unit on USB"));
+    UsbUnitScan scan;
+    const CtlResult scanned = scan.scan(request.answerWaitMs, serial);
+    if (scanned.failed())
+        return scanned;
+    const UsbUnitScan::Unit *unit = scan.find(serial);
+    if (!unit)
+        return failure(reporter, CtlNoUnit, QStringLiteral("looking for the unit"),
+                       QStringLiteral("No unit with serial number %1 is attached by USB.").arg(serial));
+    const QString where = QStringLiteral("%1 at usb:%2").arg(unit->device->modelName(), serial);
+
+    FirmwareUpdater updater;
+    updater.setDevice(unit->device->device());
+    bool current = false;
+    const bool answered = updater.isFirmwareCurrent(&current);
+    if (answered && current && !request.force) {
+        reporter.event({{"event", "result"}, {"updated", false}, {"current", true}});
+        reporter.line(QStringLiteral("%1 is current; nothing was written.").arg(where));
+        return CtlResult::ok();
+    }
+
+    reporter.stage(QStringLiteral("programming the unit"));
+    reporter.progress(0);
+    QObject::connect(&updater, &FirmwareUpdater::firmwareProgress, &updater,
+                     [&reporter](float fraction) { reporter.progress(int(fraction * 100.0f + 0.001f)); },
+                     Qt::QueuedConnection);
+    int code = -1;
+    QEventLoop loop;
+    QObject::connect(&updater, &FirmwareUpdater::firmwareUpdated, &loop,
+                     [&](int status) {
+                         code = status;
+                         loop.quit();
+                     },
+                     Qt::QueuedConnection);
+    updater.start();
+    loop.exec();
+    updater.wait();
+    QCoreApplication::processEvents(); // the last progress reports
+
+    const QString cause = QString::fromUtf8(updater.lastStatus());
+    if (code == 1)
+        return failure(reporter, CtlInvalidValue, QStringLiteral("package"),
+                       QStringLiteral("There is no firmware package for %1; nothing was sent.").arg(where));
+    if (code != 0) {
+        // A refused package never reached the unit; anything else stopped in a stage.
+        if (updater.lastRunRefusedPackage())
+            return failure(reporter, CtlFileError, QStringLiteral("package"), cause + QStringLiteral(" Nothing was sent."));
+        return failure(reporter, CtlLinkDropped, QStringLiteral("programming"),
+                       QStringLiteral("Programming %1 failed (%2). Run the update again to complete it.")
+                           .arg(where, cause.contains(QLatin1String("ERROR"))
+                                           ? cause
+                                           : QStringLiteral("the unit ran its bootloader and was restarted")));
+    }
+    // The unit must now report the package's record.
+    bool nowCurrent = false;
+    if (!updater.isFirmwareCurrent(&nowCurrent) || !nowCurrent)
+        return failure(reporter, CtlLinkDropped, QStringLiteral("checking"),
+                       QStringLiteral("%1 took the package but does not report it. Run the update again.").arg(where));
+    reporter.event({{"event", "result"}, {"updated", true}, {"current", true}});
+    reporter.line(QStringLiteral("Updated %1.").arg(where));
     return CtlResult::ok();
 }

@@ -17,3 +17,8 @@ struct UpdateRequest {
 };
 
 CtlResult runUpdate(const UpdateRequest &request);
+
+// The same for a unit attached by USB (usb:SERIAL): its firmware record is
+// compared with the package beside tessaryctl and, unless it is current,
+// the package is programmed through the unit's bootloader.
+CtlResult runUsbUpdate(const QString &serial, const UpdateRequest &request);

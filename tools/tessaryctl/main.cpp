@@ -399,6 +399,18 @@ int main(int argc, char **argv)
         return fail(CtlUsage, expected == 4 ? QStringLiteral("labels %1 takes an address and a file.").arg(subcommand)
                                             : QStringLiteral("%1 takes one address.").arg(command));
     }
+    if (command == QLatin1String("update") && args.at(addressAt).startsWith(QLatin1String("usb:"))) {
+        UnitAddress usb;
+        const Parsed parsed = unitAddress(parser, args.at(addressAt), true, &usb);
+        if (parsed.status >= 0)
+            return fail(parsed.status, parsed.error);
+        UpdateRequest update;
+        update.packageFile = parser.value(QStringLiteral("package"));
+        update.force = parser.isSet(QStringLiteral("force"));
+        update.json = json;
+        update.answerWaitMs = usb.waitMs;
+        return finish(runUsbUpdate(usb.usbSerial, update));
+    }
     UnitAddress unit;
     Parsed p = unitAddress(parser, args.at(addressAt),
                            command != QLatin1String("find") && command != QLatin1String("update"), &unit);

@@ -556,6 +556,7 @@ int main(int argc, char **argv)
     pictures();
     windowScreenshots();
     tabsScreenshots();
+    updateScreenshots();
     if (g_suffix.isEmpty())
         writeIndex();
     std::printf("%d pictures written to %s%s\n", int(g_shots.size()), qPrintable(g_outDir),

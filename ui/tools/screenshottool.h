@@ -20,5 +20,7 @@ void cardScreenshots();
 void windowScreenshots();
 // The card's Sources, Views and Video Output tabs (tabsscreenshots.cpp).
 void tabsScreenshots();
+// The firmware update's dialog in each state (updatescreenshots.cpp).
+void updateScreenshots();
 // The card of a unit attached by USB, when one is (usbcardscreenshots.cpp).
 void usbCardScreenshots();

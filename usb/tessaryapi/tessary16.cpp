@@ -2,6 +2,7 @@
 
 #include "iusbdevice.h"
 #include "tessaryregistermapper.h"
+#include "xmegafirmwareloader.h"
 #include "xmegausbdevice.h"
 
 #include <cstdio>
@@ -64,11 +65,12 @@ bool Tessary16::writeByte(uint32_t address, int value)
     return write(address, 1, &byte);
 }
 
-bool Tessary16::LoadFirmware(TessaryAPIXmegaFirmware &, XmegaLoadingDelegate *)
+bool Tessary16::LoadFirmware(TessaryAPIXmegaFirmware &package, XmegaLoadingDelegate *delegate)
 {
-    // The staged loader is not part of this build: nothing is sent to the
-    // unit and the load fails.
-    return false;
+    // The staged loader comes from the firmware layer; without it nothing is
+    // sent to the unit and the load fails.
+    const XmegaFirmwareLoadFunction load = xmegaFirmwareLoader();
+    return load && load(m_unit, package, delegate);
 }
 
 bool Tessary16::IsReady(bool *ready)

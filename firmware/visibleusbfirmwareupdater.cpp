@@ -1,0 +1,73 @@
+#include "visibleusbfirmwareupdater.h"
+
+#include "firmwareupdater.h"
+#include "itessary.h"
+
+VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(CVT::TessaryAPI::ITessary *device, QObject *parent)
+    : DeviceFirmwareUpdater(parent), m_device(device), m_updater(new FirmwareUpdater)
+{
+    m_updater->setDevice(device);
+}
+
+VisibleUSBFirmwareUpdater::~VisibleUSBFirmwareUpdater()
+{
+    disconnectWorker();
+    delete m_updater; // waits for its run to end
+}
+
+bool VisibleUSBFirmwareUpdater::firmwareIsCurrent()
+{
+    bool ready = false;
+    if (!m_device || !m_device->IsReady(&ready) || !ready)
+        return false;
+    const int id = m_updater->productId();
+    if (id != 0xBD9E && id != 0xBDD2)
+        return false;
+    bool current = false;
+    return m_updater->isFirmwareCurrent(&current) && current;
+}
+
+void VisibleUSBFirmwareUpdater::startUpdate()
+{
+    if (m_updater->isRunning())
+        return;
+    disconnectWorker();
+    m_progress = connect(m_updater, &FirmwareUpdater::firmwareProgress, this,
+                         &VisibleUSBFirmwareUpdater::firmwareUpdateProgress_fl, Qt::QueuedConnection);
+    m_completion = connect(m_updater, &FirmwareUpdater::firmwareUpdated, this,
+                           &VisibleUSBFirmwareUpdater::onFirmwareUpdateCompletion, Qt::QueuedConnection);
+    m_updater->start(QThread::InheritPriority);
+}
+
+void VisibleUSBFirmwareUpdater::deviceGone()
+{
+    emit firmwareUpdated(1);
+    disconnectWorker();
+    // A running worker is waited for by the destructor, later, off this call.
+    if (m_updater->isRunning())
+        deleteLater();
+    else
+        delete this;
+}
+
+void VisibleUSBFirmwareUpdater::onFirmwareUpdateCompletion(int status)
+{
+    disconnectWorker();
+    if (status == 0)
+        emit firmwareUpdated(0);
+    else if (status >= 1 && status <= 3)
+        emit firmwareUpdated(1);
+}
+
+void VisibleUSBFirmwareUpdater::firmwareUpdateProgress_fl(float fraction)
+{
+    if (fraction >= 0.0f && fraction <= 1.0f)
+        // A little above the product, so that a float like 0.29 is not truncated to 28.
+        emit firmwareUpdateProgress(int(fraction * 100.0f + 0.001f));
+}
+
+void VisibleUSBFirmwareUpdater::disconnectWorker()
+{
+    disconnect(m_progress);
+    disconnect(m_completion);
+}

@@ -1,0 +1,20 @@
+#include "deviceloaderstatus.h"
+#include "xmegabegineepromstage.h"
+#include "xmegaendeepromstage.h"
+#include "xmegausbdevice.h"
+
+bool XmegaBeginEepromStage::Execute(XmegaUSBDevice &unit, DeviceLoaderStatus &status)
+{
+    if (unit.StartEepromSession())
+        return true;
+    status.ReportError("ERROR: Unable to start Eeprom session");
+    return false;
+}
+
+bool XmegaEndEepromStage::Execute(XmegaUSBDevice &unit, DeviceLoaderStatus &status)
+{
+    if (unit.EndEepromSession())
+        return true;
+    status.ReportError("ERROR: Unable to finish Eeprom session");
+    return false;
+}

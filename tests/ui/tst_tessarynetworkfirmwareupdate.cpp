@@ -1,0 +1,245 @@
+// The network update the user sees, offscreen against emulated units with
+// their update port on loopback: progress, the restart, and the end; a
+// dropped link at any stage and a unit that never comes back end in the
+// failure state and never in success; the window asks before it closes
+// while an update runs.
+
+#include "../firmware/updatefixture.h"
+#include "busybutton.h"
+#include "cardpushbutton.h"
+#include "firmwareupdatedialog.h"
+#include "tessarynetworkfirmwareupdate.h"
+#include "visiblenetworkfirmwareupdater.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+int g_nextAddress = 0;
+
+QString nextAddress()
+{
+    return QStringLiteral("127.0.23.%1").arg(++g_nextAddress);
+}
+
+// The dialog states a flow went through, sampled as the event loop runs.
+struct Run {
+    QList<int> states;
+    bool signalled = false;
+    bool versionsBeforeDone = false;
+    bool succeeded = false;
+};
+
+Run follow(TessaryNetworkFirmwareUpdate &update, int endState, int ms = 20000)
+{
+    Run run;
+    QObject::connect(&update, &TessaryNetworkFirmwareUpdate::newVersionsSignal, [&] { run.versionsBeforeDone = true; });
+    QElapsedTimer clock;
+    clock.start();
+    update.start();
+    while (clock.elapsed() < ms) {
+        const int state = update.dialog() ? update.dialog()->state() : -1;
+        if (run.states.isEmpty() || run.states.last() != state)
+            run.states << state;
+        if (state == endState)
+            break;
+        QTest::qWait(5);
+    }
+    return run;
+}
+
+} // namespace
+
+class tst_TessaryNetworkFirmwareUpdate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dialogStates_data();
+    void dialogStates();
+    void updateThenRestart();
+    void failureNeverEndsInSuccess_data();
+    void failureNeverEndsInSuccess();
+    void emptyAddressFailsAtOnce();
+    void closingTheWindowAsksDuringAnUpdate();
+};
+
+void tst_TessaryNetworkFirmwareUpdate::initTestCase()
+{
+    UpdateTest::useBuildRuntime();
+    TessaryNetworkFirmwareUpdate::setRestartWaitMs(3000);
+}
+
+void tst_TessaryNetworkFirmwareUpdate::dialogStates_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("single");
+    QTest::addColumn<QString>("buttons"); // visible ones: no/yes, close, progress, busy
+    QTest::newRow("offer") << 0 << "Your Tessary can have a software update" << QString() << "Cancel|Update";
+    QTest::newRow("needed") << 1 << "Your Tessary needs a software update" << QString() << "Cancel|Update";
+    QTest::newRow("updating") << 2 << "Updating your Tessary..." << QString() << "progress";
+    QTest::newRow("complete") << 3 << "Software update is complete" << QString() << "Done";
+    QTest::newRow("failed") << 4 << QString() << "Updating the Tessary software failed." << "Done";
+    QTest::newRow("restarting") << 5 << "Software update is complete" << QString() << "busy";
+}
+
+void tst_TessaryNetworkFirmwareUpdate::dialogStates()
+{
+    QFETCH(int, state);
+    QFETCH(QString, title);
+    QFETCH(QString, single);
+    QFETCH(QString, buttons);
+    QWidget window;
+    window.resize(780, 680);
+    window.show();
+    FirmwareUpdateDialog dialog(&window);
+    dialog.setState(state);
+    dialog.show();
+    QCOMPARE(dialog.state(), state);
+    if (single.isEmpty()) {
+        QCOMPARE(dialog.titleLabel()->text(), title);
+        QVERIFY(dialog.titleLabel()->isVisible());
+        QVERIFY(!dialog.singleLineLabel()->isVisible());
+    } else {
+        QCOMPARE(dialog.singleLineLabel()->text(), single);
+        QVERIFY(dialog.singleLineLabel()->isVisible());
+        QVERIFY(!dialog.titleLabel()->isVisible());
+    }
+    QStringList shown;
+    if (dialog.noButton()->isVisible())
+        shown << dialog.noButton()->text();
+    if (dialog.yesButton()->isVisible())
+        shown << dialog.yesButton()->text();
+    if (dialog.closeButton()->isVisible())
+        shown << dialog.closeButton()->text();
+    if (dialog.progressBar()->isVisible())
+        shown << "progress";
+    if (dialog.busyButton()->isVisible())
+        shown << "busy";
+    QCOMPARE(shown.join('|'), buttons);
+
+    // Values outside the six leave the dialog as it was.
+    dialog.setState(6);
+    dialog.setState(-1);
+    QCOMPARE(dialog.state(), state);
+    QCOMPARE(dialog.singleLineLabel()->isVisible(), !single.isEmpty());
+}
+
+void tst_TessaryNetworkFirmwareUpdate::updateThenRestart()
+{
+    const QString address = nextAddress();
+    const UpdateTest::Unit unit = UpdateTest::startUnit(address, "internal-version=" + UpdateTest::olderImage1());
+    QWidget window;
+    window.show();
+    TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, address);
+    QSignalSpy done(&update, &TessaryNetworkFirmwareUpdate::firmwareUpdatedSignal);
+    const Run run = follow(update, FirmwareUpdateDialog::Complete);
+    QCOMPARE(run.states, QList<int>({FirmwareUpdateDialog::Updating, FirmwareUpdateDialog::Restarting,
+                                     FirmwareUpdateDialog::Complete}));
+    QVERIFY(run.versionsBeforeDone);
+    QCOMPARE(unit.update->commits(), 1);
+    QCOMPARE(unit.sim->firmware().internalVersions, UpdateTest::packageVersions16());
+    QVERIFY(done.isEmpty());
+    QCOMPARE(FirmwareUpdateDialog::updatesInProgress(), 0);
+
+    // "Done" ends the flow and releases the dialog.
+    QPointer<FirmwareUpdateDialog> dialog = update.dialog();
+    dialog->closeButton()->click();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.first().first().toBool(), true);
+    QVERIFY(QTest::qWaitFor([&] { return dialog.isNull(); }));
+}
+
+void tst_TessaryNetworkFirmwareUpdate::failureNeverEndsInSuccess_data()
+{
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("dropped at the greeting") << "update-drop-at=greeting" << false;
+    QTest::newRow("dropped at the device information") << "update-drop-at=deviceinfo" << false;
+    QTest::newRow("dropped at the first prepare") << "update-drop-at=prepare" << false;
+    QTest::newRow("dropped at the second prepare") << "update-drop-at=prepare-2" << false;
+    QTest::newRow("dropped in the blob data") << "update-drop-after-bytes=5000" << false;
+    QTest::newRow("dropped at the commit") << "update-drop-at=commit" << false;
+    QTest::newRow("commit refused") << "update-refuse-commit" << false;
+    QTest::newRow("never comes back") << "update-no-restart" << true;
+}
+
+void tst_TessaryNetworkFirmwareUpdate::failureNeverEndsInSuccess()
+{
+    QFETCH(QString, faults);
+    QFETCH(bool, committed);
+    const QString address = nextAddress();
+    const UpdateTest::Unit unit = UpdateTest::startUnit(
+        address, QString("internal-version=%1,faulty-connections=1,%2").arg(UpdateTest::olderImage1(), faults));
+    QWidget window;
+    window.show();
+    {
+        TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, address);
+        QSignalSpy done(&update, &TessaryNetworkFirmwareUpdate::firmwareUpdatedSignal);
+        const Run run = follow(update, FirmwareUpdateDialog::Failed);
+        QCOMPARE(run.states.last(), int(FirmwareUpdateDialog::Failed));
+        QVERIFY(!run.states.contains(FirmwareUpdateDialog::Complete));
+        QVERIFY(!run.versionsBeforeDone);
+        QCOMPARE(unit.update->commits(), committed ? 1 : 0);
+        update.dialog()->closeButton()->click();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.first().first().toBool(), false);
+    }
+    if (committed)
+        return; // the emulated unit stays off the network
+    // The unit is untouched and a second update completes.
+    QCOMPARE(unit.sim->firmware().internalVersions, UpdateTest::olderImage1());
+    TessaryNetworkFirmwareUpdate again(&window, 0xBD9E, address);
+    const Run second = follow(again, FirmwareUpdateDialog::Complete);
+    QCOMPARE(second.states.last(), int(FirmwareUpdateDialog::Complete));
+    QCOMPARE(unit.sim->firmware().internalVersions, UpdateTest::packageVersions16());
+}
+
+void tst_TessaryNetworkFirmwareUpdate::emptyAddressFailsAtOnce()
+{
+    QWidget window;
+    window.show();
+    TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, QString());
+    update.start();
+    QCOMPARE(update.dialog()->state(), int(FirmwareUpdateDialog::Failed));
+    QCOMPARE(update.dialog()->progressBar()->value(), update.dialog()->progressBar()->minimum());
+}
+
+void tst_TessaryNetworkFirmwareUpdate::closingTheWindowAsksDuringAnUpdate()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(TessaryNetworkFirmwareUpdate::mayCloseWindow(&window)); // nothing runs: no question
+
+    const QString address = nextAddress();
+    const UpdateTest::Unit unit =
+        UpdateTest::startUnit(address, QString("internal-version=%1,update-progress-ms=30").arg(UpdateTest::olderImage1()));
+    TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, address);
+    update.start();
+    QCOMPARE(FirmwareUpdateDialog::updatesInProgress(), 1);
+    const auto answer = [&](const QString &button) {
+        QTimer::singleShot(50, [&window, button] {
+            auto *box = window.findChild<QMessageBox *>("updateCloseQuestion");
+            QVERIFY(box);
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == button)
+                    b->click();
+        });
+    };
+    answer("Keep Updating");
+    QVERIFY(!TessaryNetworkFirmwareUpdate::mayCloseWindow(&window));
+    answer("Close Anyway");
+    QVERIFY(TessaryNetworkFirmwareUpdate::mayCloseWindow(&window));
+}
+
+QTEST_MAIN(tst_TessaryNetworkFirmwareUpdate)
+#include "tst_tessarynetworkfirmwareupdate.moc"

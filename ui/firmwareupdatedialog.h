@@ -1,0 +1,33 @@
+#pragma once
+
+#include "commondialog.h"
+
+// The overlay of a firmware update: the offer, the progress, the restart and
+// the outcome, each a state that picks the texts and the buttons.
+class FirmwareUpdateDialog : public CommonDialog
+{
+    Q_OBJECT
+public:
+    enum State {
+        UpdateOffered = 0,
+        UpdateNeeded = 1,
+        Updating = 2,
+        Complete = 3,
+        Failed = 4,
+        Restarting = 5,
+    };
+
+    explicit FirmwareUpdateDialog(QWidget *parent);
+    ~FirmwareUpdateDialog() override;
+
+    // Dialogs of the process showing an update under way (updating or
+    // restarting): while there is one, closing the window asks first.
+    static int updatesInProgress();
+
+    // Other values change nothing.
+    void setState(int state);
+    int state() const { return m_state; }
+
+private:
+    int m_state = -1;
+};
