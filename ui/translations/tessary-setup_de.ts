@@ -437,6 +437,90 @@ Alle Rechte vorbehalten.</translation>
     </message>
 </context>
 <context>
+    <name>FirmwareUpdateDialog</name>
+    <message>
+        <source>Your Tessary can have a software update</source>
+        <translation>Für Ihren Tessary gibt es eine Softwareaktualisierung</translation>
+    </message>
+    <message>
+        <source>You can update this Tessary to use the latest software version.
+You will still be able to use the Tessary if you do not update.</source>
+        <translation>Sie können diesen Tessary auf die neueste Softwareversion aktualisieren.
+Sie können den Tessary auch ohne Aktualisierung weiter verwenden.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Your Tessary needs a software update</source>
+        <translation>Ihr Tessary benötigt eine Softwareaktualisierung</translation>
+    </message>
+    <message>
+        <source>Updating to the latest software makes sure you have
+the latest features and only takes a minute.</source>
+        <translation>Mit der neuesten Software haben Sie die neuesten
+Funktionen, und die Aktualisierung dauert nur eine Minute.</translation>
+    </message>
+    <message>
+        <source>Updating your Tessary...</source>
+        <translation>Ihr Tessary wird aktualisiert...</translation>
+    </message>
+    <message>
+        <source>Do not unplug this Tessary
+while the update is in progress.</source>
+        <translation>Trennen Sie diesen Tessary nicht,
+während die Aktualisierung läuft.</translation>
+    </message>
+    <message>
+        <source>Software update is complete</source>
+        <translation>Die Softwareaktualisierung ist abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Your Tessary has been updated to the latest
+software and is ready to use.</source>
+        <translation>Ihr Tessary wurde auf die neueste Software
+aktualisiert und ist einsatzbereit.</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Updating the Tessary software failed.</source>
+        <translation>Die Aktualisierung der Tessary-Software ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Your Tessary has been updated to the latest
+software and is restarting.</source>
+        <translation>Ihr Tessary wurde auf die neueste Software
+aktualisiert und startet neu.</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdater</name>
+    <message>
+        <source>There is no firmware package for product %1.</source>
+        <translation>Für das Produkt %1 gibt es kein Firmware-Paket.</translation>
+    </message>
+    <message>
+        <source>The firmware package is empty.</source>
+        <translation>Das Firmware-Paket ist leer.</translation>
+    </message>
+    <message>
+        <source>The firmware package is for another model.</source>
+        <translation>Das Firmware-Paket ist für ein anderes Modell.</translation>
+    </message>
+    <message>
+        <source>Item %1 of the firmware package has no room on a unit.</source>
+        <translation>Teil %1 des Firmware-Pakets hat auf einem Gerät keinen Platz.</translation>
+    </message>
+</context>
+<context>
     <name>FooterLeftRegion</name>
     <message>
         <source>Menu</source>
@@ -712,6 +796,27 @@ Alle Rechte vorbehalten.</translation>
     <message>
         <source>The unit at %1 speaks protocol version %2, which this program does not support.</source>
         <translation>Das Gerät unter %1 spricht die Protokollversion %2, die dieses Programm nicht unterstützt.</translation>
+    </message>
+</context>
+<context>
+    <name>TessaryNetworkFirmwareUpdate</name>
+    <message>
+        <source>Software update in progress</source>
+        <translation>Softwareaktualisierung läuft</translation>
+    </message>
+    <message>
+        <source>A Tessary is being updated. Closing now may leave it without working software.
+Close anyway?</source>
+        <translation>Ein Tessary wird gerade aktualisiert. Wenn Sie jetzt schließen, hat er vielleicht keine funktionierende Software mehr.
+Trotzdem schließen?</translation>
+    </message>
+    <message>
+        <source>Keep Updating</source>
+        <translation>Weiter aktualisieren</translation>
+    </message>
+    <message>
+        <source>Close Anyway</source>
+        <translation>Trotzdem schließen</translation>
     </message>
 </context>
 <context>
