@@ -72,7 +72,13 @@ protected:
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     }
-    void skipWhitespace();
+    void skipWhitespace()
+    {
+        while (m_lineLength > 0 && isWhitespace(*m_line)) {
+            ++m_line;
+            --m_lineLength;
+        }
+    }
     void advanceCursor(int count)
     {
         m_line += count;
