@@ -16,7 +16,8 @@ bool equalNoCase(const char *a, const char *b, int length)
 {
     // Units send the words in the table's own case: an exact comparison
     // settles most, and case is folded only where that finds a difference.
-    if (std::memcmp(a, b, size_t(length)) == 0)
+    // (A call to memcmp costs more than it saves on the short value words.)
+    if (length >= 8 && std::memcmp(a, b, size_t(length)) == 0)
         return true;
     for (int i = 0; i < length; ++i) {
         if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
@@ -114,6 +115,24 @@ bool DecoderBase::consumeOneOf(const KeywordEntry *table, int count)
             m_matchIndex = i;
             m_matchValue = e.value;
             advanceCursor(e.length);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DecoderBase::consumeKey(const KeywordEntry *table, int count)
+{
+    const void *colon = m_lineLength > 0 ? std::memchr(m_line, ':', size_t(m_lineLength)) : nullptr;
+    if (!colon)
+        return false;
+    const int length = int(static_cast<const char *>(colon) - m_line) + 1;
+    for (int i = 0; i < count; ++i) {
+        const KeywordEntry &e = table[i];
+        if (e.length == length && equalNoCase(m_line, e.text, length)) {
+            m_matchIndex = i;
+            m_matchValue = e.value;
+            advanceCursor(length);
             return true;
         }
     }

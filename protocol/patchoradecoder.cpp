@@ -159,7 +159,7 @@ bool Decoder::consumeFieldKey(int first, int last)
 {
     // Each key ends at its only colon, so none is a prefix of another: the one
     // key a line can start with is found in any run of the table that holds it.
-    if (!consumeOneOf(fieldKeys + first, last - first + 1))
+    if (!consumeKey(fieldKeys + first, last - first + 1))
         return false;
     m_matchIndex += first;
     return true;
