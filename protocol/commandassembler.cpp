@@ -18,6 +18,11 @@ CommandAssembler::CommandAssembler(IPatchoraModify *target, IPatchoraInputHandsh
     : m_target(target), m_handshake(handshake)
 {
     setMessageSink(this);
+    // Room for the blocks of a whole prelude from the start, so the first one
+    // does not grow them line by line.
+    m_labels.reserve(InitialLinesPerBlock);
+    m_routes.reserve(InitialLinesPerBlock);
+    m_locks.reserve(InitialLinesPerBlock);
 }
 
 CommandAssembler::~CommandAssembler() = default;

@@ -21,6 +21,8 @@ public:
     // Far more lines of one kind than a block of the largest unit holds; lines
     // beyond that are dropped, so a block that never ends cannot grow without bound.
     static constexpr size_t MaximumLinesPerBlock = 4 * MaximumPortCount;
+    // More than the ports of one group of a 16-input unit.
+    static constexpr size_t InitialLinesPerBlock = 32;
 
     CommandAssembler(IPatchoraModify *target, IPatchoraInputHandshake *handshake);
     ~CommandAssembler() override;

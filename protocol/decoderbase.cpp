@@ -14,8 +14,13 @@ inline char lower(char c)
 
 bool equalNoCase(const char *a, const char *b, int length)
 {
+    // Units send the words in the table's own case: an exact comparison
+    // settles most, and case is folded only where that finds a difference.
+    // (A call to memcmp costs more than it saves on the short value words.)
+    if (length >= 8 && std::memcmp(a, b, size_t(length)) == 0)
+        return true;
     for (int i = 0; i < length; ++i) {
-        if (lower(a[i]) != lower(b[i]))
+        if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
             return false;
     }
     return true;
@@ -89,14 +94,6 @@ void DecoderBase::reset()
         m_resetRequested = true;
 }
 
-void DecoderBase::skipWhitespace()
-{
-    while (m_lineLength > 0 && isWhitespace(*m_line)) {
-        ++m_line;
-        --m_lineLength;
-    }
-}
-
 bool DecoderBase::consumeKeyword(const KeywordEntry *table, int index)
 {
     const KeywordEntry &e = table[index];
@@ -108,12 +105,34 @@ bool DecoderBase::consumeKeyword(const KeywordEntry *table, int index)
 
 bool DecoderBase::consumeOneOf(const KeywordEntry *table, int count)
 {
+    const char first = m_lineLength > 0 ? lower(*m_line) : '\0';
     for (int i = 0; i < count; ++i) {
         const KeywordEntry &e = table[i];
+        // Most entries differ in their first letter: reject those before comparing.
+        if (e.length > 0 && lower(e.text[0]) != first)
+            continue;
         if (m_lineLength >= e.length && equalNoCase(m_line, e.text, e.length)) {
             m_matchIndex = i;
             m_matchValue = e.value;
             advanceCursor(e.length);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DecoderBase::consumeKey(const KeywordEntry *table, int count)
+{
+    const void *colon = m_lineLength > 0 ? std::memchr(m_line, ':', size_t(m_lineLength)) : nullptr;
+    if (!colon)
+        return false;
+    const int length = int(static_cast<const char *>(colon) - m_line) + 1;
+    for (int i = 0; i < count; ++i) {
+        const KeywordEntry &e = table[i];
+        if (e.length == length && equalNoCase(m_line, e.text, length)) {
+            m_matchIndex = i;
+            m_matchValue = e.value;
+            advanceCursor(length);
             return true;
         }
     }
@@ -135,27 +154,26 @@ bool DecoderBase::matchWhole(const KeywordEntry *table, int count)
 
 bool DecoderBase::consumeInteger(int &out)
 {
-    int i = 0;
+    const char *p = m_line;
+    const char *const end = m_line + m_lineLength;
     bool negative = false;
-    if (i < m_lineLength && (m_line[i] == '+' || m_line[i] == '-')) {
-        negative = m_line[i] == '-';
-        ++i;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    if (i >= m_lineLength || !isDigit(m_line[i]))
+    if (p == end || !isDigit(*p))
         return false;
+    // Stops as soon as the value leaves the int32 range of its sign.
+    const int64_t limit = negative ? -int64_t(INT32_MIN) : int64_t(INT32_MAX);
     int64_t value = 0;
-    while (i < m_lineLength && isDigit(m_line[i])) {
-        value = value * 10 + (m_line[i] - '0');
-        if (value > int64_t(INT32_MAX) + 1)
+    do {
+        value = value * 10 + (*p - '0');
+        if (value > limit)
             return false;
-        ++i;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX || value < INT32_MIN)
-        return false;
-    out = int(value);
-    advanceCursor(i);
+        ++p;
+    } while (p < end && isDigit(*p));
+    out = int(negative ? -value : value);
+    advanceCursor(int(p - m_line));
     return true;
 }
 

@@ -51,6 +51,10 @@ public:
     bool consumeKeyword(const KeywordEntry *table, int index);
     bool consumeOneOf(const KeywordEntry *table, int count);
     bool matchWhole(const KeywordEntry *table, int count);
+    // consumeOneOf() for a table of keys that each end at their only colon
+    // ("Layout:"): a line can then start with one key alone, the text up to its
+    // first colon, so only entries of that length are compared.
+    bool consumeKey(const KeywordEntry *table, int count);
     // An optional sign and at least one digit; fails (the cursor stays) when the
     // value does not fit an int32, so a huge number cannot wrap onto another.
     bool consumeInteger(int &out);
@@ -72,12 +76,20 @@ protected:
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     }
-    void skipWhitespace();
+    void skipWhitespace() { advanceCursor(0); }
+    // Works on copies of the cursor: stores to the members inside the loop would
+    // have to be repeated, as the compiler must assume a byte of the line may
+    // be one of them.
     void advanceCursor(int count)
     {
-        m_line += count;
-        m_lineLength -= count;
-        skipWhitespace();
+        const char *p = m_line + count;
+        int left = m_lineLength - count;
+        while (left > 0 && isWhitespace(*p)) {
+            ++p;
+            --left;
+        }
+        m_line = p;
+        m_lineLength = left;
     }
 
     const char *m_line = nullptr;

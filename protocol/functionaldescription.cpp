@@ -1,5 +1,7 @@
 #include "functionaldescription.h"
 
+#include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -34,8 +36,15 @@ const char alternativeNetworkVideoRouterName[] = "Corvantide Network Video Route
 
 int modelIdForName(const QByteArray &name)
 {
+    // Every prelude names its model: compare lengths before bytes.
+    static const auto lengths = [] {
+        std::array<int, ModelNameCount> out{};
+        for (int id = 0; id < ModelNameCount; ++id)
+            out[size_t(id)] = int(std::strlen(modelNames[id]));
+        return out;
+    }();
     for (int id = 0; id < ModelNameCount; ++id) {
-        if (name == modelNames[id])
+        if (name.size() == lengths[size_t(id)] && std::memcmp(name.constData(), modelNames[id], size_t(name.size())) == 0)
             return id;
     }
     if (name == alternativeNetworkVideoRouterName)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QMetaMethod>
 #include <QTcpSocket>
 #include <cstring>
 
@@ -370,7 +371,10 @@ void NetworkConnection::preludeDone()
 
 int NetworkConnection::acceptText(const char *data, unsigned length)
 {
-    emit sendingText(QString::fromUtf8(data, int(length)));
+    // The text is only for a listener (a log): nobody listening, no copy.
+    static const QMetaMethod sendingSignal = QMetaMethod::fromSignal(&NetworkConnection::sendingText);
+    if (isSignalConnected(sendingSignal))
+        emit sendingText(QString::fromUtf8(data, int(length)));
     if (m_recordingSent)
         m_inFlight.append(data, int(length));
     if (!m_socket)
@@ -387,11 +391,14 @@ void NetworkConnection::networkRead()
     m_reading = true;
     m_sentDuringRead = false;
     m_encoder->setEnabled(false);
+    static const QMetaMethod receivedSignal = QMetaMethod::fromSignal(&NetworkConnection::textReceived);
+    const bool anyoneListening = isSignalConnected(receivedSignal);
     for (;;) {
         const qint64 got = socket->read(m_received.space(), m_received.spaceLeft());
         if (got <= 0)
             break;
-        emit textReceived(QString::fromUtf8(m_received.space(), int(got)));
+        if (anyoneListening)
+            emit textReceived(QString::fromUtf8(m_received.space(), int(got)));
         m_received.deliver(int(got), *m_assembler);
         if (m_socket != socket || socket->state() != QAbstractSocket::ConnectedState)
             break; // the link was closed by what was read (a version mismatch)

@@ -155,9 +155,20 @@ void Decoder::parseFieldLine()
     }
 }
 
+bool Decoder::consumeFieldKey(int first, int last)
+{
+    // Each key ends at its only colon, so none is a prefix of another: the one
+    // key a line can start with is found in any run of the table that holds it.
+    if (!consumeKey(fieldKeys + first, last - first + 1))
+        return false;
+    m_matchIndex += first;
+    return true;
+}
+
 void Decoder::parseDeviceLine()
 {
-    if (!consumeOneOf(fieldKeys, FieldKeyCount))
+    // Other keys in this block are ignored.
+    if (!consumeFieldKey(DevicePresentKey, SerialPortsKey))
         return;
     const int key = m_matchIndex;
     int count = 0;
@@ -196,7 +207,7 @@ void Decoder::parseDeviceLine()
 
 void Decoder::parseConfigurationLine()
 {
-    if (!consumeOneOf(fieldKeys, FieldKeyCount))
+    if (!consumeFieldKey(LayoutKey, TakeModeKey))
         return;
     const int key = m_matchIndex;
     if (key == LayoutKey) {

@@ -33,6 +33,8 @@ private:
     void parseDeviceLine();
     void parseConfigurationLine();
     bool consumeIndex(unsigned &index);
+    // A field key among fieldKeys[first..last]; matchedIndex() is its index in the whole table.
+    bool consumeFieldKey(int first, int last);
 
     IPatchoraMessageSink *m_sink = nullptr;
     int m_blockType = NoBlock;

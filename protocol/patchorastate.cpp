@@ -2,6 +2,8 @@
 
 #include "functionaldescription.h"
 
+#include <cstring>
+
 namespace Patchora {
 namespace {
 
@@ -14,6 +16,44 @@ const char *defaultLabelPrefix(PortGroup group)
     case SerialPort: return "Remote";
     default: return nullptr;
     }
+}
+
+// A port's label until the unit names it ("Input 3", "Monitor 1"): a port
+// record holds an empty label for it, and the text is made only when read.
+// A unit names every port in its prelude, so most defaults are never read.
+QByteArray defaultLabel(PortGroup group, unsigned index)
+{
+    const char *prefix = defaultLabelPrefix(group);
+    if (!prefix)
+        return QByteArray();
+    return QByteArray(prefix) + ' ' + QByteArray::number(qulonglong(index) + 1);
+}
+
+// Whether `label` is the default label of the port, without making it.
+bool isDefaultLabel(PortGroup group, unsigned index, const QByteArray &label)
+{
+    const char *prefix = defaultLabelPrefix(group);
+    if (!prefix)
+        return label.isEmpty();
+    const size_t prefixLength = std::strlen(prefix);
+    const char *p = label.constData();
+    const char *const end = p + label.size();
+    if (size_t(label.size()) < prefixLength + 2 || std::memcmp(p, prefix, prefixLength) != 0)
+        return false;
+    p += prefixLength;
+    if (*p++ != ' ' || *p == '0')
+        return false;
+    // The port number, counted from 1, in decimal without leading zeros.
+    const uint64_t number = uint64_t(index) + 1;
+    uint64_t value = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        value = value * 10 + uint64_t(*p - '0');
+        if (value > number)
+            return false;
+    }
+    return value == number;
 }
 
 bool isRoutableGroup(PortGroup group)
@@ -58,7 +98,9 @@ QByteArray PatchoraState::modelName() const
 QByteArray PatchoraState::label(PortGroup group, unsigned index) const
 {
     const PortRecord *p = port(group, index);
-    return p ? p->label : QByteArray();
+    if (!p)
+        return QByteArray();
+    return p->label.isEmpty() ? defaultLabel(group, index) : p->label;
 }
 
 PortInterface PatchoraState::portStatus(PortGroup group, unsigned index) const
@@ -108,14 +150,11 @@ void PatchoraState::resizeGroup(PortGroup group, int count)
     Ports &list = m_ports[group];
     const size_t n = count > 0 ? size_t(count) : 0;
     const size_t old = list.size();
-    list.resize(n);
-    const char *prefix = defaultLabelPrefix(group);
+    list.resize(n); // new ports get the default label (an empty one here)
     for (size_t k = old; k < n; ++k) {
         PortRecord &p = list[k];
         p.status = group == SerialPort ? Rs422 : Bnc;
         p.route = int32_t(k);
-        if (prefix)
-            p.label = QByteArray(prefix) + ' ' + QByteArray::number(qulonglong(k + 1));
     }
 }
 
@@ -183,9 +222,11 @@ void PatchoraState::setLabels(PortGroup group, const LabelChanges &changes)
         if (c.index >= list->size() || c.label.isEmpty())
             continue;
         PortRecord &p = (*list)[c.index];
-        if (p.label != c.label) {
+        if (p.label.isEmpty() ? !isDefaultLabel(group, c.index, c.label) : p.label != c.label) {
             p.label = c.label;
-            changed.insert(c.index);
+            // Blocks list their ports in ascending order: a hint at the end
+            // makes each insertion constant time.
+            changed.insert(changed.end(), c.index);
         }
     }
     m_changeList.labelsChanged(group, changed);
@@ -213,7 +254,7 @@ void PatchoraState::setRoutes(PortGroup group, const RouteChanges &changes)
             continue;
         }
         p.route = source;
-        changed.insert(c.index);
+        changed.insert(changed.end(), c.index);
     }
     m_changeList.routesChanged(group, changed);
 }
@@ -230,7 +271,7 @@ void PatchoraState::setLocks(PortGroup group, const LockChanges &changes)
         PortRecord &p = (*list)[c.index];
         if (p.lock != c.lock) {
             p.lock = c.lock;
-            changed.insert(c.index);
+            changed.insert(changed.end(), c.index);
         }
     }
     m_changeList.locksChanged(group, changed);
@@ -250,7 +291,7 @@ void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
         PortRecord &p = (*list)[c.index];
         if (p.status != c.status) {
             p.status = c.status;
-            changed.insert(c.index);
+            changed.insert(changed.end(), c.index);
         }
     }
     m_changeList.portStatusChanged(group, changed);
@@ -268,7 +309,7 @@ void PatchoraState::setSerialDirections(const DirectionChanges &changes)
         PortRecord &p = list[c.index];
         if (p.serialDirection != c.direction) {
             p.serialDirection = c.direction;
-            changed.insert(c.index);
+            changed.insert(changed.end(), c.index);
         }
     }
     m_changeList.serialDirectionsChanged(changed);
@@ -327,7 +368,7 @@ void PatchoraState::setMappings(PortGroup group, const MappingChanges &changes)
         PortRecord &p = list[c.index];
         if (p.mapping != c.mapping) {
             p.mapping = c.mapping;
-            changed.insert(c.index);
+            changed.insert(changed.end(), c.index);
         }
     }
     m_changeList.mappingsChanged(group, changed);

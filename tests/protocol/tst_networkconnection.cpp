@@ -105,6 +105,7 @@ private slots:
     void initTestCase() { Patchora::registerMetaTypes(); }
     void preludeArrivesInState_data();
     void preludeArrivesInState();
+    void receivedTextReachesAListener();
     void editLeavesAsExactBlockAndWaitsForAck();
     void editsLeaveOneAtATime();
     void refusedBlockDoesNotStallTheLink();
@@ -167,6 +168,20 @@ void tst_NetworkConnection::preludeArrivesInState()
     link.state.setLabels(Input, {{0, "After"}});
     QVERIFY(Link::waitFor(acks, 1));
     QCOMPARE(unit->state().label(Input, 0), QByteArray("After"));
+}
+
+// The text of every read is made only for a listener: one that connects gets
+// all of it, as it came.
+void tst_NetworkConnection::receivedTextReachesAListener()
+{
+    auto unit = startUnit(nextAddress(), 16);
+    Link link(*unit);
+    QString received;
+    QObject::connect(&link.connection, &NetworkConnection::textReceived,
+                     [&received](const QString &text) { received += text; });
+    QVERIFY(link.waitForPrelude());
+    QVERIFY(received.startsWith("PROTOCOL PREAMBLE:"));
+    QVERIFY(received.contains(QString::fromUtf8(preludeOf(*unit))));
 }
 
 void tst_NetworkConnection::editLeavesAsExactBlockAndWaitsForAck()

@@ -203,6 +203,15 @@ void tst_PatchoraState::labels_data()
         << int(Input) << QList<QByteArray>{"1="} << QStringList{} << QByteArray("Input 2");
     QTest::newRow("same label is no change")
         << int(Input) << QList<QByteArray>{"1=Input 2"} << QStringList{} << QByteArray("Input 2");
+    // The default label is not stored: only its exact text is no change.
+    for (const char *lookAlike : {"Input 02", "input 2", "Input 21", "Input 2x", "Input  2", "Input", "Input 0"}) {
+        QTest::addRow("default look-alike \"%s\" is a change", lookAlike)
+            << int(Input) << QList<QByteArray>{QByteArray("1=") + lookAlike} << QStringList{"labels 0 {1}"}
+            << QByteArray(lookAlike);
+    }
+    QTest::newRow("back to the default text is a change")
+        << int(Input) << QList<QByteArray>{"1=Cam", "1=Input 2"} << QStringList{"labels 0 {1}"}
+        << QByteArray("Input 2");
     QTest::newRow("out of range ignored, neighbour kept")
         << int(Input) << QList<QByteArray>{"4=X", "1=Y"} << QStringList{"labels 0 {1}"} << QByteArray("Y");
     QTest::newRow("group without ports") << int(Alarm) << QList<QByteArray>{"0=X"} << QStringList{}
