@@ -5,6 +5,7 @@
 // Run it directly: it re-executes itself under umockdev's preload.
 
 #include "../processstats.h"
+#include "openunit.h"
 #include "cusbdevice.h"
 #include "driverinstance.h"
 #include "simusbunit.h"
@@ -26,44 +27,10 @@ using ProcessStats::cpuSeconds;
 
 Sim::UsbBus *bus = nullptr;
 
-// A unit plugged in and opened as the program opens it.
-struct OpenUnit {
-    Sim::SimUsbUnit *unit = nullptr;
-    XmegaUSBDevice *xmega = nullptr;
-
-    OpenUnit(const QString &serial, bool fifo)
-    {
-        Sim::UsbUnitOptions options;
-        QString error;
-        Sim::parseUsbSpec("model=16,serial=" + serial, options, &error);
-        bus->setFifoNodes(fifo);
-        unit = bus->addUnit(options);
-        if (!unit->plug(&error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return;
-        }
-        CVT::USB::DriverInstance *instance =
-            CVT::USB::ConnectToDriverWithPath(unit->devicePath().toStdString(), 0, 0);
-        if (!instance)
-            return;
-        CVT::USB::CUSBDevice *device = CVT::USB::DeviceInterfaceForInstance(instance);
-        instance->Release();
-        xmega = device ? XmegaUSBDevice::Create(device) : nullptr;
-        if (device)
-            device->Release();
-    }
-    ~OpenUnit()
-    {
-        if (xmega)
-            xmega->Release();
-        if (unit)
-            unit->unplug();
-    }
-};
-
 void BM_RegisterRead(benchmark::State &state)
 {
-    OpenUnit open("BENCH1", true);
+    bus->setFifoNodes(true);
+    OpenUnit open(bus, "BENCH1");
     if (!open.xmega) {
         state.SkipWithError("the unit did not open");
         return;
@@ -83,7 +50,8 @@ BENCHMARK(BM_RegisterRead)->Unit(benchmark::kMicrosecond);
 void BM_IdleWithUnitOpen(benchmark::State &state)
 {
     const bool fifo = state.range(0) != 0;
-    OpenUnit open(fifo ? "IDLEFIFO" : "IDLEFILE", fifo);
+    bus->setFifoNodes(fifo);
+    OpenUnit open(bus, fifo ? "IDLEFIFO" : "IDLEFILE");
     if (!open.xmega) {
         state.SkipWithError("the unit did not open");
         return;

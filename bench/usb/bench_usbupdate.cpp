@@ -4,6 +4,8 @@
 // time and CPU of the whole process per megabyte, side by side in one run.
 // Run it directly: it re-executes itself under umockdev's preload.
 
+#include "../processstats.h"
+#include "openunit.h"
 #include "cusbdevice.h"
 #include "driverinstance.h"
 #include "simusbunit.h"
@@ -25,43 +27,7 @@ namespace {
 
 Sim::UsbBus *bus = nullptr;
 
-double cpuSeconds()
-{
-    rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-struct OpenUnit {
-    Sim::SimUsbUnit *unit = nullptr;
-    XmegaUSBDevice *xmega = nullptr;
-
-    explicit OpenUnit(const QString &serial)
-    {
-        Sim::UsbUnitOptions options;
-        QString error;
-        Sim::parseUsbSpec("model=16,serial=" + serial, options, &error);
-        unit = bus->addUnit(options);
-        if (!unit->plug(&error))
-            return;
-        CVT::USB::DriverInstance *instance = CVT::USB::ConnectToDriverWithPath(unit->devicePath().toStdString(), 0, 0);
-        if (!instance)
-            return;
-        CVT::USB::CUSBDevice *device = CVT::USB::DeviceInterfaceForInstance(instance);
-        instance->Release();
-        xmega = device ? XmegaUSBDevice::Create(device) : nullptr;
-        if (device)
-            device->Release();
-    }
-    ~OpenUnit()
-    {
-        if (xmega)
-            xmega->Release();
-        if (unit)
-            unit->unplug();
-    }
-};
+using ProcessStats::cpuSeconds;
 
 uint64_t packageBytes(TessaryXmegaFirmware &package)
 {
@@ -82,7 +48,7 @@ void report(benchmark::State &state, double cpu, uint64_t bytes)
 // The whole package through every stage of the loader.
 void BM_ProgramPackage(benchmark::State &state)
 {
-    OpenUnit open("BENCHLOAD");
+    OpenUnit open(bus, "BENCHLOAD");
     TessaryXmegaFirmware package(0xBD9E, false);
     if (!open.xmega || package.isEmpty()) {
         state.SkipWithError("no unit or no package");
@@ -106,7 +72,7 @@ BENCHMARK(BM_ProgramPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same items streamed as the loader streams them, and nothing else.
 void BM_RawBulkTransfers(benchmark::State &state)
 {
-    OpenUnit open("BENCHRAW");
+    OpenUnit open(bus, "BENCHRAW");
     TessaryXmegaFirmware package(0xBD9E, false);
     if (!open.xmega || package.isEmpty() || !open.xmega->StartEepromSession()) {
         state.SkipWithError("no unit, package or session");
