@@ -21,6 +21,7 @@
 #include "windowfooter.h"
 #include "windowheader.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -136,6 +137,18 @@ AdminUtilityWindow::AdminUtilityWindow(QWidget *parent)
     connect(m_gallery, &VisibleDevicesWidget::requestFirmwareUpdate, this, &AdminUtilityWindow::updateFirmware);
     connect(m_gallery, &VisibleDevicesWidget::requestShowDevice, this, &AdminUtilityWindow::showDevice);
     connect(m_gallery, &VisibleDevicesWidget::requestShowControlApp, this, &AdminUtilityWindow::showControlApp);
+
+    // A card or dialog that closes takes the keyboard focus with it; the
+    // focus then comes back to the page below, so the keys and a screen
+    // reader carry on where the user was.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::focusWidget() && isActiveWindow() && m_pages->currentWidget())
+                m_pages->currentWidget()->setFocus(Qt::OtherFocusReason);
+        });
+    });
 
     QTimer::singleShot(0, this, &AdminUtilityWindow::postShowStartup);
 }

@@ -42,6 +42,7 @@ private slots:
     void removingTheSelectedUnitShowsTheFirst();
     void updatePageOffersWhatTheDeviceReports();
     void setupButtonAndReturnOpenTheUnit();
+    void focusReturnsToTheGalleryWhenAnOverlayCloses();
     void startupRunsOnce();
     void closeRefusedByAFamilyKeepsWindowAndGeometry();
     void buildDetailsOnlyWithShiftDoubleClick_data();
@@ -204,6 +205,28 @@ void tst_AdminUtilityWindow::setupButtonAndReturnOpenTheUnit()
     SampleUnits::UpdateDevice stranger("Stranger", false);
     w->showDevice(&stranger);
     QVERIFY(w.updates->requests.isEmpty());
+}
+
+void tst_AdminUtilityWindow::focusReturnsToTheGalleryWhenAnOverlayCloses()
+{
+    Window w;
+    w.add("Unit 1");
+    w.add("Unit 2");
+    QApplication::setActiveWindow(w.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    // A card lies over the window with the focus in one of its fields, and is
+    // closed by the user (Escape or Cancel deletes it).
+    auto *card = new QWidget(w.window.get());
+    auto *field = new QLineEdit(card);
+    card->show();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    delete card;
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->gallery()));
+    // Return opens the selected unit again without a click first.
+    w.list()->select(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(static_cast<VisibleDevice *>(w.family->currentDevice()), w.list()->device(1));
 }
 
 void tst_AdminUtilityWindow::startupRunsOnce()
