@@ -1,13 +1,21 @@
-# tessary_add_test(NAME SOURCES file... LIBS lib... [ENV VAR=VALUE...] [LABELS label...])
+# tessary_add_test(NAME [ISOLATED] SOURCES file... LIBS lib... [ENV VAR=VALUE...] [LABELS label...])
 # Builds one QtTest executable and registers it with ctest. Widget tests run on
 # the offscreen platform so they need no display. Tests use the build's
 # development key file, whatever key file the machine or the user has installed.
+# ISOLATED runs the test in a network namespace with only a loopback
+# (scripts/lib/isolated-run): for tests that give the program addresses it
+# must refuse (0.0.0.0, broadcast, multicast).
 function(tessary_add_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(T "ISOLATED" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    add_test(NAME ${name} COMMAND ${name})
+    if(T_ISOLATED)
+        add_test(NAME ${name} COMMAND "${PROJECT_SOURCE_DIR}/scripts/lib/isolated-run" $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()
