@@ -1,5 +1,7 @@
 #include "labelsetfile.h"
 
+#include "textscan.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
@@ -10,11 +12,6 @@ namespace {
 const char *groupWord(Patchora::PortGroup group)
 {
     return group == Patchora::Input ? "Input" : "Output";
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
 }
 
 // Reads the fields of one line in order; once a read fails every later read fails.
@@ -62,23 +59,17 @@ public:
         }
         const QByteArray digits = upTo(',');
         // Leading blanks, an optional sign, then decimal digits up to the first other character.
-        int i = 0;
-        while (i < digits.size() && isBlank(digits.at(i)))
-            ++i;
+        const char *const end = digits.constData() + digits.size();
+        const char *p = TextScan::skipSpace(digits.constData(), end);
         bool negative = false;
-        if (i < digits.size() && (digits.at(i) == '-' || digits.at(i) == '+'))
-            negative = digits.at(i++) == '-';
-        long long value = 0;
-        bool any = false;
-        for (; i < digits.size() && digits.at(i) >= '0' && digits.at(i) <= '9'; ++i) {
-            any = true;
-            value = value * 10 + (digits.at(i) - '0');
-            if (value > 1000000000LL) {
-                value = 1000000000LL; // keeps the arithmetic defined
-                m_tooLarge = true;
-            }
-        }
-        *out = any ? int(negative ? -value : value) : 0;
+        if (p < end && (*p == '-' || *p == '+'))
+            negative = *p++ == '-';
+        // More digits than any port number are held at a billion, which keeps the arithmetic defined.
+        uint64_t value = 0;
+        const TextScan::DigitRun run = TextScan::scanDigits(p, size_t(end - p), 1000000000, value);
+        const bool any = run.digits > 0;
+        m_tooLarge = m_tooLarge || run.overLimit;
+        *out = any ? int(negative ? -int64_t(value) : int64_t(value)) : 0;
         return true;
     }
 
@@ -90,7 +81,7 @@ private:
     }
     void skipBlanks()
     {
-        while (m_pos < m_line.size() && isBlank(m_line.at(m_pos)))
+        while (m_pos < m_line.size() && TextScan::isSpace(m_line.at(m_pos)))
             ++m_pos;
     }
     // Everything up to the delimiter, which is consumed; the rest of the line without one.

@@ -1,6 +1,6 @@
 #include "bonjourinfo.h"
 
-#include "bytereader.h"
+#include "dnswire.h"
 
 BonjourInfo::BonjourInfo(const BonjourDevice &device, const QString &ipAddress) : device(device), ipAddress(ipAddress)
 {
@@ -40,15 +40,14 @@ void BonjourInfo::parseTxtRecord(const char *data, int length)
 {
     if (!data || length <= 0)
         return;
+    // A string that runs past the end stops the walk; those before it stay.
     ByteReader reader(data, size_t(length));
-    uint8_t size = 0;
-    const uint8_t *text = nullptr;
-    while (reader.remaining() > 0 && reader.u8(size) && size != 0 && reader.view(text, size)) {
+    DnsWire::walkLabels(reader, DnsWire::LabelRules::characterStrings(reader.size()), [this](const uint8_t *text, uint8_t size) {
         const QString entry = QString::fromUtf8(reinterpret_cast<const char *>(text), size);
         const int equals = entry.indexOf(QLatin1Char('='));
         if (equals < 0)
             txtRecord.insert(entry, QString());
         else
             txtRecord.insert(entry.left(equals), entry.mid(equals + 1));
-    }
+    });
 }

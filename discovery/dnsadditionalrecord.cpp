@@ -1,6 +1,6 @@
 #include "dnsadditionalrecord.h"
 
-#include "bytereader.h"
+#include "dnswire.h"
 
 int DNSHostAddressRecord::parse(const char *recordData)
 {
@@ -25,14 +25,10 @@ int DNSSRVRecord::parse(const char *recordData)
         return -1;
     // The target's labels as far as they are written out here; a compression
     // pointer ends them (nothing reads the target).
-    QStringList labels;
-    uint8_t length = 0;
-    const uint8_t *label = nullptr;
-    while (reader.remaining() > 0 && reader.u8(length) && length != 0 && length < 0xC0) {
-        if (!reader.view(label, length))
-            return -1;
-        labels.append(QString::fromUtf8(reinterpret_cast<const char *>(label), length));
-    }
-    target = labels.join(QLatin1Char('.'));
+    // Reserved label types are read as plain lengths.
+    DnsWire::LabelRules rules = DnsWire::LabelRules::inRecordData(reader.size());
+    rules.reserved = DnsWire::LabelRules::Length;
+    if (DnsWire::readLabelText(reader, rules, target) == DnsWire::LabelWalkEnd::Failed)
+        return -1;
     return dataLength;
 }

@@ -3,12 +3,14 @@
 // parse() is given record data of which dataLength bytes are known to lie
 // inside the datagram, and reads no further.
 
+#include "dnswire.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 #include <cstdint>
 
-class DNSAdditionalRecord {
+class DNSAdditionalRecord : public DnsWire::RecordHead {
 public:
     virtual ~DNSAdditionalRecord() = default;
     // Decodes the record data; returns the bytes consumed, or -1 when the data
@@ -16,12 +18,6 @@ public:
     virtual int parse(const char *recordData) = 0;
     virtual const char *recordData() const { return nullptr; }
     virtual int recordLength() const { return 0; }
-
-    uint16_t namePointer = 0;
-    uint16_t type = 0;
-    uint16_t recordClass = 0;
-    uint32_t ttl = 0;
-    uint16_t dataLength = 0;
 };
 
 class DNSHostAddressRecord : public DNSAdditionalRecord {

@@ -5,78 +5,17 @@
 
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
-#include <QStringList>
 
 namespace {
 using namespace DnsWire;
-
-// Moves past a record's owner name: written-out labels ending in a zero byte or
-// in a compression pointer. The pointer is not followed, so a pointer loop
-// cannot hold the decoder. `pointer` gets the name's first two bytes when the
-// name is only a pointer.
-bool skipOwnerName(ByteReader &reader, uint16_t &pointer)
-{
-    pointer = 0;
-    size_t total = 0;
-    bool first = true;
-    for (;;) {
-        uint8_t length = 0;
-        if (!reader.u8(length))
-            return false;
-        if (length == 0)
-            return true;
-        if ((length & 0xC0) == 0xC0) {
-            uint8_t low = 0;
-            if (!reader.u8(low))
-                return false;
-            if (first)
-                pointer = uint16_t((length << 8) | low);
-            return true;
-        }
-        if (length >= 0x40)
-            return false;
-        total += 1 + length;
-        if (total > MaxNameLength || !reader.skip(length))
-            return false;
-        first = false;
-    }
-}
-
-struct FixedPart {
-    uint16_t namePointer = 0;
-    uint16_t type = 0;
-    uint16_t recordClass = 0;
-    uint32_t ttl = 0;
-    uint16_t dataLength = 0;
-};
-
-bool readFixedPart(ByteReader &reader, FixedPart &part)
-{
-    return skipOwnerName(reader, part.namePointer) && reader.u16be(part.type) && reader.u16be(part.recordClass)
-           && reader.u32be(part.ttl) && reader.u16be(part.dataLength) && part.dataLength <= reader.remaining();
-}
 
 // The instance name: labels from the start of the PTR data while the position
 // is before its last two bytes (the pointer to the service type).
 bool readInstanceName(const uint8_t *data, uint16_t dataLength, QString &name)
 {
     ByteReader reader(data, dataLength);
-    QStringList labels;
-    while (dataLength >= 3 && reader.position() < size_t(dataLength - 2)) {
-        uint8_t length = 0;
-        if (!reader.u8(length))
-            return false;
-        if (length == 0 || length >= 0xC0)
-            break;
-        if (length >= 0x40)
-            return false;
-        const uint8_t *label = nullptr;
-        if (!reader.view(label, length))
-            return false;
-        labels.append(QString::fromUtf8(reinterpret_cast<const char *>(label), length));
-    }
-    name = labels.join(QLatin1Char('.'));
-    return true;
+    const LabelRules rules = LabelRules::inRecordData(dataLength >= 3 ? size_t(dataLength - 2) : 0);
+    return readLabelText(reader, rules, name) != LabelWalkEnd::Failed;
 }
 } // namespace
 
@@ -91,15 +30,11 @@ DNSQuery::~DNSQuery() = default;
 QByteArray DNSQuery::buildQuery(uint16_t queryId, const QString &name)
 {
     QByteArray datagram;
-    appendU16(datagram, queryId);
-    appendU16(datagram, 0x0100); // a standard query, recursion desired
-    appendU16(datagram, 1);
-    appendU16(datagram, 0);
-    appendU16(datagram, 0);
-    appendU16(datagram, 0);
-    appendName(datagram, name.toUtf8());
-    appendU16(datagram, TypePtr);
-    appendU16(datagram, ClassIn);
+    ByteWriter out(datagram);
+    out.u16be(queryId).u16be(0x0100); // a standard query, recursion desired
+    out.u16be(1).u16be(0).u16be(0).u16be(0);
+    appendName(out, name.toUtf8());
+    out.u16be(TypePtr).u16be(ClassIn);
     return datagram;
 }
 
@@ -139,36 +74,27 @@ bool DNSQuery::decodeReply(const QByteArray &datagram)
     if (!readUncompressedName(reader, name) || !reader.u16be(qType) || !reader.u16be(qClass))
         return false;
 
-    FixedPart fixed;
     const uint8_t *data = nullptr;
     AnswerRecord decodedAnswer;
-    if (!readFixedPart(reader, fixed) || !reader.view(data, fixed.dataLength)
-        || !readInstanceName(data, fixed.dataLength, decodedAnswer.instanceName))
+    if (!decodedAnswer.read(reader) || !reader.view(data, decodedAnswer.dataLength)
+        || !readInstanceName(data, decodedAnswer.dataLength, decodedAnswer.instanceName))
         return false;
-    decodedAnswer.namePointer = fixed.namePointer;
-    decodedAnswer.type = fixed.type;
-    decodedAnswer.recordClass = fixed.recordClass;
-    decodedAnswer.ttl = fixed.ttl;
-    decodedAnswer.dataLength = fixed.dataLength;
 
     std::vector<std::unique_ptr<DNSAdditionalRecord>> records;
     for (uint16_t i = 0; i < header[5]; ++i) {
-        if (!readFixedPart(reader, fixed) || !reader.view(data, fixed.dataLength))
+        RecordHead head;
+        if (!head.read(reader) || !reader.view(data, head.dataLength))
             return false;
         std::unique_ptr<DNSAdditionalRecord> record;
-        if (fixed.type == TypeA)
+        if (head.type == TypeA)
             record = std::make_unique<DNSHostAddressRecord>();
-        else if (fixed.type == TypeTxt)
+        else if (head.type == TypeTxt)
             record = std::make_unique<DNSTXTRecord>();
-        else if (fixed.type == TypeSrv)
+        else if (head.type == TypeSrv)
             record = std::make_unique<DNSSRVRecord>();
         if (!record)
             continue;
-        record->namePointer = fixed.namePointer;
-        record->type = fixed.type;
-        record->recordClass = fixed.recordClass;
-        record->ttl = fixed.ttl;
-        record->dataLength = fixed.dataLength;
+        static_cast<RecordHead &>(*record) = head;
         // The next record starts after the whole record data, whatever the
         // decoder of this one needed of it.
         if (record->parse(reinterpret_cast<const char *>(data)) < 0)

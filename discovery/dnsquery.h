@@ -16,12 +16,7 @@
 class DNSQuery : public QObject {
     Q_OBJECT
 public:
-    struct AnswerRecord {
-        uint16_t namePointer = 0;
-        uint16_t type = 0;
-        uint16_t recordClass = 0;
-        uint32_t ttl = 0;
-        uint16_t dataLength = 0;
+    struct AnswerRecord : DnsWire::RecordHead {
         QString instanceName;
     };
 

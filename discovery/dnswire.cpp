@@ -1,44 +1,59 @@
 #include "dnswire.h"
 
-#include "bytereader.h"
-
-#include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 namespace DnsWire {
 
 bool readUncompressedName(ByteReader &reader, QByteArray &name)
 {
     name.clear();
-    size_t total = 0;
-    for (;;) {
-        uint8_t length = 0;
-        if (!reader.u8(length))
-            return false;
-        if (length == 0)
-            return true;
-        if (length >= 0x40)
-            return false;
-        total += 1 + length;
-        const uint8_t *label = nullptr;
-        if (total > MaxNameLength || !reader.view(label, length))
-            return false;
+    const LabelWalkEnd end = walkLabels(reader, LabelRules(), [&name](const uint8_t *label, uint8_t length) {
         if (!name.isEmpty())
             name.append('.');
         name.append(reinterpret_cast<const char *>(label), length);
+    });
+    return end == LabelWalkEnd::ZeroByte;
+}
+
+LabelWalkEnd readLabelText(ByteReader &reader, const LabelRules &rules, QString &text)
+{
+    QStringList labels;
+    const LabelWalkEnd end = walkLabels(reader, rules, [&labels](const uint8_t *label, uint8_t length) {
+        labels.append(QString::fromUtf8(reinterpret_cast<const char *>(label), length));
+    });
+    if (end != LabelWalkEnd::Failed)
+        text = labels.join(QLatin1Char('.'));
+    return end;
+}
+
+bool RecordHead::read(ByteReader &reader)
+{
+    LabelRules owner;
+    owner.pointer = LabelRules::EndsName;
+    bool labels = false;
+    namePointer = 0;
+    switch (walkLabels(reader, owner, [&labels](const uint8_t *, uint8_t) { labels = true; })) {
+    case LabelWalkEnd::ZeroByte:
+        break;
+    case LabelWalkEnd::Pointer: {
+        uint16_t pointer = 0;
+        if (!reader.u16be(pointer))
+            return false;
+        if (!labels)
+            namePointer = pointer;
+        break;
     }
+    default:
+        return false;
+    }
+    return reader.u16be(type) && reader.u16be(recordClass) && reader.u32be(ttl) && reader.u16be(dataLength)
+           && dataLength <= reader.remaining();
 }
 
-void appendU16(QByteArray &out, uint16_t value)
+void RecordHead::write(ByteWriter &writer) const
 {
-    out.append(char(value >> 8));
-    out.append(char(value & 0xFF));
-}
-
-void appendU32(QByteArray &out, uint32_t value)
-{
-    appendU16(out, uint16_t(value >> 16));
-    appendU16(out, uint16_t(value & 0xFFFF));
+    writer.u16be(namePointer).u16be(type).u16be(recordClass).u32be(ttl).u16be(dataLength);
 }
 
 QByteArray cutLabel(const QByteArray &label)
@@ -53,20 +68,19 @@ QByteArray cutLabel(const QByteArray &label)
     return label.left(length);
 }
 
-void appendLabel(QByteArray &out, const QByteArray &label)
+void appendLabel(ByteWriter &out, const QByteArray &label)
 {
     const QByteArray text = cutLabel(label);
-    out.append(char(text.size()));
-    out.append(text);
+    out.u8(uint8_t(text.size())).bytes(text);
 }
 
-void appendName(QByteArray &out, const QByteArray &dottedName)
+void appendName(ByteWriter &out, const QByteArray &dottedName)
 {
     for (const QByteArray &label : dottedName.split('.')) {
         if (!label.isEmpty())
             appendLabel(out, label);
     }
-    out.append('\0');
+    out.u8(0);
 }
 
 } // namespace DnsWire

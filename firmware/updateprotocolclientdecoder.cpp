@@ -1,5 +1,7 @@
 #include "updateprotocolclientdecoder.h"
 
+#include "textscan.h"
+
 #include <climits>
 #include <cstring>
 
@@ -25,26 +27,16 @@ const char *const ErrorReasons[] = {
     "rejected",
 };
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // Reads leading digits; saturates instead of overflowing. False without a digit.
 bool decimal(const char *text, unsigned length, int &out, unsigned *used = nullptr)
 {
-    unsigned i = 0;
-    long long value = 0;
-    while (i < length && isDigit(text[i])) {
-        if (value < INT_MAX)
-            value = value * 10 + (text[i] - '0');
-        ++i;
-    }
+    uint64_t value = 0;
+    const TextScan::DigitRun run = TextScan::scanDigits(text, length, INT_MAX, value);
     if (used)
-        *used = i;
-    if (i == 0)
+        *used = unsigned(run.digits);
+    if (run.digits == 0)
         return false;
-    out = value > INT_MAX ? INT_MAX : int(value);
+    out = int(value);
     return true;
 }
 
@@ -88,7 +80,7 @@ void UpdateProtocolClientDecoder::handleLine()
     int keyword = -1;
     unsigned skip = 0;
     for (int k = 0; k < KeywordCount; ++k) {
-        if (startsWithNoCase(text, length, Keywords[k])) {
+        if (TextScan::startsWithNoCase(text, length, Keywords[k])) {
             keyword = k;
             skip = unsigned(std::strlen(Keywords[k]));
             break;
@@ -99,7 +91,7 @@ void UpdateProtocolClientDecoder::handleLine()
             m_sink->onUnrecognisedLine();
         return;
     }
-    while (skip < length && isSpace(text[skip]))
+    while (skip < length && TextScan::isSpace(text[skip]))
         ++skip;
     const char *rest = text + skip;
     const unsigned restLength = length - skip;
@@ -161,7 +153,7 @@ void UpdateProtocolClientDecoder::handleError(const char *rest, unsigned length)
 {
     UpdateProtocolErrorCodeId reason = UpdateProtocolErrorOther;
     for (int i = 0; i < int(sizeof ErrorReasons / sizeof ErrorReasons[0]); ++i) {
-        if (startsWithNoCase(rest, length, ErrorReasons[i])) {
+        if (TextScan::startsWithNoCase(rest, length, ErrorReasons[i])) {
             reason = UpdateProtocolErrorCodeId(i);
             break;
         }
@@ -178,18 +170,18 @@ void UpdateProtocolClientDecoder::handleStatus(const char *rest)
     while (nextPair(pair)) {
         int percent = 0;
         if (m_pending == UpdateProtocolRequest::Commit) {
-            if (startsWithNoCase(pair.key, pair.keyLength, "erase=")
+            if (TextScan::startsWithNoCase(pair.key, pair.keyLength, "erase=")
                 && decimal(pair.value, pair.valueLength, percent)) {
                 ++reported;
                 if (m_sink)
                     m_sink->onEraseProgress(percent);
-            } else if (startsWithNoCase(pair.key, pair.keyLength, "write=")
+            } else if (TextScan::startsWithNoCase(pair.key, pair.keyLength, "write=")
                 && decimal(pair.value, pair.valueLength, percent)) {
                 ++reported;
                 if (m_sink)
                     m_sink->onWriteProgress(percent);
             }
-        } else if (startsWithNoCase(pair.key, pair.keyLength, "verify=")
+        } else if (TextScan::startsWithNoCase(pair.key, pair.keyLength, "verify=")
             && decimal(pair.value, pair.valueLength, percent)) {
             ++reported;
             if (m_sink)
@@ -206,7 +198,7 @@ bool UpdateProtocolClientDecoder::storeDeviceInfoValue(const Pair &pair)
     const unsigned keyLength = pair.keyLength;
     const char *value = pair.value;
     const unsigned valueLength = pair.valueLength;
-    const auto is = [&](const char *name) { return startsWithNoCase(key, keyLength, name); };
+    const auto is = [&](const char *name) { return TextScan::startsWithNoCase(key, keyLength, name); };
 
     if (is("protocolVersion=")) {
         if (!decimal(value, valueLength, m_info.protocolVersion))
@@ -231,7 +223,7 @@ bool UpdateProtocolClientDecoder::storeDeviceInfoValue(const Pair &pair)
         return true;
     }
     if (is("productId=")) {
-        if (!UpdateProtocolDecoderBase::hexField(value, valueLength, m_info.productId, sizeof m_info.productId))
+        if (!TextScan::hexField(value, valueLength, m_info.productId, sizeof m_info.productId))
             return false;
         m_present |= HasProductId;
         return true;
@@ -249,7 +241,7 @@ bool UpdateProtocolClientDecoder::storeDeviceInfoValue(const Pair &pair)
         return true;
     }
     if (is("challenge=")) {
-        if (!UpdateProtocolDecoderBase::hexField(value, valueLength, m_info.challenge, sizeof m_info.challenge))
+        if (!TextScan::hexField(value, valueLength, m_info.challenge, sizeof m_info.challenge))
             return false;
         m_present |= HasChallenge;
         return true;

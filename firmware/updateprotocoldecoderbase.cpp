@@ -1,53 +1,10 @@
 #include "updateprotocoldecoderbase.h"
 
+#include "textscan.h"
+
 #include <cstring>
 
-bool UpdateProtocolDecoderBase::isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-int UpdateProtocolDecoderBase::hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool UpdateProtocolDecoderBase::hexField(const char *text, unsigned length, uint8_t *out, unsigned bytes)
-{
-    if (length < 2 * bytes)
-        return false;
-    for (unsigned i = 0; i < 2 * bytes; ++i) {
-        if (hexDigit(text[i]) < 0)
-            return false;
-    }
-    for (unsigned i = 0; i < bytes; ++i)
-        out[i] = uint8_t((hexDigit(text[2 * i]) << 4) | hexDigit(text[2 * i + 1]));
-    return true;
-}
-
-bool UpdateProtocolDecoderBase::startsWithNoCase(const char *text, unsigned length, const char *word)
-{
-    const unsigned wordLength = unsigned(std::strlen(word));
-    if (length < wordLength)
-        return false;
-    for (unsigned i = 0; i < wordLength; ++i) {
-        char a = text[i];
-        char b = word[i];
-        if (a >= 'A' && a <= 'Z')
-            a = char(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = char(b - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
+using TextScan::isSpace;
 
 unsigned UpdateProtocolDecoderBase::consume(char *buffer, unsigned length)
 {
@@ -104,8 +61,7 @@ int UpdateProtocolDecoderBase::parsePairs(const char *text)
         pair.key = pos;
         pair.keyLength = unsigned(equals + 1 - pos);
         const char *value = equals + 1;
-        while (value < end && isSpace(*value))
-            ++value;
+        value = TextScan::skipSpace(value, end);
         if (value == end)
             break;
         const char *valueEnd;
@@ -122,9 +78,7 @@ int UpdateProtocolDecoderBase::parsePairs(const char *text)
         pair.value = value;
         pair.valueLength = unsigned(valueEnd - value);
         m_pairs[m_pairCount++] = pair;
-        pos = valueEnd;
-        while (pos < end && isSpace(*pos))
-            ++pos;
+        pos = TextScan::skipSpace(valueEnd, end);
     }
     return m_pairCount;
 }

@@ -25,12 +25,6 @@ public:
     // Forgets a partly dropped line (a new connection).
     void resetLine() { m_dropping = false; }
 
-    // 0 to 15 for a hexadecimal digit of either case, -1 for anything else.
-    static int hexDigit(char c);
-    // The first 2 * bytes characters as hexadecimal, most significant digit
-    // first; false (out untouched) when there are fewer or one is no digit.
-    static bool hexField(const char *text, unsigned length, uint8_t *out, unsigned bytes);
-
 protected:
     struct Pair {
         const char *key = nullptr; // includes the "="
@@ -46,11 +40,6 @@ protected:
     // most MaximumPairs) and resets the cursor; returns the pair count.
     int parsePairs(const char *text);
     bool nextPair(Pair &out);
-
-    static bool isSpace(char c);
-
-    // True when text (of length) begins with word, ignoring letter case.
-    static bool startsWithNoCase(const char *text, unsigned length, const char *word);
 
 private:
     char *m_line = nullptr;

@@ -1,5 +1,7 @@
 #include "updateprotocolunitdecoder.h"
 
+#include "textscan.h"
+
 #include <cstring>
 
 namespace
@@ -8,17 +10,10 @@ namespace
 // Only digits, and a value that fits in 32 bits.
 bool unsigned32(const char *text, unsigned length, uint32_t &out)
 {
-    if (length == 0 || length > 10)
+    uint32_t value = 0;
+    if (length == 0 || length > 10 || TextScan::readUInt32(text, length, value) != length)
         return false;
-    uint64_t value = 0;
-    for (unsigned i = 0; i < length; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + unsigned(text[i] - '0');
-    }
-    if (value > 0xFFFFFFFFull)
-        return false;
-    out = uint32_t(value);
+    out = value;
     return true;
 }
 
@@ -34,7 +29,7 @@ void UpdateProtocolUnitDecoder::handleLine()
     if (length == 0)
         return; // a unit ignores empty lines
     const auto isWord = [](const char *text, unsigned length, const char *word) {
-        return std::strlen(word) == length && startsWithNoCase(text, length, word);
+        return std::strlen(word) == length && TextScan::startsWithNoCase(text, length, word);
     };
     if (isWord(text, length, "ping"))
         m_sink->onPing();
@@ -46,9 +41,9 @@ void UpdateProtocolUnitDecoder::handleLine()
         m_sink->onFinish();
     else if (isWord(text, length, "reset"))
         m_sink->onReset();
-    else if (startsWithNoCase(text, length, "prepare:")) {
+    else if (TextScan::startsWithNoCase(text, length, "prepare:")) {
         const char *rest = text + std::strlen("prepare:");
-        while (*rest && isSpace(*rest))
+        while (*rest && TextScan::isSpace(*rest))
             ++rest;
         handlePrepare(rest);
     } else
@@ -70,7 +65,7 @@ void UpdateProtocolUnitDecoder::handlePrepare(const char *rest)
     while (nextPair(pair)) {
         last = pair.value + pair.valueLength;
         const auto is = [&](const char *name) {
-            return pair.keyLength == std::strlen(name) && startsWithNoCase(pair.key, pair.keyLength, name);
+            return pair.keyLength == std::strlen(name) && TextScan::startsWithNoCase(pair.key, pair.keyLength, name);
         };
         unsigned bit = 0;
         if (is("chipId="))
@@ -99,14 +94,13 @@ void UpdateProtocolUnitDecoder::handlePrepare(const char *rest)
             ok = unsigned32(pair.value, pair.valueLength, request.size);
         else {
             ok = pair.valueLength == 2 * sizeof request.signature
-                && hexField(pair.value, pair.valueLength, request.signature, sizeof request.signature);
+                && TextScan::hexField(pair.value, pair.valueLength, request.signature, sizeof request.signature);
         }
         invalid = invalid || !ok;
     }
     // Text the pair reader could not take (a key without "=", an open quote,
     // more pairs than the table holds) is a syntax error.
-    while (last < end && isSpace(*last))
-        ++last;
+    last = TextScan::skipSpace(last, end);
     if (last != end || pairs == 0 || seen != All) {
         m_sink->onBadRequest(UpdateProtocolErrorSyntax);
         return;

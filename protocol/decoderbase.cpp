@@ -5,34 +5,6 @@
 #include <cstring>
 
 namespace BlockProtocol {
-namespace {
-
-inline char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
-bool equalNoCase(const char *a, const char *b, int length)
-{
-    // Units send the words in the table's own case: an exact comparison
-    // settles most, and case is folded only where that finds a difference.
-    // (A call to memcmp costs more than it saves on the short value words.)
-    if (length >= 8 && std::memcmp(a, b, size_t(length)) == 0)
-        return true;
-    for (int i = 0; i < length; ++i) {
-        if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-inline bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
-
 int DecoderBase::acceptText(const char *data, unsigned length)
 {
     if (!data || length == 0)
@@ -62,13 +34,10 @@ int DecoderBase::acceptText(const char *data, unsigned length)
         if (lf - start >= limit) {
             handleOverlongLine();
         } else {
-            size_t i = start;
-            size_t j = lf;
-            while (i < j && isWhitespace(data[i]))
-                ++i;
-            while (j > i && isWhitespace(data[j - 1]))
-                --j;
-            setLine(data + i, int(j - i));
+            const char *begin = data + start;
+            const char *end = data + lf;
+            TextScan::trim(begin, end);
+            setLine(begin, int(end - begin));
             handleLine();
         }
         start = lf + 1;
@@ -97,7 +66,7 @@ void DecoderBase::reset()
 bool DecoderBase::consumeKeyword(const KeywordEntry *table, int index)
 {
     const KeywordEntry &e = table[index];
-    if (m_lineLength < e.length || !equalNoCase(m_line, e.text, e.length))
+    if (m_lineLength < e.length || !TextScan::equalNoCase(m_line, e.text, e.length))
         return false;
     advanceCursor(e.length);
     return true;
@@ -105,13 +74,13 @@ bool DecoderBase::consumeKeyword(const KeywordEntry *table, int index)
 
 bool DecoderBase::consumeOneOf(const KeywordEntry *table, int count)
 {
-    const char first = m_lineLength > 0 ? lower(*m_line) : '\0';
+    const char first = m_lineLength > 0 ? TextScan::toLower(*m_line) : '\0';
     for (int i = 0; i < count; ++i) {
         const KeywordEntry &e = table[i];
         // Most entries differ in their first letter: reject those before comparing.
-        if (e.length > 0 && lower(e.text[0]) != first)
+        if (e.length > 0 && TextScan::toLower(e.text[0]) != first)
             continue;
-        if (m_lineLength >= e.length && equalNoCase(m_line, e.text, e.length)) {
+        if (m_lineLength >= e.length && TextScan::equalNoCase(m_line, e.text, e.length)) {
             m_matchIndex = i;
             m_matchValue = e.value;
             advanceCursor(e.length);
@@ -129,7 +98,7 @@ bool DecoderBase::consumeKey(const KeywordEntry *table, int count)
     const int length = int(static_cast<const char *>(colon) - m_line) + 1;
     for (int i = 0; i < count; ++i) {
         const KeywordEntry &e = table[i];
-        if (e.length == length && equalNoCase(m_line, e.text, length)) {
+        if (e.length == length && TextScan::equalNoCase(m_line, e.text, length)) {
             m_matchIndex = i;
             m_matchValue = e.value;
             advanceCursor(length);
@@ -143,7 +112,7 @@ bool DecoderBase::matchWhole(const KeywordEntry *table, int count)
 {
     for (int i = 0; i < count; ++i) {
         const KeywordEntry &e = table[i];
-        if (m_lineLength == e.length && equalNoCase(m_line, e.text, e.length)) {
+        if (m_lineLength == e.length && TextScan::equalNoCase(m_line, e.text, e.length)) {
             m_matchIndex = i;
             m_matchValue = e.value;
             return true;
@@ -154,50 +123,30 @@ bool DecoderBase::matchWhole(const KeywordEntry *table, int count)
 
 bool DecoderBase::consumeInteger(int &out)
 {
-    const char *p = m_line;
-    const char *const end = m_line + m_lineLength;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    if (p == end || !isDigit(*p))
+    int32_t value = 0;
+    const size_t used = TextScan::readInt32(m_line, size_t(m_lineLength), value);
+    if (used == 0)
         return false;
-    // Stops as soon as the value leaves the int32 range of its sign.
-    const int64_t limit = negative ? -int64_t(INT32_MIN) : int64_t(INT32_MAX);
-    int64_t value = 0;
-    do {
-        value = value * 10 + (*p - '0');
-        if (value > limit)
-            return false;
-        ++p;
-    } while (p < end && isDigit(*p));
-    out = int(negative ? -value : value);
-    advanceCursor(int(p - m_line));
+    out = value;
+    advanceCursor(int(used));
     return true;
 }
 
 bool DecoderBase::consumeUnsigned(unsigned &out)
 {
-    int i = 0;
-    uint64_t value = 0;
-    while (i < m_lineLength && isDigit(m_line[i])) {
-        value = value * 10 + unsigned(m_line[i] - '0');
-        if (value > UINT32_MAX)
-            return false;
-        ++i;
-    }
-    if (i == 0)
+    uint32_t value = 0;
+    const size_t used = TextScan::readUInt32(m_line, size_t(m_lineLength), value);
+    if (used == 0)
         return false;
-    out = unsigned(value);
-    advanceCursor(i);
+    out = value;
+    advanceCursor(int(used));
     return true;
 }
 
 bool DecoderBase::consumeToken(const char *&start, int &length)
 {
     int i = 0;
-    while (i < m_lineLength && !isWhitespace(m_line[i]))
+    while (i < m_lineLength && !TextScan::isSpace(m_line[i]))
         ++i;
     if (i == 0)
         return false;

@@ -4,6 +4,7 @@
 // nothing is copied or allocated per line.
 
 #include "keywordtable.h"
+#include "textscan.h"
 #include "textsink.h"
 
 #include <QByteArray>
@@ -72,10 +73,6 @@ protected:
     // Called, in place of handleLine(), for a line that reached the line limit.
     virtual void handleOverlongLine() {}
 
-    static bool isWhitespace(char c)
-    {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
     void skipWhitespace() { advanceCursor(0); }
     // Works on copies of the cursor: stores to the members inside the loop would
     // have to be repeated, as the compiler must assume a byte of the line may
@@ -84,7 +81,7 @@ protected:
     {
         const char *p = m_line + count;
         int left = m_lineLength - count;
-        while (left > 0 && isWhitespace(*p)) {
+        while (left > 0 && TextScan::isSpace(*p)) {
             ++p;
             --left;
         }

@@ -11,15 +11,17 @@ constexpr uint16_t MdnsPort = Port;
 
 const QByteArray serviceType = QByteArray(ServiceName);
 
-
-void putRecordHead(QByteArray &out, uint16_t namePointer, uint16_t type, uint16_t recordClass, uint32_t ttl,
+// The head of a record whose owner name is the name at `nameOffset`.
+void putRecordHead(ByteWriter &out, uint16_t nameOffset, uint16_t type, uint16_t recordClass, uint32_t ttl,
                    int dataLength)
 {
-    appendU16(out, uint16_t(0xC000 | namePointer));
-    appendU16(out, type);
-    appendU16(out, recordClass);
-    appendU32(out, ttl);
-    appendU16(out, uint16_t(dataLength));
+    RecordHead head;
+    head.namePointer = pointerTo(nameOffset);
+    head.type = type;
+    head.recordClass = recordClass;
+    head.ttl = ttl;
+    head.dataLength = uint16_t(dataLength);
+    head.write(out);
 }
 
 } // namespace
@@ -53,43 +55,37 @@ QByteArray UnitDnsResponder::replyTo(const QByteArray &query) const
         return {};
 
     QByteArray reply;
-    appendU16(reply, id);
-    appendU16(reply, 0x8400); // response, authoritative
-    appendU16(reply, 1);
-    appendU16(reply, 1);
-    appendU16(reply, 0);
-    appendU16(reply, 3);
+    ByteWriter out(reply);
+    out.u16be(id).u16be(0x8400); // response, authoritative
+    out.u16be(1).u16be(1).u16be(0).u16be(3);
     // The question, written out in full at offset 12.
-    appendName(reply, serviceType);
+    appendName(out, serviceType);
     // Where the last label ("local") of the question starts, for the SRV target.
     const uint16_t localOffset = uint16_t(12 + serviceType.lastIndexOf('.') + 1);
-    appendU16(reply, TypePtr);
-    appendU16(reply, ClassIn);
+    out.u16be(TypePtr).u16be(ClassIn);
 
     // Answer: PTR to the instance, whose label is followed by a pointer to
     // the service type.
     const QByteArray instance = cutLabel(m_service.instanceName.toUtf8());
-    putRecordHead(reply, 12, TypePtr, ClassIn, 4500, 1 + instance.size() + 2);
-    const uint16_t instanceOffset = uint16_t(reply.size());
-    appendLabel(reply, instance);
-    appendU16(reply, 0xC000 | 12);
+    putRecordHead(out, 12, TypePtr, ClassIn, 4500, 1 + instance.size() + 2);
+    const uint16_t instanceOffset = uint16_t(out.position());
+    appendLabel(out, instance);
+    out.u16be(pointerTo(12));
 
     // SRV: port and target host "<host>.local".
     const QByteArray host = cutLabel(m_service.hostName.toUtf8());
-    putRecordHead(reply, instanceOffset, TypeSrv, CacheFlush | ClassIn, 120, 6 + 1 + host.size() + 2);
-    appendU16(reply, 0);
-    appendU16(reply, 0);
-    appendU16(reply, m_service.port);
-    const uint16_t hostOffset = uint16_t(reply.size());
-    appendLabel(reply, host);
-    appendU16(reply, 0xC000 | localOffset);
+    putRecordHead(out, instanceOffset, TypeSrv, CacheFlush | ClassIn, 120, 6 + 1 + host.size() + 2);
+    out.u16be(0).u16be(0).u16be(m_service.port);
+    const uint16_t hostOffset = uint16_t(out.position());
+    appendLabel(out, host);
+    out.u16be(pointerTo(localOffset));
 
     const QByteArray txt = m_service.txtRecord();
-    putRecordHead(reply, instanceOffset, TypeTxt, CacheFlush | ClassIn, 4500, txt.size());
-    reply.append(txt);
+    putRecordHead(out, instanceOffset, TypeTxt, CacheFlush | ClassIn, 4500, txt.size());
+    out.bytes(txt);
 
-    putRecordHead(reply, hostOffset, TypeA, CacheFlush | ClassIn, 120, 4);
-    appendU32(reply, m_service.address.toIPv4Address());
+    putRecordHead(out, hostOffset, TypeA, CacheFlush | ClassIn, 120, 4);
+    out.u32be(m_service.address.toIPv4Address());
     return reply;
 }
 
