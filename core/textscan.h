@@ -125,30 +125,43 @@ inline DigitRun scanDigits(const char *text, size_t length, uint64_t cap, uint64
 // or 0 (out untouched) without a digit or when the value does not fit.
 inline size_t readInt32(const char *text, size_t length, int32_t &out)
 {
-    size_t i = 0;
+    const char *p = text;
+    const char *const end = text + length;
     bool negative = false;
-    if (length > 0 && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        i = 1;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    uint64_t value = 0;
-    const DigitRun run = scanDigits(text + i, length - i, negative ? uint64_t(INT32_MAX) + 1 : INT32_MAX, value);
-    if (run.digits == 0 || run.overLimit)
+    if (p == end || !isDigit(*p))
         return 0;
-    out = negative ? int32_t(-int64_t(value)) : int32_t(value);
-    return i + run.digits;
+    // Stops as soon as the value leaves the int32 range of its sign.
+    const int64_t limit = negative ? -int64_t(INT32_MIN) : int64_t(INT32_MAX);
+    int64_t value = 0;
+    do {
+        value = value * 10 + (*p - '0');
+        if (value > limit)
+            return 0;
+        ++p;
+    } while (p < end && isDigit(*p));
+    out = int32_t(negative ? -value : value);
+    return size_t(p - text);
 }
 
 // At least one digit and nothing before it, as a uint32. Returns the bytes
 // read, or 0 (out untouched) without a digit or when the value does not fit.
 inline size_t readUInt32(const char *text, size_t length, uint32_t &out)
 {
+    size_t i = 0;
     uint64_t value = 0;
-    const DigitRun run = scanDigits(text, length, UINT32_MAX, value);
-    if (run.digits == 0 || run.overLimit)
-        return 0;
-    out = uint32_t(value);
-    return run.digits;
+    while (i < length && isDigit(text[i])) {
+        value = value * 10 + unsigned(text[i] - '0');
+        if (value > UINT32_MAX)
+            return 0;
+        ++i;
+    }
+    if (i > 0)
+        out = uint32_t(value);
+    return i;
 }
 
 } // namespace TextScan

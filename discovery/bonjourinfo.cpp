@@ -42,12 +42,13 @@ void BonjourInfo::parseTxtRecord(const char *data, int length)
         return;
     // A string that runs past the end stops the walk; those before it stay.
     ByteReader reader(data, size_t(length));
-    DnsWire::walkLabels(reader, DnsWire::LabelRules::characterStrings(reader.size()), [this](const uint8_t *text, uint8_t size) {
+    const auto onString = [this](const uint8_t *text, uint8_t size) {
         const QString entry = QString::fromUtf8(reinterpret_cast<const char *>(text), size);
         const int equals = entry.indexOf(QLatin1Char('='));
         if (equals < 0)
             txtRecord.insert(entry, QString());
         else
             txtRecord.insert(entry.left(equals), entry.mid(equals + 1));
-    });
+    };
+    DnsWire::walkLabels(reader, DnsWire::LabelRules::characterStrings(reader.size()), onString);
 }

@@ -7,10 +7,8 @@ class tst_TextScan : public QObject
     Q_OBJECT
 
 private slots:
-    void readInt32_data();
-    void readInt32();
-    void readUInt32_data();
-    void readUInt32();
+    void readInteger_data();
+    void readInteger();
     void scanDigitsHoldsAtCap_data();
     void scanDigitsHoldsAtCap();
     void hexField_data();
@@ -20,64 +18,60 @@ private slots:
     void spaceAndTrim();
 };
 
-void tst_TextScan::readInt32_data()
+void tst_TextScan::readInteger_data()
 {
+    QTest::addColumn<bool>("isSigned"); // readInt32, else readUInt32
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("used"); // 0: refused
-    QTest::addColumn<int>("value");
+    QTest::addColumn<qlonglong>("value");
 
-    QTest::newRow("empty") << QByteArray() << 0 << 0;
-    QTest::newRow("sign alone") << QByteArray("-") << 0 << 0;
-    QTest::newRow("sign then letter") << QByteArray("+x") << 0 << 0;
-    QTest::newRow("leading space is no digit") << QByteArray(" 5") << 0 << 0;
-    QTest::newRow("zero") << QByteArray("0") << 1 << 0;
-    QTest::newRow("plus") << QByteArray("+42") << 3 << 42;
-    QTest::newRow("minus, stops at text") << QByteArray("-17 dB") << 3 << -17;
-    QTest::newRow("leading zeros") << QByteArray("000000000007") << 12 << 7;
-    QTest::newRow("largest") << QByteArray("2147483647") << 10 << INT32_MAX;
-    QTest::newRow("one over largest") << QByteArray("2147483648") << 0 << 0;
-    QTest::newRow("smallest") << QByteArray("-2147483648") << 11 << INT32_MIN;
-    QTest::newRow("one under smallest") << QByteArray("-2147483649") << 0 << 0;
-    QTest::newRow("would wrap to a small value") << QByteArray("4294967301") << 0 << 0;
-    QTest::newRow("twenty digits") << QByteArray("99999999999999999999") << 0 << 0;
-    QTest::newRow("double sign") << QByteArray("--1") << 0 << 0;
+    QTest::newRow("empty") << true << QByteArray() << 0 << 0ll;
+    QTest::newRow("sign alone") << true << QByteArray("-") << 0 << 0ll;
+    QTest::newRow("sign then letter") << true << QByteArray("+x") << 0 << 0ll;
+    QTest::newRow("leading space is no digit") << true << QByteArray(" 5") << 0 << 0ll;
+    QTest::newRow("zero") << true << QByteArray("0") << 1 << 0ll;
+    QTest::newRow("plus") << true << QByteArray("+42") << 3 << 42ll;
+    QTest::newRow("minus, stops at text") << true << QByteArray("-17 dB") << 3 << -17ll;
+    QTest::newRow("leading zeros") << true << QByteArray("000000000007") << 12 << 7ll;
+    QTest::newRow("largest") << true << QByteArray("2147483647") << 10 << qlonglong(INT32_MAX);
+    QTest::newRow("one over largest") << true << QByteArray("2147483648") << 0 << 0ll;
+    QTest::newRow("smallest") << true << QByteArray("-2147483648") << 11 << qlonglong(INT32_MIN);
+    QTest::newRow("one under smallest") << true << QByteArray("-2147483649") << 0 << 0ll;
+    QTest::newRow("would wrap to a small value") << true << QByteArray("4294967301") << 0 << 0ll;
+    QTest::newRow("twenty digits") << true << QByteArray("99999999999999999999") << 0 << 0ll;
+    QTest::newRow("double sign") << true << QByteArray("--1") << 0 << 0ll;
+
+    QTest::newRow("unsigned: empty") << false << QByteArray() << 0 << 0ll;
+    QTest::newRow("unsigned: plus is refused") << false << QByteArray("+1") << 0 << 0ll;
+    QTest::newRow("unsigned: minus is refused") << false << QByteArray("-1") << 0 << 0ll;
+    QTest::newRow("unsigned: digits then text") << false << QByteArray("512k") << 3 << 512ll;
+    QTest::newRow("unsigned: largest") << false << QByteArray("4294967295") << 10 << 4294967295ll;
+    QTest::newRow("unsigned: one over largest") << false << QByteArray("4294967296") << 0 << 0ll;
+    QTest::newRow("unsigned: leading zeros") << false << QByteArray("0000000000001") << 13 << 1ll;
 }
 
-void tst_TextScan::readInt32()
+void tst_TextScan::readInteger()
 {
+    QFETCH(bool, isSigned);
     QFETCH(QByteArray, text);
     QFETCH(int, used);
-    QFETCH(int, value);
+    QFETCH(qlonglong, value);
 
-    int32_t out = 12345;
-    QCOMPARE(int(TextScan::readInt32(text.constData(), size_t(text.size()), out)), used);
-    QCOMPARE(out, used ? value : 12345); // untouched when refused
-}
-
-void tst_TextScan::readUInt32_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("used");
-    QTest::addColumn<uint>("value");
-
-    QTest::newRow("empty") << QByteArray() << 0 << 0u;
-    QTest::newRow("sign is refused") << QByteArray("+1") << 0 << 0u;
-    QTest::newRow("minus is refused") << QByteArray("-1") << 0 << 0u;
-    QTest::newRow("digits then text") << QByteArray("512k") << 3 << 512u;
-    QTest::newRow("largest") << QByteArray("4294967295") << 10 << 4294967295u;
-    QTest::newRow("one over largest") << QByteArray("4294967296") << 0 << 0u;
-    QTest::newRow("leading zeros") << QByteArray("0000000000001") << 13 << 1u;
-}
-
-void tst_TextScan::readUInt32()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(int, used);
-    QFETCH(uint, value);
-
-    uint32_t out = 777;
-    QCOMPARE(int(TextScan::readUInt32(text.constData(), size_t(text.size()), out)), used);
-    QCOMPARE(out, used ? value : 777u);
+    // The output is left untouched when the text is refused.
+    const qlonglong untouched = 777;
+    size_t got = 0;
+    qlonglong out = 0;
+    if (isSigned) {
+        int32_t v = int32_t(untouched);
+        got = TextScan::readInt32(text.constData(), size_t(text.size()), v);
+        out = v;
+    } else {
+        uint32_t v = uint32_t(untouched);
+        got = TextScan::readUInt32(text.constData(), size_t(text.size()), v);
+        out = v;
+    }
+    QCOMPARE(int(got), used);
+    QCOMPARE(out, used ? value : untouched);
 }
 
 void tst_TextScan::scanDigitsHoldsAtCap_data()
