@@ -1,5 +1,7 @@
 #include "patchoratypes.h"
 
+#include "textscan.h"
+
 namespace Patchora {
 
 QByteArray sanitizedIpv4Address(const QByteArray &text)
@@ -10,7 +12,7 @@ QByteArray sanitizedIpv4Address(const QByteArray &text)
     int value = 0;
     for (int i = 0; i <= text.size(); ++i) {
         const char c = i < text.size() ? text.at(i) : '.';
-        if (c >= '0' && c <= '9') {
+        if (TextScan::isDigit(c)) {
             if (++digits > 3)
                 return zero;
             value = value * 10 + (c - '0');
