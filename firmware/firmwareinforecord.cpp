@@ -1,35 +1,23 @@
 #include "firmwareinforecord.h"
 
-#include "bytereader.h"
-
 #include <cstring>
 
-namespace
-{
-
-void putLittle32(uint8_t *out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = uint8_t(value >> (8 * i));
-}
-
-} // namespace
+using namespace FirmwarePackageFormat;
 
 void FirmwareInfoRecord::toBytes(uint8_t out[Size]) const
 {
     std::memset(out, 0, Size);
-    putLittle32(out, magic);
-    out[4] = entryCount;
-    std::memcpy(out + 5, reserved, sizeof reserved);
-    std::memcpy(out + 8, releaseVersion, sizeof releaseVersion);
+    InfoRecord::Magic::store(out, magic);
+    InfoRecord::EntryCount::store(out, entryCount);
+    InfoRecord::Reserved::store(out, reserved);
+    InfoRecord::ReleaseVersion::store(out, releaseVersion);
     for (int i = 0; i < MaximumEntries; ++i) {
-        uint8_t *e = out + 24 + 12 * i;
-        e[0] = entries[i].imageId;
-        e[1] = entries[i].chip;
-        e[2] = entries[i].reserved[0];
-        e[3] = entries[i].reserved[1];
-        putLittle32(e + 4, entries[i].offset);
-        putLittle32(e + 8, entries[i].imageVersion);
+        uint8_t *e = out + InfoRecord::EntriesOffset + InfoEntry::Size * size_t(i);
+        InfoEntry::ImageId::store(e, entries[i].imageId);
+        InfoEntry::Chip::store(e, entries[i].chip);
+        InfoEntry::Reserved::store(e, entries[i].reserved);
+        InfoEntry::Offset::store(e, entries[i].offset);
+        InfoEntry::ImageVersion::store(e, entries[i].imageVersion);
     }
 }
 
@@ -37,18 +25,16 @@ bool FirmwareInfoRecord::fromBytes(const uint8_t *data, size_t size, FirmwareInf
 {
     ByteReader r(data, size);
     FirmwareInfoRecord rec;
-    r.u32le(rec.magic);
-    r.u8(rec.entryCount);
-    r.bytes(rec.reserved, sizeof rec.reserved);
-    r.bytes(rec.releaseVersion, sizeof rec.releaseVersion);
-    for (FirmwareImageEntry &e : rec.entries) {
-        r.u8(e.imageId);
-        r.u8(e.chip);
-        r.bytes(e.reserved, sizeof e.reserved);
-        r.u32le(e.offset);
-        r.u32le(e.imageVersion);
+    bool ok = InfoRecord::Magic::read(r, 0, rec.magic) && InfoRecord::EntryCount::read(r, 0, rec.entryCount)
+        && InfoRecord::Reserved::read(r, 0, rec.reserved) && InfoRecord::ReleaseVersion::read(r, 0, rec.releaseVersion);
+    for (int i = 0; ok && i < MaximumEntries; ++i) {
+        FirmwareImageEntry &e = rec.entries[i];
+        const size_t at = InfoRecord::EntriesOffset + InfoEntry::Size * size_t(i);
+        ok = InfoEntry::ImageId::read(r, at, e.imageId) && InfoEntry::Chip::read(r, at, e.chip)
+            && InfoEntry::Reserved::read(r, at, e.reserved) && InfoEntry::Offset::read(r, at, e.offset)
+            && InfoEntry::ImageVersion::read(r, at, e.imageVersion);
     }
-    if (!r.ok())
+    if (!ok)
         return false;
     out = rec;
     return true;
