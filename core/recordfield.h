@@ -69,3 +69,24 @@ template <size_t Offset, size_t Width> struct RecordBytes {
     }
     static void store(uint8_t *record, const void *value) { std::memcpy(record + Offset, value, Width); }
 };
+
+// A field bound to the member of a struct that holds its value; the member's
+// type must be the field's.
+template <typename Field, auto Member> struct BoundField {
+    using Type = Field;
+    static constexpr auto member = Member;
+};
+
+// The bound fields of one record, read and stored together.
+template <typename Record, typename... Bound> struct RecordLayout {
+    // Reads every field of the record at `base`; stops at the first that fails.
+    static bool read(ByteReader &reader, size_t base, Record &record)
+    {
+        return (Bound::Type::read(reader, base, record.*(Bound::member)) && ...);
+    }
+    // Stores every field into the bytes of a whole record.
+    static void store(uint8_t *bytes, const Record &record)
+    {
+        (Bound::Type::store(bytes, record.*(Bound::member)), ...);
+    }
+};

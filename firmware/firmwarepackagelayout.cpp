@@ -74,57 +74,62 @@ bool FirmwarePackageLayout::fault(size_t offset, const QString &error)
     return false;
 }
 
+namespace
+{
+
+using namespace FirmwarePackageFormat;
+
+// The magic is checked, never kept, so it is read and written on its own.
+using SectionHeaderFields = RecordLayout<FirmwareSectionHeader,
+    BoundField<SectionHeader::SectionLength, &FirmwareSectionHeader::sectionLength>,
+    BoundField<SectionHeader::HeaderLength, &FirmwareSectionHeader::headerLength>,
+    BoundField<SectionHeader::Compression, &FirmwareSectionHeader::compression>,
+    BoundField<SectionHeader::Flags, &FirmwareSectionHeader::flags>,
+    BoundField<SectionHeader::UncompressedSize, &FirmwareSectionHeader::uncompressedSize>,
+    BoundField<SectionHeader::ImageVersion, &FirmwareSectionHeader::imageVersion>>;
+
+using TargetRecordFields
+    = RecordLayout<FirmwareTargetRecord, BoundField<TargetRecord::RecordLength, &FirmwareTargetRecord::recordLength>,
+        BoundField<TargetRecord::Offset, &FirmwareTargetRecord::offset>,
+        BoundField<TargetRecord::Chip, &FirmwareTargetRecord::chip>,
+        BoundField<TargetRecord::ImageId, &FirmwareTargetRecord::imageId>,
+        BoundField<TargetRecord::TargetKind, &FirmwareTargetRecord::targetKind>,
+        BoundField<TargetRecord::ChipId, &FirmwareTargetRecord::chipId>>;
+
+} // namespace
+
 bool FirmwareSectionHeader::read(ByteReader &file, size_t at, uint16_t &magic)
 {
-    using namespace FirmwarePackageFormat::SectionHeader;
     fileOffset = at;
-    return Magic::read(file, at, magic) && SectionLength::read(file, at, sectionLength)
-        && HeaderLength::read(file, at, headerLength) && Compression::read(file, at, compression)
-        && Flags::read(file, at, flags) && UncompressedSize::read(file, at, uncompressedSize)
-        && ImageVersion::read(file, at, imageVersion);
+    return SectionHeader::Magic::read(file, at, magic) && SectionHeaderFields::read(file, at, *this);
 }
 
 void FirmwareSectionHeader::append(ByteWriter &out, uint16_t magic) const
 {
-    using namespace FirmwarePackageFormat::SectionHeader;
-    uint8_t record[Size] = {};
-    Magic::store(record, magic);
-    SectionLength::store(record, sectionLength);
-    HeaderLength::store(record, headerLength);
-    Compression::store(record, compression);
-    Flags::store(record, flags);
-    UncompressedSize::store(record, uncompressedSize);
-    ImageVersion::store(record, imageVersion);
-    out.bytes(record, Size);
+    uint8_t record[SectionHeader::Size] = {};
+    SectionHeader::Magic::store(record, magic);
+    SectionHeaderFields::store(record, *this);
+    out.bytes(record, sizeof record);
 }
 
 bool FirmwareTargetRecord::read(ByteReader &file, size_t at)
 {
-    using namespace FirmwarePackageFormat::TargetRecord;
     fileOffset = at;
-    return RecordLength::read(file, at, recordLength) && Offset::read(file, at, offset)
-        && Chip::read(file, at, chip) && ImageId::read(file, at, imageId)
-        && TargetKind::read(file, at, targetKind) && ChipId::read(file, at, chipId);
+    return TargetRecordFields::read(file, at, *this);
 }
 
 void FirmwareTargetRecord::append(ByteWriter &out) const
 {
-    using namespace FirmwarePackageFormat::TargetRecord;
-    uint8_t record[FieldsSize] = {};
-    RecordLength::store(record, recordLength);
-    Offset::store(record, offset);
-    Chip::store(record, chip);
-    ImageId::store(record, imageId);
-    TargetKind::store(record, targetKind);
-    ChipId::store(record, chipId);
-    out.bytes(record, FieldsSize);
-    if (recordLength > FieldsSize)
-        out.zeros(recordLength - FieldsSize);
+    uint8_t record[TargetRecord::FieldsSize] = {};
+    TargetRecordFields::store(record, *this);
+    out.bytes(record, sizeof record);
+    // The bytes after the fields are not interpreted.
+    if (recordLength > sizeof record)
+        out.zeros(recordLength - sizeof record);
 }
 
 bool FirmwarePackageLayout::parse(const uint8_t *data, size_t size)
 {
-    using namespace FirmwarePackageFormat;
     m_sections.clear();
     m_beforeFault.clear();
     m_error.clear();

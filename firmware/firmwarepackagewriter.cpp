@@ -1,5 +1,6 @@
 #include "firmwarepackagewriter.h"
 
+#include "bytewriter.h"
 #include "firmwareinforecord.h"
 #include "firmwarepackagelayout.h"
 

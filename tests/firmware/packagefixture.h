@@ -2,9 +2,12 @@
 // Hand-made package files for the tests: every field can be set, including to
 // values no real package has.
 
+#include "bytewriter.h"
 #include "firmwarepackagelayout.h"
 
 #include <QByteArray>
+
+#include <optional>
 #include <vector>
 
 namespace Fixture
@@ -27,16 +30,20 @@ struct Target : FirmwareTargetRecord {
     }
 };
 
-struct Section {
+// A section's header as the tests set it, with its magic and stored data.
+// The three lengths are worked out from the records and data unless set; they
+// hide the header's own, which the fixture never reads.
+struct Section : FirmwareSectionHeader {
+    Section()
+    {
+        imageVersion = 0x00010203;
+        targets = { Target() };
+    }
     uint16_t magic = FirmwarePackageLayout::SectionMagic;
-    uint8_t compression = 0;
-    uint8_t flags = 0;
-    uint32_t imageVersion = 0x00010203;
     QByteArray data = QByteArray(64, 'd'); // the bytes as stored
-    int64_t uncompressedSize = -1; // -1: the stored data's length
-    std::vector<FirmwareTargetRecord> targets = { Target() };
-    int64_t headerLength = -1; // -1: the fixed part + the records
-    int64_t sectionLength = -1; // -1: header + data
+    std::optional<uint32_t> uncompressedSize; // unset: the stored data's length
+    std::optional<uint16_t> headerLength; // unset: the fixed part + the records
+    std::optional<uint32_t> sectionLength; // unset: header + data
 };
 
 inline QByteArray zlib(const QByteArray &plain)
@@ -75,15 +82,11 @@ inline QByteArray sectionBytes(const Section &s)
     ByteWriter recordWriter(records);
     for (const FirmwareTargetRecord &t : s.targets)
         t.append(recordWriter);
-    FirmwareSectionHeader header;
-    header.headerLength = s.headerLength >= 0 ? uint16_t(s.headerLength)
-                                              : uint16_t(FirmwarePackageLayout::SectionFixedSize + records.size());
-    header.sectionLength
-        = s.sectionLength >= 0 ? uint32_t(s.sectionLength) : uint32_t(header.headerLength + s.data.size());
-    header.compression = s.compression;
-    header.flags = s.flags;
-    header.uncompressedSize = s.uncompressedSize >= 0 ? uint32_t(s.uncompressedSize) : uint32_t(s.data.size());
-    header.imageVersion = s.imageVersion;
+    FirmwareSectionHeader header = s;
+    header.headerLength
+        = s.headerLength.value_or(uint16_t(FirmwarePackageLayout::SectionFixedSize + size_t(records.size())));
+    header.sectionLength = s.sectionLength.value_or(uint32_t(header.headerLength + s.data.size()));
+    header.uncompressedSize = s.uncompressedSize.value_or(uint32_t(s.data.size()));
     QByteArray out;
     ByteWriter writer(out);
     header.append(writer, s.magic);
