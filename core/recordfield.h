@@ -7,9 +7,11 @@
 #include "bytereader.h"
 #include "bytewriter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 enum class Endian { Big, Little };
 
@@ -44,6 +46,18 @@ template <size_t Offset, typename T, Endian Order = Endian::Big> struct RecordFi
             return Order == Endian::Big ? reader.u32be(out) : reader.u32le(out);
     }
 
+    // Loads the field from the bytes of a whole record.
+    static T load(const uint8_t *record)
+    {
+        const uint8_t *p = record + Offset;
+        if constexpr (sizeof(T) == 1)
+            return T(*p);
+        else if constexpr (sizeof(T) == 2)
+            return T(Order == Endian::Big ? ByteOrder::loadU16be(p) : ByteOrder::loadU16le(p));
+        else
+            return T(Order == Endian::Big ? ByteOrder::loadU32be(p) : ByteOrder::loadU32le(p));
+    }
+
     // Stores the field into the bytes of a whole record.
     static void store(uint8_t *record, T value)
     {
@@ -67,6 +81,7 @@ template <size_t Offset, size_t Width> struct RecordBytes {
     {
         return RecordFieldSeek::to(reader, base, Offset) && reader.bytes(out, Width);
     }
+    static void load(const uint8_t *record, void *out) { std::memcpy(out, record + Offset, Width); }
     static void store(uint8_t *record, const void *value) { std::memcpy(record + Offset, value, Width); }
 };
 
@@ -79,14 +94,34 @@ template <typename Field, auto Member> struct BoundField {
 
 // The bound fields of one record, read and stored together.
 template <typename Record, typename... Bound> struct RecordLayout {
-    // Reads every field of the record at `base`; stops at the first that fails.
+    // The bytes from the record's start to the end of its last field.
+    static constexpr size_t Size = std::max({ Bound::Type::end... });
+
+    // Reads every field of the record at `base`, taking its bytes from the
+    // reader in one bounds-checked piece; nothing is set when they are not all there.
     static bool read(ByteReader &reader, size_t base, Record &record)
     {
-        return (Bound::Type::read(reader, base, record.*(Bound::member)) && ...);
+        const uint8_t *bytes = nullptr;
+        if (!reader.seek(base) || !reader.view(bytes, Size))
+            return false;
+        (loadInto(bytes, record.*(Bound::member), typename Bound::Type()), ...);
+        return true;
     }
     // Stores every field into the bytes of a whole record.
     static void store(uint8_t *bytes, const Record &record)
     {
         (Bound::Type::store(bytes, record.*(Bound::member)), ...);
+    }
+
+private:
+    template <typename Field, typename Member> static void loadInto(const uint8_t *bytes, Member &member, Field)
+    {
+        if constexpr (std::is_array_v<Member>) {
+            static_assert(sizeof(Member) == Field::width, "the member is as wide as the field");
+            Field::load(bytes, member);
+        } else {
+            static_assert(std::is_same_v<Member, typename Field::Type>, "the member has the field's type");
+            member = Field::load(bytes);
+        }
     }
 };

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 namespace
 {
 // A made-up record of every kind of field, out of order on purpose.
@@ -12,6 +14,14 @@ using LittleHalf = RecordField<10, uint16_t, Endian::Little>;
 using Byte = RecordField<12, uint8_t>;
 using Text = RecordBytes<13, 3>;
 constexpr size_t Size = Text::end;
+
+struct Values {
+    uint32_t word = 0;
+    uint16_t littleHalf = 0;
+    char text[3] = {};
+};
+using ValuesLayout = RecordLayout<Values, BoundField<Word, &Values::word>, BoundField<LittleHalf, &Values::littleHalf>,
+    BoundField<Text, &Values::text>>;
 } // namespace
 
 class tst_RecordField : public QObject
@@ -21,6 +31,7 @@ class tst_RecordField : public QObject
 private slots:
     void storesAndReadsAtTheirOffsets();
     void fieldsBeyondTheEndFail();
+    void boundFieldsTravelTogether();
 };
 
 void tst_RecordField::storesAndReadsAtTheirOffsets()
@@ -67,6 +78,35 @@ void tst_RecordField::fieldsBeyondTheEndFail()
     ByteReader fresh(bytes, sizeof bytes);
     uint32_t word = 0;
     QVERIFY(!Word::read(fresh, SIZE_MAX - 2, word));
+}
+
+void tst_RecordField::boundFieldsTravelTogether()
+{
+    static_assert(ValuesLayout::Size == Size, "a layout ends with its last field");
+    Values values;
+    values.word = 0x01020304;
+    values.littleHalf = 0x0506;
+    std::memcpy(values.text, "abc", 3);
+    uint8_t record[Size] = {};
+    ValuesLayout::store(record, values);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(record), Size).toHex(' '),
+        QByteArray("00 00 00 00 01 02 03 04 00 00 06 05 00 61 62 63"));
+
+    const QByteArray file = QByteArray("z") + QByteArray(reinterpret_cast<const char *>(record), Size);
+    ByteReader reader(file.constData(), size_t(file.size()));
+    Values read;
+    QVERIFY(ValuesLayout::read(reader, 1, read));
+    QCOMPARE(read.word, 0x01020304u);
+    QCOMPARE(read.littleHalf, uint16_t(0x0506));
+    QCOMPARE(QByteArray(read.text, 3), QByteArray("abc"));
+
+    // One byte short: the reader fails and no field is set.
+    ByteReader shortReader(file.constData(), size_t(file.size() - 1));
+    Values untouched;
+    QVERIFY(!ValuesLayout::read(shortReader, 1, untouched));
+    QVERIFY(!shortReader.ok());
+    QCOMPARE(untouched.word, 0u);
+    QCOMPARE(untouched.littleHalf, uint16_t(0));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordField)
