@@ -102,6 +102,8 @@ private:
         return fault(offset, error);
     }
     bool fault(size_t offset, const QString &error);
+    bool readHeader(ByteReader &file, size_t size, size_t at, FirmwareSectionHeader &s);
+    bool readTargets(ByteReader &file, size_t size, FirmwareSectionHeader &s);
 
     std::vector<FirmwareSectionHeader> m_sections;
     std::vector<FirmwareSectionHeader> m_beforeFault;
