@@ -1,16 +1,26 @@
 #include "firmwareinforecord.h"
 
-#include "bytereader.h"
-
 #include <cstring>
 
 namespace
 {
 
-void putLittle32(uint8_t *out, uint32_t value)
+using namespace FirmwarePackageFormat;
+
+using InfoRecordFields = RecordLayout<FirmwareInfoRecord, BoundField<InfoRecord::Magic, &FirmwareInfoRecord::magic>,
+    BoundField<InfoRecord::EntryCount, &FirmwareInfoRecord::entryCount>,
+    BoundField<InfoRecord::Reserved, &FirmwareInfoRecord::reserved>,
+    BoundField<InfoRecord::ReleaseVersion, &FirmwareInfoRecord::releaseVersion>>;
+
+using InfoEntryFields = RecordLayout<FirmwareImageEntry, BoundField<InfoEntry::ImageId, &FirmwareImageEntry::imageId>,
+    BoundField<InfoEntry::Chip, &FirmwareImageEntry::chip>,
+    BoundField<InfoEntry::Reserved, &FirmwareImageEntry::reserved>,
+    BoundField<InfoEntry::Offset, &FirmwareImageEntry::offset>,
+    BoundField<InfoEntry::ImageVersion, &FirmwareImageEntry::imageVersion>>;
+
+constexpr size_t entryAt(int index)
 {
-    for (int i = 0; i < 4; ++i)
-        out[i] = uint8_t(value >> (8 * i));
+    return InfoRecord::EntriesOffset + InfoEntry::Size * size_t(index);
 }
 
 } // namespace
@@ -18,37 +28,19 @@ void putLittle32(uint8_t *out, uint32_t value)
 void FirmwareInfoRecord::toBytes(uint8_t out[Size]) const
 {
     std::memset(out, 0, Size);
-    putLittle32(out, magic);
-    out[4] = entryCount;
-    std::memcpy(out + 5, reserved, sizeof reserved);
-    std::memcpy(out + 8, releaseVersion, sizeof releaseVersion);
-    for (int i = 0; i < MaximumEntries; ++i) {
-        uint8_t *e = out + 24 + 12 * i;
-        e[0] = entries[i].imageId;
-        e[1] = entries[i].chip;
-        e[2] = entries[i].reserved[0];
-        e[3] = entries[i].reserved[1];
-        putLittle32(e + 4, entries[i].offset);
-        putLittle32(e + 8, entries[i].imageVersion);
-    }
+    InfoRecordFields::store(out, *this);
+    for (int i = 0; i < MaximumEntries; ++i)
+        InfoEntryFields::store(out + entryAt(i), entries[i]);
 }
 
 bool FirmwareInfoRecord::fromBytes(const uint8_t *data, size_t size, FirmwareInfoRecord &out)
 {
     ByteReader r(data, size);
     FirmwareInfoRecord rec;
-    r.u32le(rec.magic);
-    r.u8(rec.entryCount);
-    r.bytes(rec.reserved, sizeof rec.reserved);
-    r.bytes(rec.releaseVersion, sizeof rec.releaseVersion);
-    for (FirmwareImageEntry &e : rec.entries) {
-        r.u8(e.imageId);
-        r.u8(e.chip);
-        r.bytes(e.reserved, sizeof e.reserved);
-        r.u32le(e.offset);
-        r.u32le(e.imageVersion);
-    }
-    if (!r.ok())
+    bool ok = InfoRecordFields::read(r, 0, rec);
+    for (int i = 0; ok && i < MaximumEntries; ++i)
+        ok = InfoEntryFields::read(r, entryAt(i), rec.entries[i]);
+    if (!ok)
         return false;
     out = rec;
     return true;

@@ -2,6 +2,8 @@
 // The 72-byte firmware information record: which images a package carries, in
 // the layout the unit keeps in its own memory (little-endian on the wire).
 
+#include "firmwarepackageformat.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,9 +18,9 @@ static_assert(sizeof(FirmwareImageEntry) == 12, "FirmwareImageEntry is 12 bytes"
 
 struct FirmwareInfoRecord {
     static constexpr uint32_t Magic = 0xABEDABED;
-    static constexpr int MaximumEntries = 4;
-    static constexpr size_t Size = 72;
-    static constexpr int ReleaseVersionSize = 16;
+    static constexpr int MaximumEntries = int(FirmwarePackageFormat::InfoRecord::EntryCapacity);
+    static constexpr size_t Size = FirmwarePackageFormat::InfoRecord::Size;
+    static constexpr int ReleaseVersionSize = int(FirmwarePackageFormat::InfoRecord::ReleaseVersion::width);
 
     uint32_t magic = 0;
     uint8_t entryCount = 0;

@@ -4,6 +4,8 @@
 // is checked against the file before use) and says what is broken and where;
 // TessaryXmegaFirmware and tessary-pack share it.
 
+#include "firmwarepackageformat.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +21,11 @@ struct FirmwareTargetRecord {
     uint8_t imageId = 0;
     uint16_t targetKind = 0;
     uint32_t chipId = 0;
+
+    // Reads the fields of the record at `at` and sets fileOffset.
+    bool read(ByteReader &file, size_t at);
+    // Appends the record: its fields, then zeros up to recordLength.
+    void append(ByteWriter &out) const;
 };
 
 struct FirmwareSectionHeader {
@@ -37,6 +44,12 @@ struct FirmwareSectionHeader {
     uint32_t dataLength() const { return sectionLength - headerLength; }
     // Index of the first record of kind 1 for this chip id, or -1.
     int targetFor(uint32_t chipId) const;
+
+    // Reads the fixed part of the header at `at` and sets fileOffset; the
+    // magic is handed out rather than kept.
+    bool read(ByteReader &file, size_t at, uint16_t &magic);
+    // Appends the fixed part of the header (no target records).
+    void append(ByteWriter &out, uint16_t magic) const;
 };
 
 class FirmwarePackageLayout
@@ -47,9 +60,10 @@ public:
     // A file must be longer than this to be read with its data.
     static constexpr size_t MinimumFullSize = 72;
     static constexpr uint16_t SectionMagic = 0xBDBD;
-    static constexpr size_t SectionFixedSize = 24;
-    static constexpr uint16_t MinimumHeaderLength = 48;
-    static constexpr size_t TargetRecordReadSize = 24;
+    static constexpr size_t SectionFixedSize = FirmwarePackageFormat::SectionHeader::Size;
+    // The fixed part and one whole target record.
+    static constexpr uint16_t MinimumHeaderLength = SectionFixedSize + FirmwarePackageFormat::TargetRecord::MaximumLength;
+    static constexpr size_t TargetRecordReadSize = FirmwarePackageFormat::TargetRecord::MaximumLength;
     static constexpr uint16_t TargetKindUnit = 1;
     // zlib cannot expand data by more than about 1032:1; a larger claimed size
     // is forged and would only make us allocate memory for nothing.
@@ -80,7 +94,16 @@ public:
     size_t errorOffset() const { return m_errorOffset; }
 
 private:
-    bool fail(size_t offset, const QString &error);
+    // Fills the error's %1, %2, ... with the values in turn.
+    template <typename... Values>
+    bool fail(size_t offset, QString error, const Values &...values)
+    {
+        ((error = error.arg(values)), ...);
+        return fault(offset, error);
+    }
+    bool fault(size_t offset, const QString &error);
+    bool readHeader(ByteReader &file, size_t size, size_t at, FirmwareSectionHeader &s);
+    bool readTargets(ByteReader &file, size_t size, FirmwareSectionHeader &s);
 
     std::vector<FirmwareSectionHeader> m_sections;
     std::vector<FirmwareSectionHeader> m_beforeFault;

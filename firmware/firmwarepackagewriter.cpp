@@ -1,5 +1,6 @@
 #include "firmwarepackagewriter.h"
 
+#include "bytewriter.h"
 #include "firmwareinforecord.h"
 #include "firmwarepackagelayout.h"
 
@@ -8,43 +9,30 @@
 namespace
 {
 
-void put16(QByteArray &out, uint16_t v)
-{
-    out.append(char(v >> 8));
-    out.append(char(v));
-}
-
-void put32(QByteArray &out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(char(v >> shift));
-}
-
-// Header: 24 fixed bytes and one 24-byte target record.
-constexpr uint16_t HeaderLength = 48;
+// Header: the fixed part and one whole target record.
+constexpr uint16_t HeaderLength = FirmwarePackageLayout::MinimumHeaderLength;
 
 void appendSection(
     QByteArray &out, uint32_t chipId, uint8_t flags, const FirmwarePackageImage &image, const QByteArray &payload)
 {
-    put16(out, FirmwarePackageLayout::SectionMagic);
-    put16(out, 0);
-    put32(out, 0);
-    put32(out, uint32_t(HeaderLength + payload.size()));
-    put16(out, HeaderLength);
-    out.append(char(image.compress ? 1 : 0));
-    out.append(char(flags));
-    put32(out, uint32_t(image.data.size()));
-    put32(out, image.imageVersion);
-    put16(out, 0);
-    put16(out, 24);
-    put32(out, image.offset);
-    out.append(char(image.chip));
-    out.append(char(image.imageId));
-    put16(out, FirmwarePackageLayout::TargetKindUnit);
-    put32(out, chipId);
-    put32(out, 0); // bytes 16..24 of the record: not interpreted
-    put32(out, 0);
-    out.append(payload);
+    FirmwareSectionHeader header;
+    header.sectionLength = uint32_t(HeaderLength + payload.size());
+    header.headerLength = HeaderLength;
+    header.compression = image.compress ? 1 : 0;
+    header.flags = flags;
+    header.uncompressedSize = uint32_t(image.data.size());
+    header.imageVersion = image.imageVersion;
+    FirmwareTargetRecord target;
+    target.recordLength = FirmwarePackageFormat::TargetRecord::MaximumLength;
+    target.offset = image.offset;
+    target.chip = image.chip;
+    target.imageId = image.imageId;
+    target.targetKind = FirmwarePackageLayout::TargetKindUnit;
+    target.chipId = chipId;
+    ByteWriter writer(out);
+    header.append(writer, FirmwarePackageLayout::SectionMagic);
+    target.append(writer);
+    writer.bytes(payload);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // Hand-made package files for the tests: every field can be set, including to
 // values no real package has.
 
+#include "bytewriter.h"
 #include "firmwarepackagelayout.h"
 
 #include <QByteArray>
+
+#include <optional>
 #include <vector>
 
 namespace Fixture
@@ -16,37 +19,32 @@ inline QByteArray testPrefix()
     return QByteArray("test-prefix-20-bytes", 20);
 }
 
-struct Target {
-    uint16_t recordLength = 24;
-    uint32_t offset = 0;
-    uint8_t chip = 0;
-    uint8_t imageId = 1;
-    uint16_t targetKind = 1;
-    uint32_t chipId = 0x1EDBBD9E;
+// A record for the 16-input model's chip, kind 1, image 1, 24 bytes long.
+struct Target : FirmwareTargetRecord {
+    Target()
+    {
+        recordLength = 24;
+        imageId = 1;
+        targetKind = FirmwarePackageLayout::TargetKindUnit;
+        chipId = 0x1EDBBD9E;
+    }
 };
 
-struct Section {
-    uint16_t magic = 0xBDBD;
-    uint8_t compression = 0;
-    uint8_t flags = 0;
-    uint32_t imageVersion = 0x00010203;
+// A section's header as the tests set it, with its magic and stored data.
+// The three lengths are worked out from the records and data unless set; they
+// hide the header's own, which the fixture never reads.
+struct Section : FirmwareSectionHeader {
+    Section()
+    {
+        imageVersion = 0x00010203;
+        targets = { Target() };
+    }
+    uint16_t magic = FirmwarePackageLayout::SectionMagic;
     QByteArray data = QByteArray(64, 'd'); // the bytes as stored
-    int64_t uncompressedSize = -1; // -1: the stored data's length
-    std::vector<Target> targets = { Target() };
-    int64_t headerLength = -1; // -1: 24 + the records
-    int64_t sectionLength = -1; // -1: header + data
+    std::optional<uint32_t> uncompressedSize; // unset: the stored data's length
+    std::optional<uint16_t> headerLength; // unset: the fixed part + the records
+    std::optional<uint32_t> sectionLength; // unset: header + data
 };
-
-inline void put16(QByteArray &out, uint16_t v)
-{
-    out.append(char(v >> 8));
-    out.append(char(v));
-}
-inline void put32(QByteArray &out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out.append(char(v >> s));
-}
 
 inline QByteArray zlib(const QByteArray &plain)
 {
@@ -76,36 +74,23 @@ inline Section image(
     return s;
 }
 
+// Written by the program's own header and record writers, with the
+// overrides applied: the layout is pinned by fixed bytes elsewhere.
 inline QByteArray sectionBytes(const Section &s)
 {
     QByteArray records;
-    for (const Target &t : s.targets) {
-        QByteArray r;
-        put16(r, 0);
-        put16(r, t.recordLength);
-        put32(r, t.offset);
-        r.append(char(t.chip));
-        r.append(char(t.imageId));
-        put16(r, t.targetKind);
-        put32(r, t.chipId);
-        // Bytes 16 up to the record's length are not interpreted.
-        r.append(QByteArray(qMax(0, int(t.recordLength) - 16), '\0'));
-        records.append(r);
-    }
-    const uint32_t header = s.headerLength >= 0 ? uint32_t(s.headerLength) : uint32_t(24 + records.size());
-    const uint32_t length = s.sectionLength >= 0 ? uint32_t(s.sectionLength) : uint32_t(header + s.data.size());
+    ByteWriter recordWriter(records);
+    for (const FirmwareTargetRecord &t : s.targets)
+        t.append(recordWriter);
+    FirmwareSectionHeader header = s;
+    header.headerLength
+        = s.headerLength.value_or(uint16_t(FirmwarePackageLayout::SectionFixedSize + size_t(records.size())));
+    header.sectionLength = s.sectionLength.value_or(uint32_t(header.headerLength + s.data.size()));
+    header.uncompressedSize = s.uncompressedSize.value_or(uint32_t(s.data.size()));
     QByteArray out;
-    put16(out, s.magic);
-    put16(out, 0);
-    put32(out, 0);
-    put32(out, length);
-    put16(out, uint16_t(header));
-    out.append(char(s.compression));
-    out.append(char(s.flags));
-    put32(out, s.uncompressedSize >= 0 ? uint32_t(s.uncompressedSize) : uint32_t(s.data.size()));
-    put32(out, s.imageVersion);
-    out.append(records);
-    out.append(s.data);
+    ByteWriter writer(out);
+    header.append(writer, s.magic);
+    writer.bytes(records).bytes(s.data);
     return out;
 }
 
