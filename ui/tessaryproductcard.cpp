@@ -167,7 +167,7 @@ void TessaryProductCard::onDeviceRemoved(VisibleDevice *device)
     closeNotSavedDialog();
     if (!m_lostDialog) {
         m_lostDialog = new ConnectionLostDialog(mainWindow());
-        m_lostDialog->setState(0);
+        m_lostDialog->setState(ConnectionLostDialog::UnitGone);
         connect(m_lostDialog, &CommonDialog::closeClicked, this, &QWidget::close);
     }
     showPage(m_connectingPage);

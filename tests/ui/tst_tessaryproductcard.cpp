@@ -265,7 +265,7 @@ void tst_TessaryProductCard::unitAwayAndBack()
     QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
     QCOMPARE(lost->messageLabel()->text(), QString("USB cable disconnected or the device is in an invalid state"));
     QCOMPARE(lost->closeButton()->text(), QString("Close"));
-    lost->setState(1); // no other state: nothing changes
+    lost->setState(ConnectionLostDialog::State(1)); // no other state: nothing changes
     QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
     QVERIFY(lost->closeButton()->isVisibleTo(lost));
     QVERIFY(!card->device());
