@@ -89,10 +89,11 @@ bool TessaryFamily::networkDeviceFound(const BonjourInfo &info)
 {
     if (!belongs(info))
         return false;
-    auto *device = new VisibleBonjourTessary(info);
+    auto owned = std::make_unique<VisibleBonjourTessary>(info);
+    VisibleBonjourTessary *device = owned.get();
     const bool twinShown = std::any_of(m_devices.begin(), m_devices.end(),
                                        [&](const auto &other) { return sameUnit(other.get(), device); });
-    m_devices.emplace_back(device);
+    m_devices.push_back(std::move(owned));
     if (twinShown)
         device->setHidden(true);
     else
