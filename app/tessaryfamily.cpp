@@ -197,7 +197,8 @@ void TessaryFamily::showDevice(VisibleDevice *device, QWidget *window)
         if (m_currentUpdate) {
             m_updateDevice = usb;
             m_updateWindow = window;
-            connect(m_currentUpdate.get(), &UsbFirmwareCheck::firmwareUpdated, this, &TessaryFamily::onFirmwareUpdateFinish);
+            connect(m_currentUpdate.get(), &UsbFirmwareCheck::firmwareUpdated, this,
+                    &TessaryFamily::onFirmwareUpdateFinish);
             m_currentUpdate->start();
             return;
         }
