@@ -16,6 +16,8 @@ TessaryBonjourConnection::TessaryBonjourConnection(VisibleTessary *view, QObject
     connect(&m_retryTimer, &QTimer::timeout, this, &TessaryBonjourConnection::resolveAgain);
 }
 
+TessaryBonjourConnection::~TessaryBonjourConnection() = default;
+
 void TessaryBonjourConnection::startResolve(const BonjourInfo &info)
 {
     if (!info.ipAddress.isEmpty()) {
@@ -31,14 +33,14 @@ void TessaryBonjourConnection::startResolve(const BonjourInfo &info)
 void TessaryBonjourConnection::resolveAgain()
 {
     // A failed resolver or lookup has ended: each attempt gets new ones.
-    delete m_resolver;
-    delete m_lookup;
-    m_resolver = new BonjourResolver(this);
-    connect(m_resolver, &BonjourResolver::error, this, &TessaryBonjourConnection::bonjourResolverError);
-    connect(m_resolver, &BonjourResolver::resolved, this, &TessaryBonjourConnection::bonjourResolverSuccess);
-    m_lookup = new BonjourHostnameLookup(this);
-    connect(m_lookup, &BonjourHostnameLookup::error, this, &TessaryBonjourConnection::bonjourLookupError);
-    connect(m_lookup, &BonjourHostnameLookup::lookedUp, this, &TessaryBonjourConnection::bonjourLookupSuccess);
+    m_resolver.reset();
+    m_lookup.reset();
+    m_resolver = std::make_unique<BonjourResolver>(this);
+    connect(m_resolver.get(), &BonjourResolver::error, this, &TessaryBonjourConnection::bonjourResolverError);
+    connect(m_resolver.get(), &BonjourResolver::resolved, this, &TessaryBonjourConnection::bonjourResolverSuccess);
+    m_lookup = std::make_unique<BonjourHostnameLookup>(this);
+    connect(m_lookup.get(), &BonjourHostnameLookup::error, this, &TessaryBonjourConnection::bonjourLookupError);
+    connect(m_lookup.get(), &BonjourHostnameLookup::lookedUp, this, &TessaryBonjourConnection::bonjourLookupSuccess);
     m_found = false;
     if (!m_resolver->resolve(m_device)) {
         failed(tr("Could not resolve the unit \"%1\": %2.")
@@ -47,7 +49,7 @@ void TessaryBonjourConnection::resolveAgain()
         return;
     }
     // A lookup gets no answer of its own when the host stays silent.
-    QTimer::singleShot(BonjourDiscovery::QueryTimeoutMs, m_lookup, [this] {
+    QTimer::singleShot(BonjourDiscovery::QueryTimeoutMs, m_lookup.get(), [this] {
         if (!m_found)
             failed(tr("Could not find the address of the unit \"%1\": %2.")
                        .arg(QString::fromUtf8(m_device.serviceName), DnsServiceError::text(DnsServiceError::Timeout)));

@@ -8,6 +8,7 @@
 #include "tessarynetworkconnection.h"
 
 #include <QTimer>
+#include <memory>
 
 class BonjourHostnameLookup;
 class BonjourInfo;
@@ -18,6 +19,7 @@ class TessaryBonjourConnection : public TessaryNetworkConnection {
 
 public:
     explicit TessaryBonjourConnection(VisibleTessary *view, QObject *parent = nullptr);
+    ~TessaryBonjourConnection() override;
 
     void startResolve(const BonjourInfo &info);
 
@@ -32,8 +34,8 @@ private:
     void failed(const QString &sentence);
 
     BonjourDevice m_device;
-    BonjourResolver *m_resolver = nullptr;
-    BonjourHostnameLookup *m_lookup = nullptr;
+    std::unique_ptr<BonjourResolver> m_resolver;
+    std::unique_ptr<BonjourHostnameLookup> m_lookup;
     QTimer m_retryTimer;
     int m_failures = 0;
     bool m_found = false;

@@ -2,15 +2,15 @@
 // How the family opens a unit's product card without depending on the widgets
 // that draw it: the window layer registers an opener.
 
-class QObject;
 class QWidget;
+class TessaryCardHandle;
 class VisibleTessary;
 
 class TessaryCardOpener {
 public:
-    // Creates and shows the card; the returned object emits
-    // settingsSaved(VisibleDevice*) when the user saved.
-    virtual QObject *openProductCard(QWidget *window, VisibleTessary *device) = 0;
+    // Creates and shows the card; the returned handle, owned by the card,
+    // reports the user's saves.
+    virtual TessaryCardHandle *openProductCard(QWidget *window, VisibleTessary *device) = 0;
 
 protected:
     ~TessaryCardOpener() = default;

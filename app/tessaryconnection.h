@@ -60,7 +60,7 @@ public:
     virtual void setSoloSource(int source) = 0;
     virtual QString label(Patchora::PortGroup group, int index) const = 0;
     virtual void setLabels(Patchora::PortGroup group, const Patchora::LabelChanges &changes) = 0;
-    virtual int lockState(Patchora::PortGroup group, int index) const = 0;
+    virtual Patchora::LockState lockState(Patchora::PortGroup group, int index) const = 0;
     virtual void setLocks(Patchora::PortGroup group, const Patchora::LockChanges &changes) = 0;
     virtual int serialDirection(int index) const = 0;
     virtual void setSerialDirections(const Patchora::DirectionChanges &changes) = 0;

@@ -2,10 +2,12 @@
 
 #include "bonjourinfo.h"
 #include "functionaldescription.h"
+#include "tessarycardhandle.h"
 #include "tessarycardopener.h"
 #include "tessarymodel.h"
 #include "tessaryxmegafirmware.h"
 #include "usbconnectioncontroller.h"
+#include "usbfirmwarecheck.h"
 #include "visiblebonjourtessary.h"
 #include "visibleusbtessary.h"
 
@@ -28,7 +30,7 @@ bool sameUnit(const VisibleTessary *a, const VisibleTessary *b)
 } // namespace
 
 TessaryFamily::TessaryFamily(QObject *parent)
-    : ProductFamilyBase(parent), m_usbController(new USBConnectionController(this))
+    : ProductFamilyBase(parent), m_usbController(std::make_unique<USBConnectionController>(this))
 {
     initAppResources();
 }
@@ -38,10 +40,18 @@ TessaryFamily::~TessaryFamily()
     // The controller's notifier reports the units still attached as removed;
     // nobody is told of removals while the family itself goes.
     blockSignals(true);
-    delete m_usbController;
-    m_usbController = nullptr;
-    for (VisibleTessary *device : m_devices)
-        delete device;
+    m_usbController.reset();
+    m_currentUpdate.reset();
+    m_devices.clear();
+}
+
+std::vector<VisibleTessary *> TessaryFamily::devices() const
+{
+    std::vector<VisibleTessary *> devices;
+    devices.reserve(m_devices.size());
+    for (const auto &device : m_devices)
+        devices.push_back(device.get());
+    return devices;
 }
 
 QString TessaryFamily::familyName() const
@@ -70,18 +80,20 @@ bool TessaryFamily::belongs(const BonjourInfo &info)
 
 VisibleTessary *TessaryFamily::asTessary(VisibleDevice *device) const
 {
-    auto it = std::find(m_devices.begin(), m_devices.end(), device);
-    return it == m_devices.end() ? nullptr : *it;
+    auto it = std::find_if(m_devices.begin(), m_devices.end(),
+                           [device](const auto &candidate) { return candidate.get() == device; });
+    return it == m_devices.end() ? nullptr : it->get();
 }
 
 bool TessaryFamily::networkDeviceFound(const BonjourInfo &info)
 {
     if (!belongs(info))
         return false;
-    auto *device = new VisibleBonjourTessary(info);
+    auto owned = std::make_unique<VisibleBonjourTessary>(info);
+    VisibleBonjourTessary *device = owned.get();
     const bool twinShown = std::any_of(m_devices.begin(), m_devices.end(),
-                                       [&](VisibleTessary *other) { return sameUnit(other, device); });
-    m_devices.push_back(device);
+                                       [&](const auto &other) { return sameUnit(other.get(), device); });
+    m_devices.push_back(std::move(owned));
     if (twinShown)
         device->setHidden(true);
     else
@@ -93,9 +105,9 @@ bool TessaryFamily::networkDeviceLost(const BonjourInfo &info)
 {
     if (!belongs(info))
         return false;
-    for (VisibleTessary *device : m_devices) {
+    for (const auto &device : m_devices) {
         if (device->matches(info)) {
-            removeDevice(device);
+            removeDevice(device.get());
             return true;
         }
     }
@@ -109,9 +121,12 @@ bool TessaryFamily::networkDeviceUpdated(const BonjourInfo &info)
 
 void TessaryFamily::removeDevice(VisibleTessary *device)
 {
-    auto it = std::find(m_devices.begin(), m_devices.end(), device);
+    auto it = std::find_if(m_devices.begin(), m_devices.end(),
+                           [device](const auto &candidate) { return candidate.get() == device; });
     if (it == m_devices.end())
         return;
+    // Freed when the family is done telling of its going.
+    const std::unique_ptr<VisibleTessary> owned = std::move(*it);
     m_devices.erase(it);
     if (!device->isHidden())
         emit deviceRemoved(device);
@@ -119,26 +134,24 @@ void TessaryFamily::removeDevice(VisibleTessary *device)
         m_currentDevice = nullptr;
     if (m_currentUpdate && m_updateDevice == device) {
         // The flow goes with its device, dialog and pending checks included.
-        delete m_currentUpdate;
-        m_currentUpdate = nullptr;
+        m_currentUpdate.reset();
         m_updateDevice = nullptr;
     }
-    for (VisibleTessary *other : m_devices) {
-        if (other->isHidden() && sameUnit(other, device)) {
+    for (const auto &other : m_devices) {
+        if (other->isHidden() && sameUnit(other.get(), device)) {
             other->setHidden(false);
-            emit deviceArrived(other);
+            emit deviceArrived(other.get());
             break;
         }
     }
-    delete device;
 }
 
 void TessaryFamily::hideTwinsOf(VisibleTessary *device)
 {
-    for (VisibleTessary *other : m_devices) {
-        if (other != device && !other->isHidden() && sameUnit(other, device)) {
+    for (const auto &other : m_devices) {
+        if (other.get() != device && !other->isHidden() && sameUnit(other.get(), device)) {
             other->setHidden(true);
-            emit deviceRemoved(other);
+            emit deviceRemoved(other.get());
         }
     }
 }
@@ -147,7 +160,7 @@ void TessaryFamily::addUsbDevice(VisibleUSBTessary *device)
 {
     if (device->isIdentified())
         hideTwinsOf(device);
-    m_devices.push_back(device);
+    m_devices.emplace_back(device);
     emit deviceArrived(device);
 }
 
@@ -160,8 +173,8 @@ void TessaryFamily::usbDeviceChanged(VisibleUSBTessary *device)
 
 VisibleUSBTessary *TessaryFamily::findUsbDevice(CVT::TessaryAPI::ITessary *device) const
 {
-    for (VisibleTessary *candidate : m_devices) {
-        auto *usb = dynamic_cast<VisibleUSBTessary *>(candidate);
+    for (const auto &candidate : m_devices) {
+        auto *usb = dynamic_cast<VisibleUSBTessary *>(candidate.get());
         if (usb && usb->device() == device)
             return usb;
     }
@@ -180,12 +193,13 @@ void TessaryFamily::showDevice(VisibleDevice *device, QWidget *window)
     if (usb && m_usbCheckFactory) {
         if (m_currentUpdate)
             return; // one check at a time
-        m_currentUpdate = m_usbCheckFactory(window, usb);
+        m_currentUpdate.reset(m_usbCheckFactory(window, usb));
         if (m_currentUpdate) {
             m_updateDevice = usb;
             m_updateWindow = window;
-            connect(m_currentUpdate, SIGNAL(firmwareUpdated(bool)), this, SLOT(onFirmwareUpdateFinish(bool)));
-            QMetaObject::invokeMethod(m_currentUpdate, "start");
+            connect(m_currentUpdate.get(), &UsbFirmwareCheck::firmwareUpdated, this,
+                    &TessaryFamily::onFirmwareUpdateFinish);
+            m_currentUpdate->start();
             return;
         }
     }
@@ -196,21 +210,20 @@ void TessaryFamily::openProductCard(QWidget *window)
 {
     if (!m_cardOpener || !m_currentDevice)
         return;
-    QObject *card = m_cardOpener->openProductCard(window, m_currentDevice);
+    TessaryCardHandle *card = m_cardOpener->openProductCard(window, m_currentDevice);
     if (card)
-        connect(card, SIGNAL(settingsSaved(VisibleDevice *)), this, SLOT(onSettingsSaved(VisibleDevice *)));
+        connect(card, &TessaryCardHandle::settingsSaved, this, &TessaryFamily::onSettingsSaved);
 }
 
 void TessaryFamily::onFirmwareUpdateFinish(bool succeeded)
 {
-    QObject *update = m_currentUpdate;
-    if (!update)
+    if (!m_currentUpdate)
         return;
-    update->disconnect(this);
-    m_currentUpdate = nullptr;
+    m_currentUpdate->disconnect(this);
+    // The flow is reporting from its own signal: it goes on the next turn.
+    m_currentUpdate.release()->deleteLater();
     VisibleTessary *device = m_updateDevice;
     m_updateDevice = nullptr;
-    update->deleteLater();
     if (succeeded && device && device == m_currentDevice)
         openProductCard(m_updateWindow);
 }

@@ -9,10 +9,12 @@
 #include <QMap>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TessaryCardOpener;
 class USBConnectionController;
+class UsbFirmwareCheck;
 class VisibleTessary;
 class VisibleUSBTessary;
 
@@ -52,22 +54,22 @@ public:
 
     void setCardOpener(TessaryCardOpener *opener) { m_cardOpener = opener; }
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
-    // Makes the firmware check that runs before a USB unit's card opens: an
-    // object with a signal firmwareUpdated(bool) and a slot start(). Unset,
-    // USB units open at once.
-    using UsbFirmwareCheckFactory = std::function<QObject *(QWidget *window, VisibleUSBTessary *device)>;
+    // Makes the firmware check that runs before a USB unit's card opens; the
+    // family owns it until it reports. Unset, USB units open at once.
+    using UsbFirmwareCheckFactory = std::function<UsbFirmwareCheck *(QWidget *window, VisibleUSBTessary *device)>;
     void setUsbFirmwareCheckFactory(UsbFirmwareCheckFactory factory) { m_usbCheckFactory = std::move(factory); }
-    QObject *currentUpdate() const { return m_currentUpdate; }
+    UsbFirmwareCheck *currentUpdate() const { return m_currentUpdate.get(); }
     void removeDevice(VisibleTessary *device);
 
-    // Units attached by USB, from the USB connection controller.
+    // Units attached by USB, from the USB connection controller, which hands
+    // the device over to the family.
     void addUsbDevice(VisibleUSBTessary *device);
     void usbDeviceChanged(VisibleUSBTessary *device);
     VisibleUSBTessary *findUsbDevice(CVT::TessaryAPI::ITessary *device) const;
-    USBConnectionController *usbController() const { return m_usbController; }
+    USBConnectionController *usbController() const { return m_usbController.get(); }
 
     // Every device of the family in arrival order, hidden ones included.
-    const std::vector<VisibleTessary *> &devices() const { return m_devices; }
+    std::vector<VisibleTessary *> devices() const;
     VisibleTessary *currentDevice() const { return m_currentDevice; }
 
 public slots:
@@ -82,15 +84,15 @@ private:
     // Hides the shown devices that are the same unit as `device`.
     void hideTwinsOf(VisibleTessary *device);
 
-    USBConnectionController *m_usbController;
+    std::unique_ptr<USBConnectionController> m_usbController;
     // USB units join this list through the USB connection controller;
     // network units come from discovery.
-    std::vector<VisibleTessary *> m_devices;
+    std::vector<std::unique_ptr<VisibleTessary>> m_devices;
     VisibleTessary *m_currentDevice = nullptr;
     TessaryCardOpener *m_cardOpener = nullptr;
     std::function<bool()> m_closeGuard;
     UsbFirmwareCheckFactory m_usbCheckFactory;
-    QObject *m_currentUpdate = nullptr;
+    std::unique_ptr<UsbFirmwareCheck> m_currentUpdate;
     VisibleTessary *m_updateDevice = nullptr;
     QWidget *m_updateWindow = nullptr; // the main window, which outlives the flows
 };

@@ -223,9 +223,9 @@ void TessaryNetworkConnection::setLabels(PortGroup group, const LabelChanges &ch
     m_state.setLabels(group, changes);
 }
 
-int TessaryNetworkConnection::lockState(PortGroup group, int index) const
+LockState TessaryNetworkConnection::lockState(PortGroup group, int index) const
 {
-    return index < 0 ? int(Unlocked) : int(m_state.lock(group, unsigned(index)));
+    return index < 0 ? Unlocked : m_state.lock(group, unsigned(index));
 }
 
 void TessaryNetworkConnection::setLocks(PortGroup group, const LockChanges &changes)

@@ -49,7 +49,7 @@ public:
     void setSoloSource(int source) override;
     QString label(Patchora::PortGroup group, int index) const override;
     void setLabels(Patchora::PortGroup group, const Patchora::LabelChanges &changes) override;
-    int lockState(Patchora::PortGroup group, int index) const override;
+    Patchora::LockState lockState(Patchora::PortGroup group, int index) const override;
     void setLocks(Patchora::PortGroup group, const Patchora::LockChanges &changes) override;
     int serialDirection(int index) const override;
     void setSerialDirections(const Patchora::DirectionChanges &changes) override;

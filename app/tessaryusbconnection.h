@@ -47,7 +47,7 @@ public:
     void setSoloSource(int) override {}
     QString label(Patchora::PortGroup, int) const override { return QString(); }
     void setLabels(Patchora::PortGroup, const Patchora::LabelChanges &) override {}
-    int lockState(Patchora::PortGroup, int) const override { return 0; }
+    Patchora::LockState lockState(Patchora::PortGroup, int) const override { return Patchora::Unlocked; }
     void setLocks(Patchora::PortGroup, const Patchora::LockChanges &) override {}
     int serialDirection(int) const override { return 2; }
     void setSerialDirections(const Patchora::DirectionChanges &) override {}

@@ -24,8 +24,6 @@ USBConnectionController::~USBConnectionController()
     if (m_notifier)
         m_notifier->Release();
     m_notifier = nullptr;
-    for (const Entry &entry : m_pending)
-        delete entry.device;
     m_pending.clear();
     m_settling.clear();
 }
@@ -67,16 +65,16 @@ void USBConnectionController::onDeviceRemoved(ITessary *device, void *controller
 
 void USBConnectionController::deviceArrived(ITessary *device)
 {
-    m_pending.append({new VisibleUSBTessary(device), PendingTicks});
+    m_pending.push_back({std::make_unique<VisibleUSBTessary>(device), PendingTicks});
     if (!m_timer->isActive())
         m_timer->start();
 }
 
 void USBConnectionController::deviceRemoved(ITessary *device)
 {
-    for (int i = 0; i < m_pending.size(); ++i) {
-        if (m_pending.at(i).device->device() == device) {
-            delete m_pending.takeAt(i).device;
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->device->device() == device) {
+            m_pending.erase(it);
             return;
         }
     }
@@ -93,7 +91,7 @@ void USBConnectionController::deviceRemoved(ITessary *device)
 void USBConnectionController::onTimer()
 {
     for (int i = 0; i < m_settling.size();) {
-        Entry &entry = m_settling[i];
+        Settling &entry = m_settling[i];
         if (entry.ticks > 0)
             --entry.ticks;
         const bool identified = entry.device->isIdentified() || entry.device->identify();
@@ -107,23 +105,22 @@ void USBConnectionController::onTimer()
         m_settling.removeAt(i);
         m_family->usbDeviceChanged(device);
     }
-    for (int i = 0; i < m_pending.size();) {
-        Entry &entry = m_pending[i];
+    for (size_t i = 0; i < m_pending.size();) {
+        Pending &entry = m_pending[i];
         if (entry.ticks > 0)
             --entry.ticks;
-        if (entry.device->identify()) {
-            VisibleUSBTessary *device = m_pending.takeAt(i).device;
-            m_family->addUsbDevice(device);
-            continue;
-        }
-        if (entry.ticks > 0) {
+        const bool identified = entry.device->identify();
+        if (!identified && entry.ticks > 0) {
             ++i;
             continue;
         }
-        VisibleUSBTessary *device = m_pending.takeAt(i).device;
-        m_settling.append({device, SettlingTicks});
+        // The family owns it from here on.
+        VisibleUSBTessary *device = entry.device.release();
+        m_pending.erase(m_pending.begin() + std::ptrdiff_t(i));
+        if (!identified)
+            m_settling.append({device, SettlingTicks});
         m_family->addUsbDevice(device);
     }
-    if (m_pending.isEmpty() && m_settling.isEmpty())
+    if (m_pending.empty() && m_settling.isEmpty())
         m_timer->stop();
 }

@@ -7,6 +7,8 @@
 
 #include <QList>
 #include <QObject>
+#include <memory>
+#include <vector>
 
 class QTimer;
 class TessaryFamily;
@@ -36,7 +38,7 @@ public:
     virtual void start();
     virtual bool handleNativeEvent(const CVT::USB::DeviceChangeMessage *message);
 
-    int pendingCount() const { return m_pending.size(); }
+    int pendingCount() const { return int(m_pending.size()); }
     int settlingCount() const { return m_settling.size(); }
     bool isPolling() const;
 
@@ -44,7 +46,13 @@ private slots:
     void onTimer();
 
 private:
-    struct Entry {
+    // A unit not shown yet, owned here until the family takes it.
+    struct Pending {
+        std::unique_ptr<VisibleUSBTessary> device;
+        int ticks;
+    };
+    // A unit shown (owned by the family) that has not identified itself yet.
+    struct Settling {
         VisibleUSBTessary *device;
         int ticks;
     };
@@ -56,7 +64,7 @@ private:
 
     TessaryFamily *m_family;
     CVT::TessaryAPI::ITessaryNotifier *m_notifier = nullptr;
-    QList<Entry> m_pending;  // not shown yet; owned here
-    QList<Entry> m_settling; // shown (owned by the family), not identified yet
+    std::vector<Pending> m_pending;
+    QList<Settling> m_settling;
     QTimer *m_timer;
 };

@@ -17,7 +17,6 @@ BonjourDiscovery::~BonjourDiscovery()
     for (const OpenQuery &open : qAsConst(m_openQueries))
         delete open.query.data();
     m_openQueries.clear();
-    qDeleteAll(m_devices);
     m_devices.clear();
 }
 
@@ -62,8 +61,8 @@ int BonjourDiscovery::nextPause(Retry &retry)
 
 int BonjourDiscovery::indexOf(const BonjourDevice &device) const
 {
-    for (int i = 0; i < m_devices.size(); ++i) {
-        if (m_devices.at(i)->device.serviceName == device.serviceName)
+    for (int i = 0; i < int(m_devices.size()); ++i) {
+        if (m_devices.at(size_t(i))->device.serviceName == device.serviceName)
             return i;
     }
     return -1;
@@ -72,7 +71,7 @@ int BonjourDiscovery::indexOf(const BonjourDevice &device) const
 void BonjourDiscovery::startQuery(const QByteArray &serviceName)
 {
     BonjourDevice device;
-    for (const BonjourInfo *info : qAsConst(m_devices)) {
+    for (const auto &info : m_devices) {
         if (info->device.serviceName == serviceName)
             device = info->device;
     }
@@ -80,16 +79,17 @@ void BonjourDiscovery::startQuery(const QByteArray &serviceName)
         m_queue.finished(serviceName); // lost while it waited
         return;
     }
-    auto *query = new BonjourQuery;
-    connect(query, &BonjourQuery::error, this, &BonjourDiscovery::bonjourQueryError);
-    connect(query, &BonjourQuery::queried, this, &BonjourDiscovery::bonjourQuerySuccess);
+    auto query = std::make_unique<BonjourQuery>();
+    connect(query.get(), &BonjourQuery::error, this, &BonjourDiscovery::bonjourQueryError);
+    connect(query.get(), &BonjourQuery::queried, this, &BonjourDiscovery::bonjourQuerySuccess);
     if (!query->query(device)) {
-        delete query; // nothing started, so nothing will report back
+        query.reset(); // nothing started, so nothing will report back
         queryFailed(serviceName, DnsServiceError::NotInitialized);
         return;
     }
+    // Open queries end with deleteLater, often from their own signal.
     OpenQuery open;
-    open.query = query;
+    open.query = query.release();
     open.age.start();
     m_openQueries.insert(serviceName, open);
 }
@@ -116,7 +116,7 @@ void BonjourDiscovery::bonjourServiceFound(BonjourDevice device)
 {
     if (indexOf(device) >= 0)
         return;
-    m_devices.append(new BonjourInfo(device, QString()));
+    m_devices.push_back(std::make_unique<BonjourInfo>(device, QString()));
     m_queue.request(device.serviceName);
 }
 
@@ -127,9 +127,9 @@ void BonjourDiscovery::bonjourServiceLost(BonjourDevice device)
         return;
     endQuery(device.serviceName);
     m_retries.remove(device.serviceName);
-    BonjourInfo *info = m_devices.takeAt(index);
+    const std::unique_ptr<BonjourInfo> info = std::move(m_devices[size_t(index)]);
+    m_devices.erase(m_devices.begin() + index);
     emit deviceRemoved(*info);
-    delete info;
 }
 
 void BonjourDiscovery::bonjourQueryError(BonjourDevice device, DNSServiceErrorType error)
@@ -151,7 +151,7 @@ void BonjourDiscovery::bonjourQuerySuccess(BonjourDevice device, QByteArray data
     const int index = indexOf(device);
     if (index < 0)
         return;
-    BonjourInfo *info = m_devices.at(index);
+    BonjourInfo *info = m_devices.at(size_t(index)).get();
     const QMap<QString, QString> before = info->txtRecord;
     info->parseTxtRecord(data.constData(), data.size());
     if (info->announced) {
@@ -173,7 +173,7 @@ void BonjourDiscovery::bonjourQueryPoll()
             queryFailed(name, DnsServiceError::Timeout);
         }
     }
-    for (const BonjourInfo *info : qAsConst(m_devices)) {
+    for (const auto &info : m_devices) {
         const QByteArray &name = info->device.serviceName;
         if (m_queue.contains(name))
             continue; // still open or waiting: never a second one

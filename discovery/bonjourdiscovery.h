@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 class BonjourQuery;
 
@@ -90,7 +91,7 @@ private:
     bool m_started = false;
     std::unique_ptr<BonjourBrowser> m_browser;
     Retry m_browseRetry;
-    QList<BonjourInfo *> m_devices;
+    std::vector<std::unique_ptr<BonjourInfo>> m_devices;
     OperationQueue m_queue{MaxOpenQueries};
     QHash<QByteArray, OpenQuery> m_openQueries;
     QHash<QByteArray, Retry> m_retries;

@@ -62,7 +62,7 @@ FirmwareUpdater::FirmwareUpdater(QObject *parent) : QThread(parent)
 FirmwareUpdater::~FirmwareUpdater()
 {
     wait();
-    delete m_callbacks;
+    m_callbacks.reset();
     if (m_device)
         m_device->Release();
 }
@@ -117,9 +117,9 @@ void FirmwareUpdater::run()
         return;
     }
     if (!m_callbacks)
-        m_callbacks = new TessaryXmegaLoaderCallbacks(*this);
+        m_callbacks = std::make_unique<TessaryXmegaLoaderCallbacks>(*this);
     t_loaderStatus.clear();
-    const bool ok = m_device->LoadFirmware(package, m_callbacks);
+    const bool ok = m_device->LoadFirmware(package, m_callbacks.get());
     setLastStatus(t_loaderStatus);
     emit firmwareUpdated(ok ? 0 : 3);
 }

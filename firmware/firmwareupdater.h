@@ -5,6 +5,7 @@
 // Completion codes: 0 programmed, 1 no package for this product, 3 the
 // package was refused or programming failed.
 
+#include <memory>
 #include "itessary.h"
 
 #include <QByteArray>
@@ -60,7 +61,7 @@ private:
     void setLastStatus(const QByteArray &text);
 
     CVT::TessaryAPI::ITessary *m_device = nullptr;
-    TessaryXmegaLoaderCallbacks *m_callbacks = nullptr;
+    std::unique_ptr<TessaryXmegaLoaderCallbacks> m_callbacks;
     int m_productId = 0;
     mutable QMutex m_statusLock;
     QByteArray m_lastStatus;

@@ -86,7 +86,7 @@ void NetworkFirmwareUpdater::later(int ms, void (NetworkFirmwareUpdater::*slot)(
 {
     // The timer's context lives on the worker thread, so the call runs there.
     if (m_controller)
-        QTimer::singleShot(ms, m_controller, [this, slot] { (this->*slot)(); });
+        QTimer::singleShot(ms, m_controller.get(), [this, slot] { (this->*slot)(); });
 }
 
 void NetworkFirmwareUpdater::run()
@@ -98,26 +98,26 @@ void NetworkFirmwareUpdater::run()
     if (m_productId != ProductTessary16 && m_productId != ProductTessary4) {
         m_status = WrongProduct;
     } else if (!m_abandoned) {
-        m_connectTimer = new QTimer();
+        m_connectTimer = std::make_unique<QTimer>();
         m_connectTimer->setSingleShot(true);
         m_connectTimer->setInterval(ConnectTimeout);
-        connect(m_connectTimer, &QTimer::timeout, m_connectTimer, [this] { deviceConnectTimeout(); });
-        m_controller = new UpdateProtocolController(this);
+        connect(m_connectTimer.get(), &QTimer::timeout, m_connectTimer.get(), [this] { deviceConnectTimeout(); });
+        m_controller = std::make_unique<UpdateProtocolController>(this);
         UpdateProtocolNetworkConnection *link = &m_controller->connection();
         // Stage tracking only; the controller's own slots were connected first.
-        connect(link, &UpdateProtocolNetworkConnection::connection, m_controller, [this](bool connected) {
+        connect(link, &UpdateProtocolNetworkConnection::connection, m_controller.get(), [this](bool connected) {
             if (connected && m_stage == StageConnecting)
                 setStage(StageGreeting);
         });
-        connect(link, &UpdateProtocolNetworkConnection::sendingText, m_controller, [this](const QString &text) {
+        connect(link, &UpdateProtocolNetworkConnection::sendingText, m_controller.get(), [this](const QString &text) {
             if (m_stage <= StageGreeting && text.startsWith(QLatin1String("deviceInfo")))
                 setStage(StageDeviceInfo);
         });
-        connect(link, &UpdateProtocolNetworkConnection::receivedText, m_controller, [this](const QString &text) {
+        connect(link, &UpdateProtocolNetworkConnection::receivedText, m_controller.get(), [this](const QString &text) {
             if (text.startsWith(QLatin1String("error:"), Qt::CaseInsensitive))
                 emit unitRefusedSig(text);
         });
-        connect(link, &UpdateProtocolNetworkConnection::receivedAck, m_controller, [this] {
+        connect(link, &UpdateProtocolNetworkConnection::receivedAck, m_controller.get(), [this] {
             if (m_stage == StagePreparing && m_controller->state() == UpdateProtocolController::Sending)
                 setStage(StageSending);
         });
@@ -136,12 +136,9 @@ void NetworkFirmwareUpdater::run()
         m_connectTimer->disconnect();
         m_connectTimer->stop();
     }
-    delete m_connectTimer;
-    m_connectTimer = nullptr;
-    delete m_package;
-    m_package = nullptr;
-    delete m_controller;
-    m_controller = nullptr;
+    m_connectTimer.reset();
+    m_package.reset();
+    m_controller.reset();
     m_runState = Idle;
     if (m_status == Succeeded)
         m_stage = StageDone;
@@ -191,10 +188,10 @@ bool NetworkFirmwareUpdater::analyseVersions()
     m_blobsToUpdate = 0;
     m_blobsDone = 0;
     m_nextBlob = -1;
-    delete m_package;
-    m_package = m_packagePath.isEmpty()
+    m_package.reset();
+    m_package.reset(m_packagePath.isEmpty()
         ? new TessaryXmegaFirmware(m_productId, false)
-        : new TessaryXmegaFirmware(m_productId, false, m_packagePath, TessaryKeyStore::shared().packageDigestPrefix());
+        : new TessaryXmegaFirmware(m_productId, false, m_packagePath, TessaryKeyStore::shared().packageDigestPrefix()));
     m_blobCount = m_package->GetItemCount();
     char versions[256] = {};
     if (m_package->GetInternalVersions(versions, sizeof versions))

@@ -117,9 +117,10 @@ private:
     bool m_uploadAll = false;
     QString m_firmwareVersions;
     QString m_releaseVersions;
-    TessaryXmegaFirmware *m_package = nullptr;
-    UpdateProtocolController *m_controller = nullptr;
-    QTimer *m_connectTimer = nullptr;
+    // Made and freed on the run's own thread.
+    std::unique_ptr<TessaryXmegaFirmware> m_package;
+    std::unique_ptr<UpdateProtocolController> m_controller;
+    std::unique_ptr<QTimer> m_connectTimer;
     UpdateProtocolDeviceInfo m_deviceInfo;
     struct UnitBlob {
         uint8_t chip = 0;

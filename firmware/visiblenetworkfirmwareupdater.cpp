@@ -7,7 +7,7 @@
 VisibleNetworkFirmwareUpdater::VisibleNetworkFirmwareUpdater(
     uint16_t productId, const QString &ipAddress, QObject *parent)
     : DeviceFirmwareUpdater(parent)
-    , m_updater(new NetworkFirmwareUpdater(productId))
+    , m_updater(std::make_unique<NetworkFirmwareUpdater>(productId))
     , m_ipAddress(ipAddress)
 {
 }
@@ -15,7 +15,7 @@ VisibleNetworkFirmwareUpdater::VisibleNetworkFirmwareUpdater(
 VisibleNetworkFirmwareUpdater::~VisibleNetworkFirmwareUpdater()
 {
     disconnectWorker();
-    delete m_updater; // stops a running update and waits for its thread
+    m_updater.reset(); // stops a running update and waits for its thread
 }
 
 bool VisibleNetworkFirmwareUpdater::parseAddress(const QString &text, uint8_t address[4])
@@ -35,9 +35,9 @@ bool VisibleNetworkFirmwareUpdater::parseAddress(const QString &text, uint8_t ad
 
 void VisibleNetworkFirmwareUpdater::disconnectWorker()
 {
-    disconnect(m_updater, &NetworkFirmwareUpdater::firmwareUpdateProgressSig, this,
+    disconnect(m_updater.get(), &NetworkFirmwareUpdater::firmwareUpdateProgressSig, this,
         &VisibleNetworkFirmwareUpdater::onFirmwareUpdateProgress);
-    disconnect(m_updater, &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, this,
+    disconnect(m_updater.get(), &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, this,
         &VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion);
 }
 
@@ -49,9 +49,9 @@ void VisibleNetworkFirmwareUpdater::startUpdate()
         emit firmwareUpdated(1);
         return;
     }
-    connect(m_updater, &NetworkFirmwareUpdater::firmwareUpdateProgressSig, this,
+    connect(m_updater.get(), &NetworkFirmwareUpdater::firmwareUpdateProgressSig, this,
         &VisibleNetworkFirmwareUpdater::onFirmwareUpdateProgress, Qt::QueuedConnection);
-    connect(m_updater, &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, this,
+    connect(m_updater.get(), &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, this,
         &VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion, Qt::QueuedConnection);
     if (!m_updater->startUpdate(address)) {
         disconnectWorker();

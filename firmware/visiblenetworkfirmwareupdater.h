@@ -5,6 +5,7 @@
 
 #include "devicefirmwareupdater.h"
 
+#include <memory>
 #include <QString>
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     QString firmwareVersions() const { return m_firmwareVersions; }
     QString releaseVersions() const { return m_releaseVersions; }
 
-    NetworkFirmwareUpdater *worker() const { return m_updater; }
+    NetworkFirmwareUpdater *worker() const { return m_updater.get(); }
 
     // Four dot-separated decimal numbers from 0 to 255; false for anything else.
     static bool parseAddress(const QString &text, uint8_t address[4]);
@@ -38,7 +39,7 @@ public slots:
 private:
     void disconnectWorker();
 
-    NetworkFirmwareUpdater *m_updater;
+    std::unique_ptr<NetworkFirmwareUpdater> m_updater;
     QString m_ipAddress;
     QString m_firmwareVersions;
     QString m_releaseVersions;

@@ -4,7 +4,7 @@
 #include "itessary.h"
 
 VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(CVT::TessaryAPI::ITessary *device, QObject *parent)
-    : DeviceFirmwareUpdater(parent), m_device(device), m_updater(new FirmwareUpdater)
+    : DeviceFirmwareUpdater(parent), m_device(device), m_updater(std::make_unique<FirmwareUpdater>())
 {
     m_updater->setDevice(device);
 }
@@ -12,7 +12,7 @@ VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(CVT::TessaryAPI::ITessary *
 VisibleUSBFirmwareUpdater::~VisibleUSBFirmwareUpdater()
 {
     disconnectWorker();
-    delete m_updater; // waits for its run to end
+    m_updater.reset(); // waits for its run to end
 }
 
 bool VisibleUSBFirmwareUpdater::firmwareIsCurrent()
@@ -32,9 +32,9 @@ void VisibleUSBFirmwareUpdater::startUpdate()
     if (m_updater->isRunning())
         return;
     disconnectWorker();
-    m_progress = connect(m_updater, &FirmwareUpdater::firmwareProgress, this,
+    m_progress = connect(m_updater.get(), &FirmwareUpdater::firmwareProgress, this,
                          &VisibleUSBFirmwareUpdater::firmwareUpdateProgress_fl, Qt::QueuedConnection);
-    m_completion = connect(m_updater, &FirmwareUpdater::firmwareUpdated, this,
+    m_completion = connect(m_updater.get(), &FirmwareUpdater::firmwareUpdated, this,
                            &VisibleUSBFirmwareUpdater::onFirmwareUpdateCompletion, Qt::QueuedConnection);
     m_updater->start(QThread::InheritPriority);
 }

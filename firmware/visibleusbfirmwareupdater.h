@@ -5,6 +5,7 @@
 
 #include "devicefirmwareupdater.h"
 
+#include <memory>
 #include <QMetaObject>
 
 class FirmwareUpdater;
@@ -28,7 +29,7 @@ public:
     // then deletes this object (once its worker has ended, when it runs).
     void deviceGone();
 
-    FirmwareUpdater *worker() const { return m_updater; }
+    FirmwareUpdater *worker() const { return m_updater.get(); }
 
 public slots:
     void onFirmwareUpdateCompletion(int status);
@@ -38,7 +39,7 @@ private:
     void disconnectWorker();
 
     CVT::TessaryAPI::ITessary *m_device;
-    FirmwareUpdater *m_updater;
+    std::unique_ptr<FirmwareUpdater> m_updater;
     QMetaObject::Connection m_progress;
     QMetaObject::Connection m_completion;
 };

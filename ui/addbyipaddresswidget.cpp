@@ -86,7 +86,7 @@ bool AddByIpAddressWidget::isAddressAcceptable() const
     return m_lineEdit->hasAcceptableInput();
 }
 
-void AddByIpAddressWidget::setState(int state)
+void AddByIpAddressWidget::setState(State state)
 {
     switch (state) {
     case Entry:

@@ -13,7 +13,7 @@ class AddByIpAddressWidget : public MainWindowDialogWidget
 {
     Q_OBJECT
 public:
-    enum State {
+    enum State : int {
         Entry = 0,
         Searching = 1,
         NotFound = 2,
@@ -26,8 +26,8 @@ public:
 
     explicit AddByIpAddressWidget(QWidget *parent = nullptr);
 
-    void setState(int state);
-    int state() const { return m_state; }
+    void setState(State state);
+    State state() const { return m_state; }
     QString ipAddressText() const;
     bool isAddressAcceptable() const;
 
@@ -59,5 +59,5 @@ private:
     BusyButton *m_busyButton = nullptr;
     StyledLabel *m_searchingLabel = nullptr;
     StyledLabel *m_messageLabel = nullptr;
-    int m_state = Entry;
+    State m_state = Entry;
 };

@@ -5,9 +5,9 @@ ConnectionLostDialog::ConnectionLostDialog(QWidget *parent)
 {
 }
 
-void ConnectionLostDialog::setState(int state)
+void ConnectionLostDialog::setState(State state)
 {
-    if (state != 0)
+    if (state != UnitGone)
         return;
     setTitleAndMessage(tr("Connection lost"), tr("USB cable disconnected or the device is in an invalid state"));
     showClose(tr("Close"));

@@ -10,6 +10,8 @@ class ConnectionLostDialog : public CommonDialog
 public:
     explicit ConnectionLostDialog(QWidget *parent);
 
-    // State 0: the unit is gone. Other states change nothing.
-    void setState(int state);
+    enum State : int { UnitGone = 0 };
+
+    // Other states change nothing.
+    void setState(State state);
 };

@@ -25,7 +25,7 @@ int FirmwareUpdateDialog::updatesInProgress()
     return g_inProgress;
 }
 
-void FirmwareUpdateDialog::setState(int state)
+void FirmwareUpdateDialog::setState(State state)
 {
     switch (state) {
     case UpdateOffered:

@@ -8,7 +8,9 @@ class FirmwareUpdateDialog : public CommonDialog
 {
     Q_OBJECT
 public:
-    enum State {
+    enum State : int {
+        // Not yet shown in any state.
+        NoState = -1,
         UpdateOffered = 0,
         UpdateNeeded = 1,
         Updating = 2,
@@ -25,9 +27,9 @@ public:
     static int updatesInProgress();
 
     // Other values change nothing.
-    void setState(int state);
-    int state() const { return m_state; }
+    void setState(State state);
+    State state() const { return m_state; }
 
 private:
-    int m_state = -1;
+    State m_state = NoState;
 };

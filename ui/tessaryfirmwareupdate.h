@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmwareupdatedialog.h"
+#include "usbfirmwarecheck.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,7 @@ class QWidget;
 // current unit passes straight through; any other must be updated before its
 // card opens. After a successful update the flow waits for the unit to come
 // back and identify itself. firmwareUpdated(true) lets the card open.
-class TessaryFirmwareUpdate : public QObject
+class TessaryFirmwareUpdate : public UsbFirmwareCheck
 {
     Q_OBJECT
 public:
@@ -30,11 +31,8 @@ public:
     // Tests shorten the waits after the update (a factor of 1 is the real time).
     static void setWaitScale(double scale);
 
-signals:
-    void firmwareUpdated(bool succeeded);
-
 public slots:
-    void start();
+    void start() override;
     void onAcceptClicked();
     void onCloseOrDeclineClicked();
     void onFirmwareUpdateTermination(int status);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmwareupdatedialog.h"
+#include "networkfirmwareupdateflow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,7 @@ class QWidget;
 // once, then the restart, followed until the unit answers again with the new
 // versions. Only a unit that came back counts as updated; one that does not
 // within the wait ends in the failure state. "Done" ends the flow.
-class TessaryNetworkFirmwareUpdate : public QObject
+class TessaryNetworkFirmwareUpdate : public NetworkFirmwareUpdateFlow
 {
     Q_OBJECT
 public:
@@ -33,13 +34,12 @@ public:
     static bool mayCloseWindow(QWidget *window);
 
 public slots:
-    void start();
+    void start() override;
     void onFirmwareUpdated(int status);
     void onFirmwareUpdateCloseClicked();
 
 signals:
     void newVersionsSignal(QString firmwareVersions, QString releaseVersions);
-    void firmwareUpdatedSignal(bool succeeded);
 
 private slots:
     void onUnitBack();

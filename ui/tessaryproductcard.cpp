@@ -4,7 +4,9 @@
 #include "cardpushbutton.h"
 #include "connectingstatuspage.h"
 #include "connectionlostdialog.h"
+#include "networkfirmwareupdateflow.h"
 #include "productfamilybase.h"
+#include "tessarycardhandle.h"
 #include "tessaryconnection.h"
 #include "tessarysettingspage.h"
 #include "visibletessary.h"
@@ -29,8 +31,10 @@ void TessaryProductCard::setFirmwareUpdateFactory(FirmwareUpdateFactory factory)
 TessaryProductCard::TessaryProductCard(VisibleTessary *device, ProductFamilyBase *family, QWidget *mainWindow)
     : ProductCard(device, mainWindow)
     , m_device(device)
+    , m_handle(new TessaryCardHandle(this))
     , m_connectingPage(new ConnectingStatusPage)
 {
+    connect(this, &TessaryProductCard::settingsSaved, m_handle, &TessaryCardHandle::settingsSaved);
     if (family) {
         connect(family, &ProductFamilyBase::deviceArrived, this, &TessaryProductCard::onDeviceArrived);
         connect(family, &ProductFamilyBase::deviceRemoved, this, &TessaryProductCard::onDeviceRemoved);
@@ -163,7 +167,7 @@ void TessaryProductCard::onDeviceRemoved(VisibleDevice *device)
     closeNotSavedDialog();
     if (!m_lostDialog) {
         m_lostDialog = new ConnectionLostDialog(mainWindow());
-        m_lostDialog->setState(0);
+        m_lostDialog->setState(ConnectionLostDialog::UnitGone);
         connect(m_lostDialog, &CommonDialog::closeClicked, this, &QWidget::close);
     }
     showPage(m_connectingPage);
@@ -266,11 +270,12 @@ void TessaryProductCard::onFirmwareUpdate()
         firmwareUpdateFactory()(mainWindow(), m_connection->productId(), m_connection->networkSettings().address);
     if (!m_firmwareUpdate)
         return;
-    connect(m_firmwareUpdate, SIGNAL(firmwareUpdatedSignal(bool)), this, SLOT(onFirmwareUpdateComplete(bool)));
+    connect(m_firmwareUpdate, &NetworkFirmwareUpdateFlow::firmwareUpdatedSignal, this,
+            &TessaryProductCard::onFirmwareUpdateComplete);
     m_connection->sendChanges();
     dropConnection();
     setCardReachable(false);
-    QMetaObject::invokeMethod(m_firmwareUpdate, "start");
+    m_firmwareUpdate->start();
 }
 
 void TessaryProductCard::onFirmwareUpdateComplete(bool)

@@ -11,7 +11,9 @@
 class CommonDialog;
 class ConnectingStatusPage;
 class ConnectionLostDialog;
+class NetworkFirmwareUpdateFlow;
 class ProductFamilyBase;
+class TessaryCardHandle;
 class TessaryConnection;
 class TessarySettingsPage;
 class VisibleTessary;
@@ -26,15 +28,17 @@ class TessaryProductCard : public ProductCard
     Q_OBJECT
 public:
     // Makes the network firmware update of a unit (product id, dotted address)
-    // with the window as its parent. The object has a signal
-    // firmwareUpdatedSignal(bool) and a slot start(). Unset: "Update Now" does nothing.
-    using FirmwareUpdateFactory = std::function<QObject *(QWidget *window, int productId, const QString &address)>;
+    // with the window as its parent. Unset: "Update Now" does nothing.
+    using FirmwareUpdateFactory =
+        std::function<NetworkFirmwareUpdateFlow *(QWidget *window, int productId, const QString &address)>;
     static void setFirmwareUpdateFactory(FirmwareUpdateFactory factory);
 
     TessaryProductCard(VisibleTessary *device, ProductFamilyBase *family, QWidget *mainWindow);
     ~TessaryProductCard() override;
 
     VisibleTessary *device() const { return m_device; }
+    // The card as the family holds it; it forwards settingsSaved.
+    TessaryCardHandle *handle() const { return m_handle; }
     TessaryConnection *connection() const { return m_connection; }
     ConnectingStatusPage *connectingPage() const { return m_connectingPage; }
     TessarySettingsPage *settingsPage() const { return m_settingsPage; }
@@ -73,6 +77,7 @@ private:
     void setCardReachable(bool reachable);
 
     VisibleTessary *m_device;
+    TessaryCardHandle *m_handle;
     QByteArray m_uniqueId;
     TessaryConnection *m_connection = nullptr;
     ConnectingStatusPage *m_connectingPage;
@@ -81,5 +86,5 @@ private:
     QMap<QString, QVariantMap> m_pendingEdits;
     ConnectionLostDialog *m_lostDialog = nullptr;
     CommonDialog *m_notSavedDialog = nullptr;
-    QObject *m_firmwareUpdate = nullptr;
+    NetworkFirmwareUpdateFlow *m_firmwareUpdate = nullptr;
 };

@@ -1,14 +1,15 @@
 #include "tessaryproductcardopener.h"
 
+#include "tessarycardhandle.h"
 #include "tessaryfamily.h"
 #include "tessaryproductcard.h"
 
-QObject *TessaryProductCardOpener::openProductCard(QWidget *window, VisibleTessary *device)
+TessaryCardHandle *TessaryProductCardOpener::openProductCard(QWidget *window, VisibleTessary *device)
 {
     if (!window || !device)
         return nullptr;
     auto *card = new TessaryProductCard(device, m_family, window);
     card->show();
     card->raise();
-    return card;
+    return card->handle();
 }

@@ -12,8 +12,9 @@ public:
     explicit TessaryProductCardOpener(TessaryFamily *family) : m_family(family) {}
     virtual ~TessaryProductCardOpener() = default;
 
-    // The card (a TessaryProductCard), shown; it deletes itself when closed.
-    QObject *openProductCard(QWidget *window, VisibleTessary *device) override;
+    // Shows a TessaryProductCard, which deletes itself when closed, and
+    // returns its handle.
+    TessaryCardHandle *openProductCard(QWidget *window, VisibleTessary *device) override;
 
 private:
     TessaryFamily *m_family;

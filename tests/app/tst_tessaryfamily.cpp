@@ -1,5 +1,6 @@
 #include "bonjourinfo.h"
 #include "devicelist.h"
+#include "tessarycardhandle.h"
 #include "tessarycardopener.h"
 #include "tessaryfamily.h"
 #include "visiblebonjourtessary.h"
@@ -44,17 +45,15 @@ QStringList names(const DeviceList &list)
     return out;
 }
 
-class RecordingOpener : public QObject, public TessaryCardOpener {
-    Q_OBJECT
+class RecordingOpener : public TessaryCardOpener {
 public:
     QList<VisibleTessary *> opened;
-    QObject *openProductCard(QWidget *, VisibleTessary *device) override
+    TessaryCardHandle card;
+    TessaryCardHandle *openProductCard(QWidget *, VisibleTessary *device) override
     {
         opened << device;
-        return this;
+        return &card;
     }
-signals:
-    void settingsSaved(VisibleDevice *device);
 };
 
 } // namespace
@@ -266,8 +265,11 @@ void tst_TessaryFamily::showDeviceOpensCard()
     QCOMPARE(family.currentDevice(), device);
 
     // A network unit does not re-identify itself after a save.
-    emit opener.settingsSaved(device);
+    emit opener.card.settingsSaved(device);
     QCOMPARE(log.events, QStringList{"+Rack A"});
+    // The family listens to the card it opened.
+    QVERIFY(QObject::disconnect(&opener.card, &TessaryCardHandle::settingsSaved, &family,
+                                &TessaryFamily::onSettingsSaved));
 
     family.onNewDeviceName("Rack A renamed");
     QCOMPARE(log.events, (QStringList{"+Rack A", "~Rack A renamed"}));

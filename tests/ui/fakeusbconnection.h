@@ -78,7 +78,7 @@ public:
     void setSoloSource(int) override {}
     QString label(Patchora::PortGroup, int index) const override { return QString("Label %1").arg(index + 1); }
     void setLabels(Patchora::PortGroup, const Patchora::LabelChanges &) override {}
-    int lockState(Patchora::PortGroup, int) const override { return 0; }
+    Patchora::LockState lockState(Patchora::PortGroup, int) const override { return Patchora::Unlocked; }
     void setLocks(Patchora::PortGroup, const Patchora::LockChanges &) override {}
     int serialDirection(int) const override { return 0; }
     void setSerialDirections(const Patchora::DirectionChanges &) override {}

@@ -91,7 +91,7 @@ void tst_AddByIpAddressController::find(Window &w, const QString &text)
     w->onAddByIpClicked();
     AddByIpAddressWidget *widget = w->addByIpWidget();
     QVERIFY(w->menuController()->isDialogShown());
-    QCOMPARE(widget->state(), int(AddByIpAddressWidget::Entry));
+    QCOMPARE(widget->state(), AddByIpAddressWidget::Entry);
     widget->lineEdit()->clear();
     QTest::keyClicks(widget->lineEdit(), text);
     QCOMPARE(widget->lineEdit()->text(), text);
@@ -152,7 +152,7 @@ void tst_AddByIpAddressController::typedAddressFindsTheUnit()
 
     // The next showing starts at the address page again.
     w->onAddByIpClicked();
-    QCOMPARE(w->addByIpWidget()->state(), int(AddByIpAddressWidget::Entry));
+    QCOMPARE(w->addByIpWidget()->state(), AddByIpAddressWidget::Entry);
     QCOMPARE(w->addByIpWidget()->pages()->currentIndex(), 0);
 }
 
@@ -161,12 +161,12 @@ void tst_AddByIpAddressController::silentAddressKeepsSearchingUntilCancelled()
     Window w;
     find(w, "127.0.0.9");
     AddByIpAddressWidget *widget = w->addByIpWidget();
-    QCOMPARE(widget->state(), int(AddByIpAddressWidget::Searching));
+    QCOMPARE(widget->state(), AddByIpAddressWidget::Searching);
     QCOMPARE(widget->searchingLabel()->text(), QString("Looking for a Tessary at 127.0.0.9 ..."));
     QVERIFY(widget->busyButton()->isBusy());
     QVERIFY(!widget->addButton()->isEnabled());
     QTest::qWait(300);
-    QCOMPARE(widget->state(), int(AddByIpAddressWidget::Searching));
+    QCOMPARE(widget->state(), AddByIpAddressWidget::Searching);
     // Cancelling the wait only changes the page: the query goes on, and a
     // unit that answers a later repeat still arrives and closes the dialog.
     QTest::mouseClick(widget->busyButton(), Qt::LeftButton);
@@ -195,7 +195,7 @@ void tst_AddByIpAddressController::somethingElseAnsweringIsSaid()
     Window w;
     find(w, "127.0.0.4");
     AddByIpAddressWidget *widget = w->addByIpWidget();
-    QTRY_COMPARE(widget->state(), int(AddByIpAddressWidget::NotRecognised));
+    QTRY_COMPARE(widget->state(), AddByIpAddressWidget::NotRecognised);
     QCOMPARE(widget->messageLabel()->text(), QString("The device at 127.0.0.4 answered, but it is not a Tessary."));
     QVERIFY(w->menuController()->isDialogShown());
     QCOMPARE(w.list()->count(), 0);
@@ -216,7 +216,7 @@ void tst_AddByIpAddressController::addressesNoUnitCanHave()
     Window w;
     find(w, typed);
     AddByIpAddressWidget *widget = w->addByIpWidget();
-    QCOMPARE(widget->state(), int(AddByIpAddressWidget::BadAddress));
+    QCOMPARE(widget->state(), AddByIpAddressWidget::BadAddress);
     QVERIFY(widget->messageLabel()->text().startsWith(typed + " is not an address a Tessary can have"));
     QCOMPARE(w->addByIpController()->currentQuery(), nullptr);
     QVERIFY(!widget->addButton()->isEnabled());
@@ -228,7 +228,7 @@ void tst_AddByIpAddressController::addressesNoUnitCanHave()
     QTest::keyClicks(widget->lineEdit(), "10.1.2");
     QVERIFY(!widget->addButton()->isEnabled());
     QTest::keyClick(widget->lineEdit(), Qt::Key_Return);
-    QCOMPARE(widget->state(), int(AddByIpAddressWidget::Entry));
+    QCOMPARE(widget->state(), AddByIpAddressWidget::Entry);
     // Letters never get in.
     QTest::keyClicks(widget->lineEdit(), "x");
     QCOMPARE(widget->lineEdit()->text(), QString("10.1.2"));

@@ -124,7 +124,7 @@ void tst_GermanWindow::windowShowsItsWholeText()
         QCOMPARE(menu->dialog()->titleLabel()->text(), QStringLiteral("Tessary suchen"));
         AddByIpAddressWidget *find = w->addByIpWidget();
         find->lineEdit()->setText(address);
-        find->setState(findState);
+        find->setState(AddByIpAddressWidget::State(findState));
         shown = menu->dialog();
     }
     check(shown, picture);

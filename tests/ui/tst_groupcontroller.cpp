@@ -156,8 +156,8 @@ void tst_GroupController::releaseOfAnotherClientsLock()
 
     holder->setLocks(Output, {{4, Owned}});
     QVERIFY(waitUntil([&] { return rows.locks[4]->isMarkShown(); }));
-    QCOMPARE(card->lockState(Output, 4), int(Locked));
-    QCOMPARE(holder->lockState(Output, 4), int(Owned));
+    QCOMPARE(card->lockState(Output, 4), Locked);
+    QCOMPARE(holder->lockState(Output, 4), Owned);
     QCOMPARE(rows.locks[4]->focusPolicy(), Qt::StrongFocus);
 
     QSignalSpy changed(&rows.controller, &GroupController::controlChanged);
@@ -221,7 +221,7 @@ void tst_GroupController::unitsLockReportUndoesAReleaseRequest()
     QVERIFY(waitUntil([&] { return rows.locks[2]->isMarkShown(); }));
     rows.controller.apply();
     QTest::qWait(100);
-    QCOMPARE(holder->lockState(Output, 2), int(Owned));
+    QCOMPARE(holder->lockState(Output, 2), Owned);
 }
 
 void tst_GroupController::resetToDefaults_data()

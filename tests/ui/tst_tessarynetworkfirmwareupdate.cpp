@@ -102,9 +102,9 @@ void tst_TessaryNetworkFirmwareUpdate::dialogStates()
     window.resize(780, 680);
     window.show();
     FirmwareUpdateDialog dialog(&window);
-    dialog.setState(state);
+    dialog.setState(FirmwareUpdateDialog::State(state));
     dialog.show();
-    QCOMPARE(dialog.state(), state);
+    QCOMPARE(int(dialog.state()), state);
     if (single.isEmpty()) {
         QCOMPARE(dialog.titleLabel()->text(), title);
         QVERIFY(dialog.titleLabel()->isVisible());
@@ -128,9 +128,9 @@ void tst_TessaryNetworkFirmwareUpdate::dialogStates()
     QCOMPARE(shown.join('|'), buttons);
 
     // Values outside the six leave the dialog as it was.
-    dialog.setState(6);
-    dialog.setState(-1);
-    QCOMPARE(dialog.state(), state);
+    dialog.setState(FirmwareUpdateDialog::State(6));
+    dialog.setState(FirmwareUpdateDialog::NoState);
+    QCOMPARE(int(dialog.state()), state);
     QCOMPARE(dialog.singleLineLabel()->isVisible(), !single.isEmpty());
 }
 
@@ -210,7 +210,7 @@ void tst_TessaryNetworkFirmwareUpdate::emptyAddressFailsAtOnce()
     window.show();
     TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, QString());
     update.start();
-    QCOMPARE(update.dialog()->state(), int(FirmwareUpdateDialog::Failed));
+    QCOMPARE(update.dialog()->state(), FirmwareUpdateDialog::Failed);
     QCOMPARE(update.dialog()->progressBar()->value(), update.dialog()->progressBar()->minimum());
 }
 

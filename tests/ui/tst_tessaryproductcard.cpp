@@ -12,7 +12,9 @@
 #include "visiblebonjourtessary.h"
 #include "flatimagebutton.h"
 #include "networkconnection.h"
+#include "networkfirmwareupdateflow.h"
 #include "tabbutton.h"
+#include "tessarycardhandle.h"
 #include "tessarynetworkconnection.h"
 
 #include <QLabel>
@@ -160,6 +162,8 @@ void tst_TessaryProductCard::saveReachesTheUnitAndClosesAfterItsAcknowledgement(
     QVERIFY(program.waitForConfigure());
     QList<VisibleDevice *> saved;
     connect(card.data(), &TessaryProductCard::settingsSaved, [&](VisibleDevice *d) { saved << d; });
+    QList<VisibleDevice *> handleSaved;
+    connect(card->handle(), &TessaryCardHandle::settingsSaved, [&](VisibleDevice *d) { handleSaved << d; });
 
     const QString name = QString::fromUtf8("Studio B \xc3\xa4 Multiview ");
     retype(program.labelEdit(), name);
@@ -169,9 +173,10 @@ void tst_TessaryProductCard::saveReachesTheUnitAndClosesAfterItsAcknowledgement(
     QVERIFY(card->settingsPage()->isSending());
     QVERIFY(!card->settingsPage()->footer()->saveButton()->isEnabled());
     QCOMPARE(saved, QList<VisibleDevice *>{device});
-    // The family hears of it too (it refreshes the gallery).
-    QVERIFY(QObject::disconnect(card.data(), SIGNAL(settingsSaved(VisibleDevice *)), &program.family,
-                                SLOT(onSettingsSaved(VisibleDevice *))));
+    // The family hears of it too, through the card's handle (it refreshes the gallery).
+    QCOMPARE(handleSaved, QList<VisibleDevice *>{device});
+    QVERIFY(QObject::disconnect(card->handle(), &TessaryCardHandle::settingsSaved, &program.family,
+                                &TessaryFamily::onSettingsSaved));
 
     QVERIFY(waitUntil([&] { return card.isNull(); }));
     QCOMPARE(unit->state().friendlyName(), name.trimmed().toUtf8());
@@ -260,7 +265,7 @@ void tst_TessaryProductCard::unitAwayAndBack()
     QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
     QCOMPARE(lost->messageLabel()->text(), QString("USB cable disconnected or the device is in an invalid state"));
     QCOMPARE(lost->closeButton()->text(), QString("Close"));
-    lost->setState(1); // no other state: nothing changes
+    lost->setState(ConnectionLostDialog::State(1)); // no other state: nothing changes
     QCOMPARE(lost->titleLabel()->text(), QString("Connection lost"));
     QVERIFY(lost->closeButton()->isVisibleTo(lost));
     QVERIFY(!card->device());
@@ -407,17 +412,14 @@ void tst_TessaryProductCard::keyboardReachesEveryControlInReadingOrder()
 
 namespace {
 // Stands in for the network firmware update, which the card only starts and waits for.
-class RecordingUpdate : public QObject
+class RecordingUpdate : public NetworkFirmwareUpdateFlow
 {
     Q_OBJECT
 public:
     int productId = 0;
     QString address;
     int starts = 0;
-public slots:
-    void start() { ++starts; }
-signals:
-    void firmwareUpdatedSignal(bool succeeded);
+    void start() override { ++starts; }
 };
 } // namespace
 

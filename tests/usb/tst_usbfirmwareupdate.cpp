@@ -70,6 +70,7 @@ private slots:
     void initTestCase();
     void currentUnitOpensAtOnce();
     void declinedUpdateOpensNothing();
+    void familyGoesWithACheckRunning();
     void updateThenTheCardOpens_data();
     void updateThenTheCardOpens();
     void failedUpdateNeverOpensTheCard_data();
@@ -111,6 +112,26 @@ void TestUsbFirmwareUpdate::declinedUpdateOpensNothing()
     QVERIFY(UsbTest::waitFor([&] { return !program.family.currentUpdate(); }));
     QVERIFY(!program.window.findChild<TessaryProductCard *>());
     QVERIFY(plugged->model().requestLog().filter("41 37").isEmpty()); // nothing erased
+}
+
+void TestUsbFirmwareUpdate::familyGoesWithACheckRunning()
+{
+    UsbTest::PluggedUnit plugged("model=4,serial=END1");
+    QPointer<UsbFirmwareCheck> check;
+    QPointer<FirmwareUpdateDialog> dialog;
+    {
+        UsbProgram program;
+        VisibleUSBTessary *device = program.waitForUnit();
+        QVERIFY(device);
+        QVERIFY(!program.open(device));
+        check = program.family.currentUpdate();
+        dialog = program.dialog();
+        QVERIFY(check);
+        QVERIFY(dialog);
+    }
+    // The family owned the check; the check's dialog goes with the window.
+    QVERIFY(!check);
+    QVERIFY(UsbTest::waitFor([&] { return dialog.isNull(); }));
 }
 
 void TestUsbFirmwareUpdate::updateThenTheCardOpens_data()

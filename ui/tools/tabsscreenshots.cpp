@@ -91,7 +91,7 @@ void cardOf(int inputs, const QString &address)
     }
     if (inputs == 16) {
         holder.setLocks(Patchora::Output, {{2, Patchora::Owned}});
-        CardTest::waitUntil([&] { return card->connection()->lockState(Patchora::Output, 2) != 0; });
+        CardTest::waitUntil([&] { return card->connection()->lockState(Patchora::Output, 2) != Patchora::Unlocked; });
     }
     TessarySettingsPage *page = card->settingsPage();
     const QString model = QStringLiteral("Tessary%1").arg(inputs);

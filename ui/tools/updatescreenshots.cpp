@@ -31,7 +31,7 @@ protected:
 void updateScreenshots()
 {
     struct Shot {
-        int state;
+        FirmwareUpdateDialog::State state;
         int progress;
         const char *name;
         const char *caption;

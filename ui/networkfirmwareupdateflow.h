@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+// The network firmware update as a product card sees it: started once, it
+// reports with firmwareUpdatedSignal when the user is done with it.
+class NetworkFirmwareUpdateFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    virtual void start() = 0;
+
+signals:
+    void firmwareUpdatedSignal(bool succeeded);
+};
