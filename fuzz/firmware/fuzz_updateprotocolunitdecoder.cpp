@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     feedThroughBuffer<Size>(data, size, [&](char *buffer, unsigned held) {
         unsigned taken = 0;
         for (;;) {
-            const char *line = buffer + taken;
+            char *line = buffer + taken;
             const unsigned left = held - taken;
             const char *newline = static_cast<const char *>(std::memchr(line, '\n', left));
             unsigned used = 0;
