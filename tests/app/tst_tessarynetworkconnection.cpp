@@ -135,7 +135,9 @@ void tst_TessaryNetworkConnection::preludeShowsEverySetting()
 
 void tst_TessaryNetworkConnection::editReachesUnitAndSendChangesWaitsForAck()
 {
-    Opened o(16, QString(), SimTest::withFault(&Sim::UnitFaults::answerDelayMs, 300));
+    Sim::UnitFaults slow;
+    slow.answerDelayMs = 300;
+    Opened o(16, QString(), slow);
     QVERIFY(o.open());
     TessaryConnection &c = *o.connection;
     QSignalSpy labels(&c, &TessaryConnection::labelsChangedSignal);
