@@ -1,10 +1,15 @@
 #pragma once
 // What the benchmarks read of their own process: CPU time, resident memory
-// and open descriptors, for the idle and steady-state figures.
+// and open descriptors, for the idle and steady-state figures; and the timed
+// start of a program they measure.
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
 
 #include <sys/resource.h>
 
@@ -36,6 +41,19 @@ inline long rssKiB()
 inline int descriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+// Starts `program` with one variable added to this process's environment and
+// its errors on ours; `clock` starts right before the program does.
+inline void startTimed(QProcess &process, const QString &program, const QStringList &arguments,
+                       const QString &variable, const QString &value, QElapsedTimer &clock)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(variable, value);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    clock.start();
+    process.start(program, arguments);
 }
 
 } // namespace ProcessStats

@@ -1,23 +1,47 @@
-# tessary_add_test(NAME [ISOLATED] SOURCES file... LIBS lib... [ENV VAR=VALUE...] [LABELS label...])
+# tessary_add_library(NAME SOURCES file... PUBLIC_LIBS lib... PRIVATE_LIBS lib...)
+# One library target per source folder; its folder is its include root.
+function(tessary_add_library name)
+    cmake_parse_arguments(L "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} STATIC ${L_SOURCES})
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+endfunction()
+
+# tessary_add_test(NAME [ISOLATED|NETNS] [MAY_SKIP] SOURCES file... LIBS lib...
+#                  [ENV VAR=VALUE...] [LABELS label...] [TIMEOUT seconds])
 # Builds one QtTest executable and registers it with ctest. Widget tests run on
 # the offscreen platform so they need no display. Tests use the build's
-# development key file, whatever key file the machine or the user has installed.
+# development key file, whatever key file the machine or the user has installed,
+# and see the shared fixtures of testsupport/.
+# MAY_SKIP: exit code 77 is reported as skipped, for a test that says so when
+# what it needs cannot be made here (ISOLATED and NETNS imply it). Other tests
+# keep 77 a failure count like any other.
 # ISOLATED runs the test in a network namespace with only a loopback
 # (scripts/lib/isolated-run): for tests that give the program addresses it
 # must refuse (0.0.0.0, broadcast, multicast).
+# NETNS runs it inside the private network namespace of scripts/lib/netns-run,
+# with its own D-Bus and avahi-daemon: for tests that need the real DNS-SD
+# daemon. They are labelled netns and get a longer default timeout.
 function(tessary_add_test name)
-    cmake_parse_arguments(T "ISOLATED" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(T "ISOLATED;NETNS;MAY_SKIP" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    target_link_libraries(${name} PRIVATE Qt5::Test tessary_testsupport ${T_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    if(T_ISOLATED)
+    set(default_timeout 120)
+    if(T_NETNS)
+        add_test(NAME ${name} COMMAND "${PROJECT_SOURCE_DIR}/scripts/lib/netns-run" $<TARGET_FILE:${name}>)
+        set(default_timeout 180)
+        list(APPEND T_LABELS netns)
+    elseif(T_ISOLATED)
         add_test(NAME ${name} COMMAND "${PROJECT_SOURCE_DIR}/scripts/lib/isolated-run" $<TARGET_FILE:${name}>)
-        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
     else()
         add_test(NAME ${name} COMMAND ${name})
     endif()
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
+        set(T_TIMEOUT ${default_timeout})
+    endif()
+    if(T_ISOLATED OR T_NETNS OR T_MAY_SKIP)
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
     endif()
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
@@ -25,6 +49,39 @@ function(tessary_add_test name)
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()
+endfunction()
+
+# tessary_add_usb_test(NAME SOURCES file... LIBS lib... [LABELS label...])
+# A tessary_add_test through the real libusb against units emulated under
+# umockdev's preload, which the test re-executes itself with; where the
+# emulation cannot run it exits with 77 (skipped). Labelled usb, and sees the
+# USB fixtures of tests/usb.
+function(tessary_add_usb_test name)
+    tessary_add_test(${name} MAY_SKIP ${ARGN} ENV "ASAN_OPTIONS=verify_asan_link_order=0" LABELS usb)
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/usb")
+endfunction()
+
+# tessary_add_tests(name... LIBS lib...)
+# A plain tessary_add_test for each name, built from name.cpp alone.
+function(tessary_add_tests)
+    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    foreach(name IN LISTS T_UNPARSED_ARGUMENTS)
+        tessary_add_test(${name} SOURCES ${name}.cpp LIBS ${T_LIBS})
+    endforeach()
+endfunction()
+
+# tessary_add_bench(NAME [TIMED] SOURCES file... LIBS lib...)
+# A benchmark executable in bin/; run by hand, never by ctest. Without TIMED it
+# is a Google Benchmark; TIMED is a timed tool run with a main of its own.
+# Benchmarks see the shared fixtures of testsupport/ and bench/'s own helpers.
+function(tessary_add_bench name)
+    cmake_parse_arguments(B "TIMED" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    if(NOT B_TIMED)
+        target_link_libraries(${name} PRIVATE benchmark::benchmark)
+    endif()
+    target_link_libraries(${name} PRIVATE tessary_testsupport ${B_LIBS})
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
 endfunction()
 
 # tessary_add_fuzzer(NAME SOURCES file... LIBS lib... CORPUS dir)
@@ -39,38 +96,4 @@ function(tessary_add_fuzzer name)
     if(F_CORPUS)
         file(APPEND "${CMAKE_BINARY_DIR}/fuzz/targets.txt" "${name} ${F_CORPUS}\n")
     endif()
-endfunction()
-
-# tessary_add_library(NAME SOURCES file... PUBLIC_LIBS lib... PRIVATE_LIBS lib...)
-# One library target per source folder; its folder is its include root.
-function(tessary_add_library name)
-    cmake_parse_arguments(L "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-    add_library(${name} STATIC ${L_SOURCES})
-    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
-    target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
-endfunction()
-
-# tessary_add_bench(NAME SOURCES file... LIBS lib...)
-# A Google Benchmark executable in bin/; run by hand, never by ctest.
-function(tessary_add_bench name)
-    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${B_SOURCES})
-    target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
-endfunction()
-
-# tessary_add_netns_test(NAME SOURCES file... LIBS lib...)
-# A QtTest executable that needs the real DNS-SD daemon: ctest runs it inside
-# the private network namespace of scripts/lib/netns-run, which reports it as
-# skipped (exit 77) where the namespace cannot be made.
-function(tessary_add_netns_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    add_test(NAME ${name} COMMAND "${PROJECT_SOURCE_DIR}/scripts/lib/netns-run" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES
-        TIMEOUT 180
-        SKIP_RETURN_CODE 77
-        LABELS netns
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_RUNTIME_DIR=${TESSARY_RUNTIME_DIR};TESSARY_KEYS_FILE=${TESSARY_RUNTIME_DIR}/tessary-keys.conf;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lib/lsan.supp")
 endfunction()

@@ -5,7 +5,7 @@
 // Units come from a tessary-unit-sim child process, each on its own loopback
 // address and registered with the namespace's DNS-SD daemon.
 
-#include "../processstats.h"
+#include "processstats.h"
 #include "bonjourdiscovery.h"
 #include "bonjourobject.h"
 #include "dnssdengine.h"
@@ -97,13 +97,9 @@ Figures run(int units, int steadySeconds, int listTimeoutMs, int maxQueries)
                     .arg(i, 8, 16, QLatin1Char('0'));
     }
     QProcess sim;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("AVAHI_COMPAT_NOWARN"), QStringLiteral("1"));
-    sim.setProcessEnvironment(env);
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
-    clock.start();
-    sim.start(QStringLiteral(TESSARY_RUNTIME_DIR "/tessary-unit-sim"), args);
+    ProcessStats::startTimed(sim, QStringLiteral(TESSARY_RUNTIME_DIR "/tessary-unit-sim"), args,
+                             QStringLiteral("AVAHI_COMPAT_NOWARN"), QStringLiteral("1"), clock);
     if (!sim.waitForStarted(5000)) {
         fprintf(stderr, "tessary-unit-sim did not start\n");
         return f;

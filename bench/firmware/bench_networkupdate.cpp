@@ -11,6 +11,7 @@
 #include "iupdateprotocolcontrollerdelegate.h"
 #include "simlog.h"
 #include "simunit.h"
+#include "summaryreporter.h"
 #include "tessarykeystore.h"
 #include "tessaryxmegafirmware.h"
 #include "unitupdateservice.h"
@@ -264,19 +265,12 @@ BENCHMARK(rawTcpCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(packageDigestCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(sha256sumTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto ratio = [this](const char *a, const char *b) {
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runWithSummary(argc, argv, [](BenchTimes &times) {
+        const auto ratio = [&times](const char *a, const char *b) {
             return times.count(a) && times.count(b) && times[a] > 0 ? times[b] / times[a] : 0.0;
         };
         std::printf("upload throughput / raw TCP copy throughput: %.2f (goal >= 0.8)\n",
@@ -285,19 +279,5 @@ public:
                     ratio("blobTransferToEmulator", "rawTcpCopy"));
         std::printf("package read with digest check / sha256sum time: %.2f (goal <= 1.5)\n",
                     1.0 / qMax(1e-9, ratio("packageDigestCheck", "sha256sumTool")));
-    }
-    std::map<std::string, double> times;
-};
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    Sim::setLogEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -6,6 +6,7 @@
 #include "patchorastate.h"
 #include "simlog.h"
 #include "simunit.h"
+#include "summaryreporter.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -103,23 +104,12 @@ void bareTcpPrelude(benchmark::State &st)
 BENCHMARK(connectionPrelude)->Arg(16)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(bareTcpPrelude)->Arg(16)->Arg(4)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-// Prints, after the usual table, how much longer the full connection takes.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // One time per benchmark and model: the median over repetitions, else the single run.
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
+} // namespace
+
+// After the usual table: how much longer the full connection takes.
+int main(int argc, char **argv)
+{
+    return runWithSummary(argc, argv, [](BenchTimes &times) {
         for (const char *arg : {"16", "4"}) {
             const auto full = times.find(std::string("connectionPrelude/") + arg);
             const auto bare = times.find(std::string("bareTcpPrelude/") + arg);
@@ -127,19 +117,5 @@ public:
                 std::printf("%s inputs: NetworkConnection %.1f us, bare TCP %.1f us, ratio %.2f\n", arg, full->second,
                             bare->second, full->second / bare->second);
         }
-    }
-    std::map<std::string, double> times;
-};
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    Sim::setLogEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    });
 }

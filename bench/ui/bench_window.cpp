@@ -5,12 +5,12 @@
 //
 //   unshare -n sh -c 'ip link set lo up; QT_QPA_PLATFORM=offscreen bin/bench_window [UNITS]'
 
-#include "../processstats.h"
-#include "../../ui/tools/sampleunits.h"
 #include "adminutilitywindow.h"
 #include "devicelist.h"
 #include "devicelistmodel.h"
 #include "devicelistview.h"
+#include "processstats.h"
+#include "sampleunits.h"
 #include "simlog.h"
 #include "simunit.h"
 #include "tessaryfamily.h"
@@ -57,13 +57,9 @@ double medianStartMs(const QString &program, const QStringList &arguments, int r
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TESSARY_SETUP_QUIT_WHEN_STARTED"), QStringLiteral("1"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
+        ProcessStats::startTimed(process, program, arguments, QStringLiteral("TESSARY_SETUP_QUIT_WHEN_STARTED"),
+                                 QStringLiteral("1"), timer);
         if (!process.waitForFinished(30000) || process.exitCode() != 0) {
             std::fprintf(stderr, "bench_window: %s did not start and end cleanly\n", qPrintable(program));
             return -1;

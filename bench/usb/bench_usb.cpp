@@ -4,7 +4,7 @@
 // plain file (which libusb's event loop finds always ready).
 // Run it directly: it re-executes itself under umockdev's preload.
 
-#include "../processstats.h"
+#include "processstats.h"
 #include "openunit.h"
 #include "cusbdevice.h"
 #include "driverinstance.h"
@@ -72,18 +72,5 @@ BENCHMARK(BM_IdleWithUnitOpen)->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    Sim::UsbSession::runUnderPreload(argv);
-    QCoreApplication app(argc, argv);
-    Sim::UsbBus testBus;
-    QString error;
-    if (!testBus.start(&error)) {
-        std::fprintf(stderr, "bench_usb: %s\n", qPrintable(error));
-        return 77;
-    }
-    bus = &testBus;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bus = nullptr;
-    return 0;
+    return runOnEmulatedBus(argc, argv, "bench_usb", &bus);
 }

@@ -4,7 +4,7 @@
 // time and CPU of the whole process per megabyte, side by side in one run.
 // Run it directly: it re-executes itself under umockdev's preload.
 
-#include "../processstats.h"
+#include "processstats.h"
 #include "openunit.h"
 #include "cusbdevice.h"
 #include "driverinstance.h"
@@ -103,21 +103,9 @@ BENCHMARK(BM_RawBulkTransfers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    Sim::UsbSession::runUnderPreload(argv);
-    QCoreApplication app(argc, argv);
-    // The sample packages are beside the build's programs.
-    if (!qEnvironmentVariableIsSet(TessaryXmegaFirmware::DirectoryVariable))
-        qputenv(TessaryXmegaFirmware::DirectoryVariable, QCoreApplication::applicationDirPath().toLocal8Bit());
-    Sim::UsbBus testBus;
-    QString error;
-    if (!testBus.start(&error)) {
-        std::fprintf(stderr, "bench_usbupdate: %s\n", qPrintable(error));
-        return 77;
-    }
-    bus = &testBus;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bus = nullptr;
-    return 0;
+    return runOnEmulatedBus(argc, argv, "bench_usbupdate", &bus, [] {
+        // The sample packages are beside the build's programs.
+        if (!qEnvironmentVariableIsSet(TessaryXmegaFirmware::DirectoryVariable))
+            qputenv(TessaryXmegaFirmware::DirectoryVariable, QCoreApplication::applicationDirPath().toLocal8Bit());
+    });
 }

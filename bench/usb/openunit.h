@@ -1,15 +1,18 @@
 #pragma once
 // An emulated unit plugged into the benchmark's bus and opened through the
-// transport as the program opens it.
+// transport as the program opens it, and the main that starts that bus.
 
 #include "cusbdevice.h"
 #include "driverinstance.h"
 #include "simusbunit.h"
 #include "usbbus.h"
+#include "usbsession.h"
 #include "usbunitoptions.h"
 #include "xmegausbdevice.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 
@@ -47,3 +50,26 @@ struct OpenUnit {
     OpenUnit(const OpenUnit &) = delete;
     OpenUnit &operator=(const OpenUnit &) = delete;
 };
+
+// The main of a USB benchmark: re-executes itself under the emulation's
+// preload, runs `setup` once the application exists, and runs the benchmarks
+// with `*bus` set to the started emulated bus; 77 where the bus cannot start.
+inline int runOnEmulatedBus(int argc, char **argv, const char *name, Sim::UsbBus **bus, void (*setup)() = nullptr)
+{
+    Sim::UsbSession::runUnderPreload(argv);
+    QCoreApplication app(argc, argv);
+    if (setup)
+        setup();
+    Sim::UsbBus testBus;
+    QString error;
+    if (!testBus.start(&error)) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(error));
+        return 77;
+    }
+    *bus = &testBus;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    *bus = nullptr;
+    return 0;
+}

@@ -1,9 +1,8 @@
 // Unit replies from the network: the first byte picks the pending request kind,
 // the rest is fed through a 512-byte receive buffer as the connection does.
 
+#include "receivebuffer.h"
 #include "updateprotocolclientdecoder.h"
-
-#include <cstring>
 
 namespace
 {
@@ -59,23 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ++data;
     --size;
 
-    char buffer[512];
-    unsigned fill = 0;
-    while (size > 0) {
-        const unsigned room = sizeof buffer - fill;
-        const unsigned take = unsigned(size < room ? size : room);
-        std::memcpy(buffer + fill, data, take);
-        data += take;
-        size -= take;
-        fill += take;
-        const unsigned used = decoder.consume(buffer, fill);
-        if (used > fill)
-            __builtin_trap();
-        std::memmove(buffer, buffer + used, fill - used);
-        fill -= used;
-        // The decoder takes a full buffer without a line end whole.
-        if (fill == sizeof buffer)
-            __builtin_trap();
-    }
+    // The decoder takes a full buffer without a line end whole.
+    feedThroughBuffer<512>(data, size, [&](char *buffer, unsigned held) { return decoder.consume(buffer, held); });
     return 0;
 }

@@ -1,6 +1,7 @@
 // Client requests from the network as an emulated unit reads them: the bytes
 // go through the 512-byte line buffer one line at a time.
 
+#include "receivebuffer.h"
 #include "updateprotocolunitdecoder.h"
 
 #include <cstring>
@@ -36,33 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     CheckingSink sink;
     UpdateProtocolUnitDecoder decoder(&sink);
-    char buffer[UpdateProtocolDecoderBase::LineLimit];
-    unsigned held = 0;
-    while (size > 0) {
-        const unsigned room = sizeof buffer - held;
-        const unsigned take = unsigned(size < room ? size : room);
-        std::memcpy(buffer + held, data, take);
-        data += take;
-        size -= take;
-        held += take;
+    constexpr unsigned Size = UpdateProtocolDecoderBase::LineLimit;
+    // One line at a time; a full buffer without a line end must be taken whole.
+    feedThroughBuffer<Size>(data, size, [&](char *buffer, unsigned held) {
+        unsigned taken = 0;
         for (;;) {
-            const char *newline = static_cast<const char *>(std::memchr(buffer, '\n', held));
+            char *line = buffer + taken;
+            const unsigned left = held - taken;
+            const char *newline = static_cast<const char *>(std::memchr(line, '\n', left));
             unsigned used = 0;
             if (newline)
-                used = decoder.consume(buffer, unsigned(newline - buffer) + 1);
-            else if (held == sizeof buffer)
-                used = decoder.consume(buffer, held);
-            if (used > held)
+                used = decoder.consume(line, unsigned(newline - line) + 1);
+            else if (left == Size)
+                used = decoder.consume(line, left);
+            if (used > left)
                 __builtin_trap();
-            if (used == 0) {
-                // A full buffer must always be taken, or the link would stall.
-                if (held == sizeof buffer)
-                    __builtin_trap();
-                break;
-            }
-            held -= used;
-            std::memmove(buffer, buffer + used, held);
+            if (used == 0)
+                return taken;
+            taken += used;
         }
-    }
+    });
     return 0;
 }

@@ -58,17 +58,26 @@ private:
     size_t m_pos = 0;
 };
 
-class FuzzInterface : public IUSBInterface {
+// The reference count of the device's objects, deleted on the last Release.
+template <class Interface, class Self>
+class RefCounted : public Interface {
 public:
-    explicit FuzzInterface(Input &in) : m_in(in) {}
     int32_t AddRef() override { return ++m_refs; }
     int32_t Release() override
     {
         const int32_t left = --m_refs;
         if (left == 0)
-            delete this;
+            delete static_cast<Self *>(this);
         return left;
     }
+
+private:
+    int32_t m_refs = 1;
+};
+
+class FuzzInterface : public RefCounted<IUSBInterface, FuzzInterface> {
+public:
+    explicit FuzzInterface(Input &in) : m_in(in) {}
     int32_t GetInterfaceNumber(uint8_t *number) override { return m_in.answer(number, 1) ? 0 : 1; }
     int32_t GetEndpointCount(uint8_t *count) override { return m_in.answer(count, 1) ? 0 : 1; }
     int32_t GetEndpointInfo(uint8_t, EndpointInfo *info) override
@@ -91,20 +100,11 @@ public:
 
 private:
     Input &m_in;
-    int32_t m_refs = 1;
 };
 
-class FuzzIterator : public IUSBInterfaceIterator {
+class FuzzIterator : public RefCounted<IUSBInterfaceIterator, FuzzIterator> {
 public:
     FuzzIterator(Input &in, uint8_t count) : m_in(in), m_left(count) {}
-    int32_t AddRef() override { return ++m_refs; }
-    int32_t Release() override
-    {
-        const int32_t left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     bool Next(IUSBInterface **out) override
     {
         if (!out || m_left == 0)
@@ -117,20 +117,11 @@ public:
 private:
     Input &m_in;
     uint8_t m_left;
-    int32_t m_refs = 1;
 };
 
-class FuzzDevice : public IUSBDevice {
+class FuzzDevice : public RefCounted<IUSBDevice, FuzzDevice> {
 public:
     explicit FuzzDevice(Input &in) : m_in(in) {}
-    int32_t AddRef() override { return ++m_refs; }
-    int32_t Release() override
-    {
-        const int32_t left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     int32_t ControlTransfer(ControlRequest *r) override
     {
         if (!r)
@@ -156,7 +147,6 @@ public:
 
 private:
     Input &m_in;
-    int32_t m_refs = 1;
 };
 
 class NoProgress : public XmegaUSBDevice::ProgressCallback {

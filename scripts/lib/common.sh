@@ -11,10 +11,10 @@ TESSARY_BUILD_PACKAGES=(
     libumockdev-dev libudev-dev
     librsvg2-bin fonts-open-sans
 )
-# Further packages the test run needs: benchmarks, fuzzers and the private
-# network namespace with its own D-Bus and avahi-daemon.
+# Further packages the test run needs: benchmarks, fuzzers, the formatting
+# check and the private network namespace with its own D-Bus and avahi-daemon.
 TESSARY_TEST_PACKAGES=(
-    libbenchmark-dev clang libclang-rt-14-dev
+    libbenchmark-dev clang libclang-rt-14-dev clang-format-14
     iproute2 dbus avahi-daemon avahi-utils
     umockdev usbutils ccache
 )

@@ -1,5 +1,6 @@
 #include "bonjourinfo.h"
 #include "functionaldescription.h"
+#include "loopbackaddress.h"
 #include "networkconnection.h"
 #include "tessaryfamily.h"
 #include "tessarynetworkconnection.h"
@@ -19,8 +20,7 @@ namespace {
 // Each test gets its own loopback address; units listen on the real port there.
 QString nextAddress()
 {
-    static int host = 0;
-    return QString("127.0.7.%1").arg(++host);
+    return TestSupport::nextLoopbackAddress<7>();
 }
 
 // What the direct DNS query produces for a unit at a typed address.
@@ -295,9 +295,7 @@ void tst_TessaryNetworkConnection::sendChangesReportsWhatWasNotSent_data()
 void tst_TessaryNetworkConnection::sendChangesReportsWhatWasNotSent()
 {
     QFETCH(bool, unitStops);
-    Sim::UnitFaults mute;
-    mute.noAckAfterBlocks = 0;
-    Opened o(16, QString(), mute);
+    Opened o(16, QString(), SimTest::withFault(&Sim::UnitFaults::noAckAfterBlocks, 0));
     QVERIFY(o.open());
     TessaryConnection &c = *o.connection;
     o.network()->networkConnection()->setTimeoutsForTesting(500, 60000, 300, 60000);
@@ -320,9 +318,7 @@ void tst_TessaryNetworkConnection::sendChangesReportsWhatWasNotSent()
 
 void tst_TessaryNetworkConnection::refusedChangeIsReported()
 {
-    Sim::UnitFaults refuse;
-    refuse.nakEvery = 1;
-    Opened o(16, QString(), refuse);
+    Opened o(16, QString(), SimTest::withFault(&Sim::UnitFaults::nakEvery, 1));
     QVERIFY(o.open());
     TessaryConnection &c = *o.connection;
     QSignalSpy refused(&c, &TessaryConnection::changeRefusedSignal);

@@ -1,6 +1,7 @@
 // The network firmware update end to end: the updater thread, its controller
 // and connection against emulated units on loopback, over real TCP.
 
+#include "loopbackaddress.h"
 #include "networkfirmwareupdater.h"
 #include "updatefixture.h"
 #include "visiblenetworkfirmwareupdater.h"
@@ -10,21 +11,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using UpdateTest::olderImage1;
-using UpdateTest::packageItem;
-using UpdateTest::packageVersions16;
-using UpdateTest::startUnit;
+using namespace UpdateTest;
 
 namespace {
-
-constexpr uint16_t Product16 = 0xBD9E;
-constexpr uint16_t Product4 = 0xBDD2;
 
 // Every unit on its own address: the update port is always 9994.
 QString nextAddress()
 {
-    static int host = 0;
-    return QStringLiteral("127.0.19.%1").arg(++host);
+    return TestSupport::nextLoopbackAddress<19>();
 }
 
 struct Outcome {

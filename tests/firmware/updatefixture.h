@@ -16,6 +16,10 @@
 
 namespace UpdateTest {
 
+// The product ids of the two models' packages.
+constexpr uint16_t Product16 = 0xBD9E;
+constexpr uint16_t Product4 = 0xBDD2;
+
 // The sample 16-input package's internal versions (tools/tessary-pack/CMakeLists.txt).
 inline QString packageVersions16()
 {

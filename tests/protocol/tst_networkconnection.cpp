@@ -1,3 +1,4 @@
+#include "loopbackaddress.h"
 #include "networkconnection.h"
 #include "patchorastate.h"
 #include "../sim/simfixture.h"
@@ -16,8 +17,7 @@ namespace {
 // Each test gets its own loopback address; the ports are chosen by the system.
 QString nextAddress()
 {
-    static int host = 40;
-    return QString("127.0.0.%1").arg(++host);
+    return TestSupport::nextLoopbackAddress<0, 40>();
 }
 
 // A client state and its link to one emulated unit, with short time-outs.
@@ -62,6 +62,12 @@ struct Link {
         return spy.count() >= count;
     }
 };
+
+// A Tessary 16 of its own address with one fault set.
+std::unique_ptr<Sim::SimUnit> startFaultyUnit(int Sim::UnitFaults::*fault, int value)
+{
+    return startUnit(nextAddress(), 16, SimTest::withFault(fault, value));
+}
 
 QByteArray preludeOf(Sim::SimUnit &unit)
 {
@@ -186,9 +192,7 @@ void tst_NetworkConnection::receivedTextReachesAListener()
 
 void tst_NetworkConnection::editLeavesAsExactBlockAndWaitsForAck()
 {
-    Sim::UnitFaults faults;
-    faults.answerDelayMs = 100;
-    auto unit = startUnit(nextAddress(), 16, faults);
+    auto unit = startFaultyUnit(&Sim::UnitFaults::answerDelayMs, 100);
     Link link(*unit);
     QVERIFY(link.waitForPrelude());
     QVERIFY(link.connection.allSent());
@@ -208,9 +212,7 @@ void tst_NetworkConnection::editLeavesAsExactBlockAndWaitsForAck()
 
 void tst_NetworkConnection::editsLeaveOneAtATime()
 {
-    Sim::UnitFaults faults;
-    faults.answerDelayMs = 50;
-    auto unit = startUnit(nextAddress(), 16, faults);
+    auto unit = startFaultyUnit(&Sim::UnitFaults::answerDelayMs, 50);
     Link link(*unit);
     QVERIFY(link.waitForPrelude());
     link.events.clear();
@@ -254,9 +256,7 @@ void tst_NetworkConnection::refusedBlockDoesNotStallTheLink()
 void tst_NetworkConnection::refusalNamesTheRefusedBlockOnly()
 {
     // Every second block is refused: the labels are taken, the configuration is not.
-    Sim::UnitFaults faults;
-    faults.nakEvery = 2;
-    auto unit = startUnit(nextAddress(), 16, faults);
+    auto unit = startFaultyUnit(&Sim::UnitFaults::nakEvery, 2);
     Link link(*unit);
     QVERIFY(link.waitForPrelude());
     QSignalSpy refused(&link.connection, &NetworkConnection::blockRefused);
@@ -402,9 +402,7 @@ void tst_NetworkConnection::editWhileLinkDownReachesUnit()
 
 void tst_NetworkConnection::stopWithHeldEditsReportsThem()
 {
-    Sim::UnitFaults faults;
-    faults.dropAtBlock = 1; // every connection: the edit never gets through
-    auto unit = startUnit(nextAddress(), 16, faults);
+    auto unit = startFaultyUnit(&Sim::UnitFaults::dropAtBlock, 1); // every connection: the edit never gets through
     Link link(*unit, 300);
     QVERIFY(link.waitForPrelude());
     QSignalSpy discarded(&link.connection, &NetworkConnection::changesDiscarded);
@@ -422,9 +420,7 @@ void tst_NetworkConnection::stopWithHeldEditsReportsThem()
 
 void tst_NetworkConnection::editNeverAcknowledgedIsGivenUpAndReported()
 {
-    Sim::UnitFaults faults;
-    faults.dropAtBlock = 1; // every connection drops at the edit
-    auto unit = startUnit(nextAddress(), 16, faults);
+    auto unit = startFaultyUnit(&Sim::UnitFaults::dropAtBlock, 1); // every connection drops at the edit
     Link link(*unit, 300);
     QVERIFY(link.waitForPrelude());
     QSignalSpy discarded(&link.connection, &NetworkConnection::changesDiscarded);
@@ -489,9 +485,7 @@ void tst_NetworkConnection::incompatibleVersionClosesAndRetries()
 
 void tst_NetworkConnection::stopWhileAwaitingAckDoesNotReconnect()
 {
-    Sim::UnitFaults faults;
-    faults.answerDelayMs = 300;
-    auto unit = startUnit(nextAddress(), 16, faults);
+    auto unit = startFaultyUnit(&Sim::UnitFaults::answerDelayMs, 300);
     Link link(*unit);
     QVERIFY(link.waitForPrelude());
     QSignalSpy down(&link.connection, &NetworkConnection::disconnected);
@@ -643,9 +637,7 @@ void tst_NetworkConnection::keptEditsGoOnTopOfWhatChangedOnTheUnit()
 // for sure; giving up reports it at once, before anything else.
 void tst_NetworkConnection::blockStaysUnsentWhileClosingAfterMissedAck()
 {
-    Sim::UnitFaults faults;
-    faults.noAckAfterBlocks = 0;
-    auto unit = startUnit(nextAddress(), 16, faults);
+    auto unit = startFaultyUnit(&Sim::UnitFaults::noAckAfterBlocks, 0);
     Link link(*unit, 200);
     link.connection.setTimeoutsForTesting(2000, 60000, 200, 60000);
     QVERIFY(link.waitForPrelude());

@@ -12,6 +12,14 @@
 
 namespace SimTest {
 
+// A unit's faults with one of them set.
+inline Sim::UnitFaults withFault(int Sim::UnitFaults::*fault, int value)
+{
+    Sim::UnitFaults faults;
+    faults.*fault = value;
+    return faults;
+}
+
 inline std::unique_ptr<Sim::SimUnit> startUnit(const QString &address, int inputs = 16,
                                                const Sim::UnitFaults &faults = Sim::UnitFaults(),
                                                const QString &spec = QString())

@@ -1,3 +1,4 @@
+#include "loopbackaddress.h"
 #include "simfixture.h"
 #include "unitoptions.h"
 
@@ -14,8 +15,7 @@ namespace {
 
 QString nextAddress()
 {
-    static int host = 140;
-    return QString("127.0.0.%1").arg(++host);
+    return TestSupport::nextLoopbackAddress<0, 140>();
 }
 
 // A bare protocol client: whole blocks in, raw bytes out.

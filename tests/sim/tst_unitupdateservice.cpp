@@ -3,6 +3,7 @@
 // writes the requests, so nothing of the program's own client is trusted.
 
 #include "../firmware/updatefixture.h"
+#include "loopbackaddress.h"
 #include "updateprotocolsignature.h"
 
 #include <QTcpSocket>
@@ -14,8 +15,7 @@ namespace {
 
 QString nextAddress()
 {
-    static int host = 0;
-    return QStringLiteral("127.0.22.%1").arg(++host);
+    return TestSupport::nextLoopbackAddress<22>();
 }
 
 // A client that writes lines and raw bytes and reads the unit's lines.

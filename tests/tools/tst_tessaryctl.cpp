@@ -1,4 +1,5 @@
 #include "ctlrunner.h"
+#include "loopbackaddress.h"
 #include "networkconnection.h"
 #include "patchorastate.h"
 #include "unitdiscoveryservices.h"
@@ -18,8 +19,7 @@ namespace {
 // Each unit gets its own loopback address, so a unit's port 5353 is its own.
 QString nextAddress()
 {
-    static int host = 0;
-    return QString("127.0.8.%1").arg(++host);
+    return TestSupport::nextLoopbackAddress<8>();
 }
 
 QStringList at(const Sim::SimUnit &unit, const QStringList &command, const QStringList &rest = {})
@@ -245,9 +245,7 @@ void tst_TessaryCtl::unlockReleasesAnotherClientsLock()
 void tst_TessaryCtl::refusedChangeNamesTheBlock()
 {
     // The configuration block is taken, the labels block refused.
-    Sim::UnitFaults faults;
-    faults.nakEvery = 2;
-    auto unit = startUnit(nextAddress(), 16, faults);
+    auto unit = startUnit(nextAddress(), 16, SimTest::withFault(&Sim::UnitFaults::nakEvery, 2));
     const CtlTest::Run r = run(at(*unit, {"set"}, {"--border", "on", "--input-label", "1=Refused"}));
     QCOMPARE(r.status, 4);
     QVERIFY2(r.err.contains("refused the change \"INPUT LABELS:\" (NAK)"), qPrintable(r.err));
@@ -373,9 +371,7 @@ void tst_TessaryCtl::noUnitAnswers()
 {
     QFETCH(QStringList, command);
     // A unit that accepts the connection and never finishes its prelude, and an address with nothing at all.
-    Sim::UnitFaults faults;
-    faults.closeAfterPreludeBytes = 30;
-    auto silent = startUnit(nextAddress(), 16, faults);
+    auto silent = startUnit(nextAddress(), 16, SimTest::withFault(&Sim::UnitFaults::closeAfterPreludeBytes, 30));
     const QString nothing = nextAddress();
     const bool labels = command.first() == "labels";
     for (const QString &address : {silent->address().toString(), nothing}) {
@@ -397,9 +393,7 @@ void tst_TessaryCtl::noUnitAnswers()
 // whole wait as if nothing had answered.
 void tst_TessaryCtl::otherProtocolVersionIsNamed()
 {
-    Sim::UnitFaults faults;
-    faults.protocolMajor = 3;
-    auto unit = startUnit(nextAddress(), 16, faults);
+    auto unit = startUnit(nextAddress(), 16, SimTest::withFault(&Sim::UnitFaults::protocolMajor, 3));
     const CtlTest::Run r = run(at(*unit, {"show"}, {"--wait", "20"}));
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains("speaks protocol version 3.7, which this program does not support"), qPrintable(r.err));

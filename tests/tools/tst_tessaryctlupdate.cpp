@@ -3,6 +3,7 @@
 
 #include "../firmware/updatefixture.h"
 #include "ctlrunner.h"
+#include "loopbackaddress.h"
 #include "unitdiscoveryservices.h"
 
 #include <QJsonArray>
@@ -11,19 +12,13 @@
 #include <QtTest>
 
 using CtlTest::run;
-using UpdateTest::olderImage1;
-using UpdateTest::packageItem;
-using UpdateTest::packageVersions16;
-using UpdateTest::startUnit;
+using namespace UpdateTest;
 
 namespace {
 
-constexpr uint16_t Product16 = 0xBD9E;
-
 QString nextAddress()
 {
-    static int host = 0;
-    return QStringLiteral("127.0.21.%1").arg(++host);
+    return TestSupport::nextLoopbackAddress<21>();
 }
 
 QString runtimeFile(const QString &name)

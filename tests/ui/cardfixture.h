@@ -3,12 +3,13 @@
 // card the family opens for one of them: the real card over real TCP.
 
 #include "bonjourinfo.h"
+#include "cardtabbedpages.h"
 #include "configurationsettings.h"
 #include "connectingstatuspage.h"
 #include "functionaldescription.h"
 #include "keyboardinput.h"
+#include "loopbackaddress.h"
 #include "settingslineedit.h"
-#include "cardtabbedpages.h"
 #include "tabbutton.h"
 #include "tessaryfamily.h"
 #include "tessaryproductcard.h"
@@ -30,8 +31,7 @@ namespace CardTest {
 // Each unit gets its own loopback address; units listen on the real port there.
 inline QString nextAddress()
 {
-    static int host = 0;
-    return QString("127.0.15.%1").arg(++host);
+    return TestSupport::nextLoopbackAddress<15>();
 }
 
 // What the direct DNS query produces for a unit at a typed address.

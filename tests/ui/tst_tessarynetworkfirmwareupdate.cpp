@@ -8,6 +8,7 @@
 #include "busybutton.h"
 #include "cardpushbutton.h"
 #include "firmwareupdatedialog.h"
+#include "loopbackaddress.h"
 #include "tessarynetworkfirmwareupdate.h"
 #include "visiblenetworkfirmwareupdater.h"
 
@@ -23,11 +24,9 @@
 
 namespace {
 
-int g_nextAddress = 0;
-
 QString nextAddress()
 {
-    return QStringLiteral("127.0.23.%1").arg(++g_nextAddress);
+    return TestSupport::nextLoopbackAddress<23>();
 }
 
 // The dialog states a flow went through, sampled as the event loop runs.

@@ -2,9 +2,9 @@
 // A real main window on the offscreen platform with the real multi-view family
 // and a stand-in family for the update page, started as the program starts it.
 
-#include "../../ui/tools/sampleunits.h"
 #include "adminutilitywindow.h"
 #include "devicelist.h"
+#include "sampleunits.h"
 #include "tessaryfamily.h"
 
 #include <QFileInfo>

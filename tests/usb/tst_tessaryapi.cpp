@@ -41,6 +41,14 @@ QStringList registerWrites(const QStringList &log)
     return writes;
 }
 
+// An emulated unit plugged in and its device API object, once it arrived.
+struct PluggedApi {
+    explicit PluggedApi(const QString &spec) : plugged(spec), api(chain.waitForDevice()) {}
+    UsbTest::PluggedUnit plugged;
+    ApiChain chain;
+    ITessary *api;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ByteGetter)
@@ -90,23 +98,21 @@ void TestTessaryApi::oneByteSettings()
     QFETCH(int, address);
     QFETCH(ByteGetter, get);
     QFETCH(ByteSetter, set);
-    UsbTest::PluggedUnit plugged("model=16,serial=OB1");
-    ApiChain chain;
-    ITessary *api = chain.waitForDevice();
-    QVERIFY(api);
-    plugged->model().setRegisters(0xD2, QByteArray(9, '\0'));
+    PluggedApi unit("model=16,serial=OB1");
+    QVERIFY(unit.api);
+    unit.plugged->model().setRegisters(0xD2, QByteArray(9, '\0'));
     // The unit's value is read from this register and no other.
-    plugged->model().setRegisters(uint32_t(address), bytes({0x07}));
+    unit.plugged->model().setRegisters(uint32_t(address), bytes({0x07}));
     uint8_t value = 0;
-    QVERIFY(get(api, &value));
+    QVERIFY(get(unit.api, &value));
     QCOMPARE(value, uint8_t(0x07));
     // Writing sends the low byte of the argument to the same register only.
-    plugged->model().clearRequestLog();
-    QVERIFY(set(api, 0x101));
-    QCOMPARE(registerWrites(plugged->model().requestLog()), QStringList() << QString("%1 1").arg(address, 4, 16, QChar('0')).toUpper());
+    unit.plugged->model().clearRequestLog();
+    QVERIFY(set(unit.api, 0x101));
+    QCOMPARE(registerWrites(unit.plugged->model().requestLog()), QStringList() << QString("%1 1").arg(address, 4, 16, QChar('0')).toUpper());
     QByteArray expected(9, '\0');
     expected[address - 0xD2] = 1;
-    QCOMPARE(plugged->model().registers(0xD2, 9), expected);
+    QCOMPARE(unit.plugged->model().registers(0xD2, 9), expected);
 }
 
 void TestTessaryApi::readyFlag_data()
@@ -123,13 +129,11 @@ void TestTessaryApi::readyFlag()
 {
     QFETCH(int, flag);
     QFETCH(bool, ready);
-    UsbTest::PluggedUnit plugged("model=4,serial=RF1");
-    ApiChain chain;
-    ITessary *api = chain.waitForDevice();
-    QVERIFY(api);
-    plugged->model().setRegisters(0x10, bytes({flag}));
+    PluggedApi unit("model=4,serial=RF1");
+    QVERIFY(unit.api);
+    unit.plugged->model().setRegisters(0x10, bytes({flag}));
     bool answer = !ready;
-    QVERIFY(api->IsReady(&answer));
+    QVERIFY(unit.api->IsReady(&answer));
     QCOMPARE(answer, ready);
 }
 
@@ -150,13 +154,11 @@ void TestTessaryApi::rangesOnReading()
     QFETCH(int, address);
     QFETCH(int, stored);
     QFETCH(bool, accepted);
-    UsbTest::PluggedUnit plugged("model=16,serial=RG1");
-    ApiChain chain;
-    ITessary *api = chain.waitForDevice();
-    QVERIFY(api);
-    plugged->model().setRegisters(uint32_t(address), bytes({stored}));
+    PluggedApi unit("model=16,serial=RG1");
+    QVERIFY(unit.api);
+    unit.plugged->model().setRegisters(uint32_t(address), bytes({stored}));
     int value = -1;
-    const bool ok = address == 0x90 ? api->GetDhcp(&value) : api->GetSerialProtocol(&value);
+    const bool ok = address == 0x90 ? unit.api->GetDhcp(&value) : unit.api->GetSerialProtocol(&value);
     QCOMPARE(ok, accepted);
     // A refused value leaves the output as it was.
     QCOMPARE(value, accepted ? stored : -1);
@@ -164,58 +166,56 @@ void TestTessaryApi::rangesOnReading()
 
 void TestTessaryApi::addressesAndIdentity()
 {
-    UsbTest::PluggedUnit plugged("model=16,serial=AD1,id=02005E10ABCD");
-    ApiChain chain;
-    ITessary *api = chain.waitForDevice();
-    QVERIFY(api);
+    PluggedApi unit("model=16,serial=AD1,id=02005E10ABCD");
+    QVERIFY(unit.api);
     char text[13] = {};
-    QVERIFY(api->GetUniqueIdString(text));
+    QVERIFY(unit.api->GetUniqueIdString(text));
     QCOMPARE(QByteArray(text), QByteArray("02005e10abcd"));
     uint8_t id[6] = {};
-    QVERIFY(api->GetUniqueId(id));
+    QVERIFY(unit.api->GetUniqueId(id));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(id), 6), QByteArray::fromHex("02005e10abcd"));
     int product = 0;
-    QVERIFY(api->GetProductId(&product));
+    QVERIFY(unit.api->GetProductId(&product));
     QCOMPARE(product, 0xBD9E);
 
     // Static settings go to their registers, first octet first.
     const uint8_t address[4] = {10, 1, 2, 3}, mask[4] = {255, 255, 0, 0}, gateway[4] = {10, 1, 0, 1};
-    QVERIFY(api->SetDhcp(0));
-    QVERIFY(api->SetIpAddress(address));
-    QVERIFY(api->SetSubnetMask(mask));
-    QVERIFY(api->SetGateway(gateway));
-    QCOMPARE(plugged->model().registers(0x90, 1), bytes({0}));
-    QCOMPARE(plugged->model().registers(0x94, 12), bytes({10, 1, 2, 3, 255, 255, 0, 0, 10, 1, 0, 1}));
+    QVERIFY(unit.api->SetDhcp(0));
+    QVERIFY(unit.api->SetIpAddress(address));
+    QVERIFY(unit.api->SetSubnetMask(mask));
+    QVERIFY(unit.api->SetGateway(gateway));
+    QCOMPARE(unit.plugged->model().registers(0x90, 1), bytes({0}));
+    QCOMPARE(unit.plugged->model().registers(0x94, 12), bytes({10, 1, 2, 3, 255, 255, 0, 0, 10, 1, 0, 1}));
     uint8_t read[4] = {};
-    QVERIFY(api->GetIpAddress(read));
+    QVERIFY(unit.api->GetIpAddress(read));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(read), 4), bytes({10, 1, 2, 3}));
-    QVERIFY(api->GetSubnetMask(read));
+    QVERIFY(unit.api->GetSubnetMask(read));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(read), 4), bytes({255, 255, 0, 0}));
-    QVERIFY(api->GetGateway(read));
+    QVERIFY(unit.api->GetGateway(read));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(read), 4), bytes({10, 1, 0, 1}));
     // The addresses in use come from their own registers.
-    plugged->model().setRegisters(0xA0, bytes({172, 16, 0, 9, 255, 240, 0, 0, 172, 16, 0, 1}));
-    QVERIFY(api->SetDhcp(1));
+    unit.plugged->model().setRegisters(0xA0, bytes({172, 16, 0, 9, 255, 240, 0, 0, 172, 16, 0, 1}));
+    QVERIFY(unit.api->SetDhcp(1));
     int dhcp = -1;
-    QVERIFY(api->GetDhcp(&dhcp));
+    QVERIFY(unit.api->GetDhcp(&dhcp));
     QCOMPARE(dhcp, 1);
-    const QByteArray inUse = plugged->model().registers(0xA0, 12);
-    QVERIFY(api->GetCurrentIpAddress(read));
+    const QByteArray inUse = unit.plugged->model().registers(0xA0, 12);
+    QVERIFY(unit.api->GetCurrentIpAddress(read));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(read), 4), inUse.mid(0, 4));
-    QVERIFY(api->GetCurrentSubnetMask(read));
+    QVERIFY(unit.api->GetCurrentSubnetMask(read));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(read), 4), inUse.mid(4, 4));
-    QVERIFY(api->GetCurrentGateway(read));
+    QVERIFY(unit.api->GetCurrentGateway(read));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(read), 4), inUse.mid(8, 4));
 
-    QVERIFY(api->SetSerialProtocol(2));
-    QCOMPARE(plugged->model().registers(0xB0, 1), bytes({2}));
-    QVERIFY(!api->HasSmartPanel());
-    plugged->model().setRegisters(0xDB, bytes({1, 0x5A}));
-    QVERIFY(api->HasSmartPanel());
+    QVERIFY(unit.api->SetSerialProtocol(2));
+    QCOMPARE(unit.plugged->model().registers(0xB0, 1), bytes({2}));
+    QVERIFY(!unit.api->HasSmartPanel());
+    unit.plugged->model().setRegisters(0xDB, bytes({1, 0x5A}));
+    QVERIFY(unit.api->HasSmartPanel());
     uint8_t status = 0;
-    QVERIFY(api->ReadStatusDC(&status));
+    QVERIFY(unit.api->ReadStatusDC(&status));
     QCOMPARE(status, uint8_t(0x5A));
-    QVERIFY(!api->ApplyNetworkSettings());
+    QVERIFY(!unit.api->ApplyNetworkSettings());
 }
 
 void TestTessaryApi::setNameWritesByteByByte_data()
@@ -234,23 +234,21 @@ void TestTessaryApi::setNameWritesByteByByte()
     QFETCH(QByteArray, name);
     QFETCH(int, size);
     QFETCH(QByteArray, stored);
-    UsbTest::PluggedUnit plugged("model=16,serial=NM1");
-    ApiChain chain;
-    ITessary *api = chain.waitForDevice();
-    QVERIFY(api);
-    plugged->model().setRegisters(0x50, QByteArray(64, 'x'));
-    plugged->model().clearRequestLog();
-    QVERIFY(api->SetName(size, name.constData()));
+    PluggedApi unit("model=16,serial=NM1");
+    QVERIFY(unit.api);
+    unit.plugged->model().setRegisters(0x50, QByteArray(64, 'x'));
+    unit.plugged->model().clearRequestLog();
+    QVERIFY(unit.api->SetName(size, name.constData()));
     QStringList expected;
     for (int i = 0; i <= stored.size(); ++i)
         expected << QString("%1 1").arg(0x50 + i, 4, 16, QChar('0')).toUpper();
-    QCOMPARE(registerWrites(plugged->model().requestLog()), expected);
-    QCOMPARE(plugged->model().registers(0x50, stored.size() + 1), stored + QByteArray(1, '\0'));
+    QCOMPARE(registerWrites(unit.plugged->model().requestLog()), expected);
+    QCOMPARE(unit.plugged->model().registers(0x50, stored.size() + 1), stored + QByteArray(1, '\0'));
     char back[64];
-    QVERIFY(api->GetName(64, back));
+    QVERIFY(unit.api->GetName(64, back));
     QCOMPARE(QByteArray(back), stored);
-    QVERIFY(!api->SetName(0, name.constData()));
-    QVERIFY(!api->SetName(size, nullptr));
+    QVERIFY(!unit.api->SetName(0, name.constData()));
+    QVERIFY(!unit.api->SetName(size, nullptr));
 }
 
 void TestTessaryApi::outputFormatBitsKeepTheOthers_data()
@@ -271,16 +269,14 @@ void TestTessaryApi::outputFormatBitsKeepTheOthers()
     QFETCH(bool, fiftyHz);
     QFETCH(bool, value);
     QFETCH(int, after);
-    UsbTest::PluggedUnit plugged("model=4,serial=OF1");
-    ApiChain chain;
-    ITessary *api = chain.waitForDevice();
-    QVERIFY(api);
-    plugged->model().setRegisters(0xD2, bytes({before}));
-    QVERIFY(fiftyHz ? api->Set50Hz(value) : api->SetProgressive(value));
-    QCOMPARE(plugged->model().registers(0xD2, 1), bytes({after}));
+    PluggedApi unit("model=4,serial=OF1");
+    QVERIFY(unit.api);
+    unit.plugged->model().setRegisters(0xD2, bytes({before}));
+    QVERIFY(fiftyHz ? unit.api->Set50Hz(value) : unit.api->SetProgressive(value));
+    QCOMPARE(unit.plugged->model().registers(0xD2, 1), bytes({after}));
     bool is50Hz = false, progressive = false;
-    QVERIFY(api->Get50Hz(&is50Hz));
-    QVERIFY(api->GetProgressive(&progressive));
+    QVERIFY(unit.api->Get50Hz(&is50Hz));
+    QVERIFY(unit.api->GetProgressive(&progressive));
     QCOMPARE(is50Hz, !(after & 0x08));
     QCOMPARE(progressive, bool(after & 0x10));
 }
@@ -294,16 +290,14 @@ void TestTessaryApi::fpgaVersionAndModelValues()
     QCOMPARE(mapperForProduct(0xBDD2)->OutputCount(), 6);
     QVERIFY(!mapperForProduct(0x1234));
 
-    UsbTest::PluggedUnit plugged("model=4,serial=FP1");
-    ApiChain chain;
-    ITessary *api = chain.waitForDevice();
-    QVERIFY(api);
+    PluggedApi unit("model=4,serial=FP1");
+    QVERIFY(unit.api);
     int version = 0, matches = 7;
-    QVERIFY(api->GetFpgaVersion(&version, &matches));
+    QVERIFY(unit.api->GetFpgaVersion(&version, &matches));
     QCOMPARE(version, 0x0E);
     QCOMPARE(matches, 7); // left alone when it is the expected one
-    plugged->model().setRegisters(0x00, bytes({0x2A}));
-    QVERIFY(api->GetFpgaVersion(&version, &matches));
+    unit.plugged->model().setRegisters(0x00, bytes({0x2A}));
+    QVERIFY(unit.api->GetFpgaVersion(&version, &matches));
     QCOMPARE(version, 0x2A);
     QCOMPARE(matches, 0);
 }
@@ -321,34 +315,32 @@ void TestTessaryApi::firmwareInformationMailbox()
 {
     QFETCH(int, lag);
     QFETCH(bool, delivered);
-    UsbTest::PluggedUnit plugged("model=16,serial=FW1");
-    ApiChain chain;
-    ITessary *api = chain.waitForDevice();
-    QVERIFY(api);
+    PluggedApi unit("model=16,serial=FW1");
+    QVERIFY(unit.api);
     uint8_t state = 0;
-    QVERIFY(api->GetFirmwareInfoState(&state));
+    QVERIFY(unit.api->GetFirmwareInfoState(&state));
     QCOMPARE(state, uint8_t(0));
     QByteArray record(72, '\0');
     for (int i = 0; i < record.size(); ++i)
         record[i] = char(0xFF - i); // the first byte's echo would match a stale 0xFF
-    plugged->model().setFirmwareRecord(record);
-    QVERIFY(api->GetFirmwareInfoState(&state));
+    unit.plugged->model().setFirmwareRecord(record);
+    QVERIFY(unit.api->GetFirmwareInfoState(&state));
     QCOMPARE(state, uint8_t('H'));
     QByteArray buffer(72, '\0');
-    QVERIFY(api->GetFirmwareInfoData(buffer.data(), 72));
+    QVERIFY(unit.api->GetFirmwareInfoData(buffer.data(), 72));
     QCOMPARE(buffer, record);
 
     // A slow mailbox: its echo still names the last index for `lag` reads.
     Sim::UsbFaults faults;
     faults.mailboxLagReads = lag;
-    plugged->model().setFaults(faults);
+    unit.plugged->model().setFaults(faults);
     QTemporaryFile said;
     QVERIFY(said.open());
     std::fflush(stdout);
     const int saved = dup(1);
     dup2(said.handle(), 1);
     buffer.fill('\0');
-    const bool ok = api->GetFirmwareInfoData(buffer.data(), 72);
+    const bool ok = unit.api->GetFirmwareInfoData(buffer.data(), 72);
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -360,8 +352,8 @@ void TestTessaryApi::firmwareInformationMailbox()
     } else {
         QCOMPARE(said.readAll(), QByteArray("--- GetFirmwareInfoData: readRegisters not ready\n"));
     }
-    QVERIFY(!api->GetFirmwareInfoData(nullptr, 72));
-    QVERIFY(!api->GetFirmwareInfoData(buffer.data(), 0));
+    QVERIFY(!unit.api->GetFirmwareInfoData(nullptr, 72));
+    QVERIFY(!unit.api->GetFirmwareInfoData(buffer.data(), 0));
 }
 
 void TestTessaryApi::everyOperationFailsOnceTheUnitIsGone()

@@ -3,38 +3,20 @@
 // label-set menu), Save writing the registers at once and closing, and the
 // unit unplugged during an edit and during Save.
 
-#include "../ui/cardfixture.h"
 #include "cardfooter.h"
 #include "cardpushbutton.h"
 #include "flatimagebutton.h"
 #include "embeddedfonts.h"
 #include "usbconnectioncontroller.h"
-#include "usbfixture.h"
-#include "visibleusbtessary.h"
+#include "usbprogram.h"
 
 #include <QApplication>
 #include <QLabel>
 
 using namespace CardTest;
+using UsbTest::UsbProgram;
 
 namespace {
-
-// A program whose family has started its USB side, with the unit shown.
-struct UsbProgram : Program {
-    VisibleUSBTessary *waitForUnit()
-    {
-        family.start();
-        UsbTest::waitFor([this] { return usbDevice() && usbDevice()->isIdentified(); });
-        return usbDevice();
-    }
-    VisibleUSBTessary *usbDevice() const
-    {
-        for (VisibleTessary *d : family.devices())
-            if (auto *usb = dynamic_cast<VisibleUSBTessary *>(d))
-                return usb;
-        return nullptr;
-    }
-};
 
 QByteArray nameRegister(Sim::UsbUnitModel &unit)
 {

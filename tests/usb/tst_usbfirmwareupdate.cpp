@@ -4,16 +4,14 @@
 // failed or interrupted update never opens the card and leaves a unit that a
 // second update programs.
 
-#include "../ui/cardfixture.h"
 #include "busybutton.h"
 #include "cardpushbutton.h"
 #include "embeddedfonts.h"
 #include "firmwareupdatedialog.h"
 #include "tessaryfirmwareupdate.h"
 #include "tessaryxmegafirmware.h"
-#include "usbfixture.h"
+#include "usbprogram.h"
 #include "visibleusbfirmwareupdater.h"
-#include "visibleusbtessary.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,25 +20,14 @@ using namespace CardTest;
 
 namespace {
 
-struct UsbProgram : Program {
-    UsbProgram()
+// The USB program with the family's firmware check on opening a unit.
+struct UpdatingProgram : UsbTest::UsbProgram {
+    UpdatingProgram()
     {
         family.setUsbFirmwareCheckFactory(
             [](QWidget *window, VisibleUSBTessary *device) { return new TessaryFirmwareUpdate(window, device); });
     }
-    VisibleUSBTessary *waitForUnit()
-    {
-        family.start();
-        UsbTest::waitFor([this] { return usbDevice() && usbDevice()->isIdentified(); }, 5000);
-        return usbDevice();
-    }
-    VisibleUSBTessary *usbDevice() const
-    {
-        for (VisibleTessary *d : family.devices())
-            if (auto *usb = dynamic_cast<VisibleUSBTessary *>(d))
-                return usb;
-        return nullptr;
-    }
+    VisibleUSBTessary *waitForUnit() { return UsbProgram::waitForUnit(5000); }
     FirmwareUpdateDialog *dialog() const
     {
         auto *flow = qobject_cast<TessaryFirmwareUpdate *>(family.currentUpdate());
@@ -91,7 +78,7 @@ void TestUsbFirmwareUpdate::currentUnitOpensAtOnce()
 {
     UsbTest::PluggedUnit plugged("model=16,serial=CUR1");
     plugged->model().setFirmwareRecord(packageRecord(0xBD9E));
-    UsbProgram program;
+    UpdatingProgram program;
     VisibleUSBTessary *device = program.waitForUnit();
     QVERIFY(device);
     QVERIFY(program.open(device));
@@ -102,7 +89,7 @@ void TestUsbFirmwareUpdate::currentUnitOpensAtOnce()
 void TestUsbFirmwareUpdate::declinedUpdateOpensNothing()
 {
     UsbTest::PluggedUnit plugged("model=4,serial=DEC1");
-    UsbProgram program;
+    UpdatingProgram program;
     VisibleUSBTessary *device = program.waitForUnit();
     QVERIFY(device);
     QVERIFY(!program.open(device));
@@ -145,7 +132,7 @@ void TestUsbFirmwareUpdate::updateThenTheCardOpens()
 {
     QFETCH(QString, spec);
     UsbTest::PluggedUnit plugged(spec);
-    UsbProgram program;
+    UpdatingProgram program;
     VisibleUSBTessary *device = program.waitForUnit();
     QVERIFY(device);
     program.open(device);
@@ -177,7 +164,7 @@ void TestUsbFirmwareUpdate::failedUpdateNeverOpensTheCard()
 {
     QFETCH(QString, fault);
     UsbTest::PluggedUnit plugged("model=16,serial=FAIL1," + fault);
-    UsbProgram program;
+    UpdatingProgram program;
     VisibleUSBTessary *device = program.waitForUnit();
     QVERIFY(device);
     program.open(device);
@@ -202,7 +189,7 @@ void TestUsbFirmwareUpdate::failedUpdateNeverOpensTheCard()
 void TestUsbFirmwareUpdate::unplugDuringTheUpdateEndsTheFlow()
 {
     UsbTest::PluggedUnit plugged("model=16,serial=GONE1,unplug-at=bulk,fault-after=4");
-    UsbProgram program;
+    UpdatingProgram program;
     VisibleUSBTessary *device = program.waitForUnit();
     QVERIFY(device);
     program.open(device);
