@@ -107,7 +107,7 @@ void TestUsbFirmwareUpdate::familyGoesWithACheckRunning()
     QPointer<UsbFirmwareCheck> check;
     QPointer<FirmwareUpdateDialog> dialog;
     {
-        UsbProgram program;
+        UsbTest::UsbProgram program;
         VisibleUSBTessary *device = program.waitForUnit();
         QVERIFY(device);
         QVERIFY(!program.open(device));
