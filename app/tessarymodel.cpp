@@ -11,7 +11,7 @@ namespace TessaryModel {
 
 bool isTessary(int modelId)
 {
-    return modelId == ModelTessary16 || modelId == ModelTessary4;
+    return TessaryProducts::forModel(modelId) != nullptr;
 }
 
 QString textProblem(const QString &text, int maxBytes, const QString &what)
@@ -114,11 +114,8 @@ QString modelName(int modelId)
 
 int productId(int modelId)
 {
-    switch (modelId) {
-    case ModelTessary16: return int(UsbProductTessary16);
-    case ModelTessary4: return int(UsbProductTessary4);
-    default: return 0;
-    }
+    const TessaryProduct *product = TessaryProducts::forModel(modelId);
+    return product ? int(product->usbProductId) : 0;
 }
 
 } // namespace TessaryModel
