@@ -37,7 +37,8 @@ inline BonjourInfo record(const QString &name, int inputs = 16, const QString &a
     BonjourInfo info(BonjourDevice(name.toUtf8(), QByteArray(DnsWire::ServiceType) + '.', "local."), address);
     info.txtRecord.insert(QLatin1String(BonjourTxt::ClassKey), QLatin1String(BonjourTxt::TessaryClass));
     info.txtRecord.insert(QLatin1String(BonjourTxt::NameKey),
-                          inputs == 4 ? QStringLiteral("Corvantide Tessary 4") : QStringLiteral("Corvantide Tessary 16"));
+                          QString::fromUtf8(Patchora::modelNameForId(inputs == 4 ? Patchora::ModelTessary4
+                                                                                 : Patchora::ModelTessary16)));
     info.txtRecord.insert(QLatin1String(BonjourTxt::UniqueIdKey),
                           uniqueId.isEmpty() ? QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
                                             : uniqueId);
