@@ -70,7 +70,7 @@ constexpr uint32_t chipIdFor(uint16_t usbProductId)
     return (uint32_t(UsbVendorCorvantide) << 16) + usbProductId;
 }
 
-constexpr TessaryProduct Products[] = {
+inline constexpr TessaryProduct Products[] = {
     { Patchora::ModelTessary16, UsbProductTessary16, "Tessary 16", 16, 18, "data-bd9e.bin", 0x3BC0000,
         chipIdFor(UsbProductTessary16), "Tessary16_fpga", ":/Tessary16", ":/Tessary16Thumb", "", "" },
     { Patchora::ModelTessary4, UsbProductTessary4, "Tessary 4", 4, 6, "data-bdd2.bin", 0x710000,

@@ -2,7 +2,8 @@
 
 #include <QtTest>
 
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 
 class tst_TessaryProducts : public QObject
 {
@@ -54,10 +55,12 @@ void tst_TessaryProducts::products()
     QFETCH(QByteArray, picture);
     QFETCH(QByteArray, panelPicture);
 
-    // Both keys find the same row.
+    // Both keys find the same row, the one the table lists.
     const TessaryProduct *product = TessaryProducts::forModel(modelId);
     QVERIFY(product);
     QCOMPARE(TessaryProducts::forUsbProduct(usbProduct), product);
+    QVERIFY(std::any_of(std::begin(TessaryProducts::Products), std::end(TessaryProducts::Products),
+        [product](const TessaryProduct &row) { return &row == product; }));
 
     QCOMPARE(int(product->modelId), modelId);
     QCOMPARE(uint(product->usbProductId), usbProduct);
