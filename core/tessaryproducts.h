@@ -43,6 +43,9 @@ struct TessaryProduct {
     int32_t inputs;
     // The views plus the solo and the audio output.
     int32_t outputs;
+    // Views per side of the fullest layout: every square layout up to it
+    // (one full-screen view, 2x2, ...) is offered.
+    int32_t largestViewGrid;
     // The firmware package beside the program, the place of the information
     // record in the unit's flash, and the target chip identifier of its
     // records (the vendor in the upper half, the product in the lower).
@@ -71,9 +74,9 @@ constexpr uint32_t chipIdFor(uint16_t usbProductId)
 }
 
 inline constexpr TessaryProduct Products[] = {
-    { Patchora::ModelTessary16, UsbProductTessary16, "Tessary 16", 16, 18, "data-bd9e.bin", 0x3BC0000,
+    { Patchora::ModelTessary16, UsbProductTessary16, "Tessary 16", 16, 18, 4, "data-bd9e.bin", 0x3BC0000,
         chipIdFor(UsbProductTessary16), "Tessary16_fpga", ":/Tessary16", ":/Tessary16Thumb", "", "" },
-    { Patchora::ModelTessary4, UsbProductTessary4, "Tessary 4", 4, 6, "data-bdd2.bin", 0x710000,
+    { Patchora::ModelTessary4, UsbProductTessary4, "Tessary 4", 4, 6, 2, "data-bdd2.bin", 0x710000,
         chipIdFor(UsbProductTessary4), "Tessary4_fpga", ":/Tessary4", ":/Tessary4Thumb", ":/Tessary4Panel",
         ":/Tessary4PanelThumb" },
 };

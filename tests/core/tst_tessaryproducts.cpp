@@ -26,6 +26,7 @@ void tst_TessaryProducts::products_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("inputs");
     QTest::addColumn<int>("outputs");
+    QTest::addColumn<int>("viewGrid");
     QTest::addColumn<QByteArray>("packageFile");
     QTest::addColumn<uint>("infoOffset");
     QTest::addColumn<uint>("chipId");
@@ -33,10 +34,10 @@ void tst_TessaryProducts::products_data()
     QTest::addColumn<QByteArray>("picture");
     QTest::addColumn<QByteArray>("panelPicture");
 
-    QTest::newRow("Tessary 16") << 13 << 0xBD9Eu << QByteArray("Tessary 16") << 16 << 18 << QByteArray("data-bd9e.bin")
-                                << 0x3BC0000u << 0x1EDBBD9Eu << QByteArray("Tessary16_fpga")
-                                << QByteArray(":/Tessary16") << QByteArray();
-    QTest::newRow("Tessary 4") << 16 << 0xBDD2u << QByteArray("Tessary 4") << 4 << 6 << QByteArray("data-bdd2.bin")
+    QTest::newRow("Tessary 16") << 13 << 0xBD9Eu << QByteArray("Tessary 16") << 16 << 18 << 4
+                                << QByteArray("data-bd9e.bin") << 0x3BC0000u << 0x1EDBBD9Eu
+                                << QByteArray("Tessary16_fpga") << QByteArray(":/Tessary16") << QByteArray();
+    QTest::newRow("Tessary 4") << 16 << 0xBDD2u << QByteArray("Tessary 4") << 4 << 6 << 2 << QByteArray("data-bdd2.bin")
                                << 0x710000u << 0x1EDBBDD2u << QByteArray("Tessary4_fpga") << QByteArray(":/Tessary4")
                                << QByteArray(":/Tessary4Panel");
 }
@@ -48,6 +49,7 @@ void tst_TessaryProducts::products()
     QFETCH(QByteArray, name);
     QFETCH(int, inputs);
     QFETCH(int, outputs);
+    QFETCH(int, viewGrid);
     QFETCH(QByteArray, packageFile);
     QFETCH(uint, infoOffset);
     QFETCH(uint, chipId);
@@ -67,6 +69,7 @@ void tst_TessaryProducts::products()
     QCOMPARE(QByteArray(product->name), name);
     QCOMPARE(int(product->inputs), inputs);
     QCOMPARE(int(product->outputs), outputs);
+    QCOMPARE(int(product->largestViewGrid), viewGrid);
     QCOMPARE(QByteArray(product->firmwareFileName), packageFile);
     QCOMPARE(uint(product->firmwareInfoOffset), infoOffset);
     QCOMPARE(uint(product->firmwareChipId), chipId);
