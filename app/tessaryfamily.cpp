@@ -1,6 +1,7 @@
 #include "tessaryfamily.h"
 
 #include "bonjourinfo.h"
+#include "bonjourtxtkeys.h"
 #include "functionaldescription.h"
 #include "tessarycardhandle.h"
 #include "tessarycardopener.h"
@@ -73,7 +74,7 @@ bool TessaryFamily::handleNativeEvent(void *message)
 
 bool TessaryFamily::belongs(const BonjourInfo &info)
 {
-    if (info.deviceClass() != QLatin1String("Tessary"))
+    if (info.deviceClass() != QLatin1String(BonjourTxt::TessaryClass))
         return false;
     return TessaryModel::isTessary(Patchora::modelIdForName(info.deviceName().toUtf8()));
 }
@@ -265,22 +266,15 @@ QString TessaryFamily::buildDetails()
 {
     const QMap<QString, QString> fpga = fpgaVersions();
     QString text = QStringLiteral("\n");
-    const struct {
-        int modelId;
-        const char *fpgaKey;
-    } products[] = {
-        {Patchora::ModelTessary16, "Tessary16_fpga"},
-        {Patchora::ModelTessary4, "Tessary4_fpga"},
-    };
-    for (const auto &product : products) {
-        const int productId = TessaryModel::productId(product.modelId);
-        TessaryXmegaFirmware package(uint16_t(productId), true);
+    for (const TessaryProduct &product : TessaryProducts::Products) {
+        const uint16_t productId = product.usbProductId;
+        TessaryXmegaFirmware package(productId, true);
         if (package.isEmpty())
             continue;
         text += QStringLiteral("%1 [Id: 0x%2] [Rev: %3]\n")
                     .arg(TessaryModel::modelName(product.modelId))
                     .arg(uint(productId), 4, 16, QChar(' '))
-                    .arg(fpga.value(QString::fromLatin1(product.fpgaKey)));
+                    .arg(fpga.value(QString::fromLatin1(product.fpgaVersionKey)));
         const FirmwareInfoRecord &info = package.Info();
         for (int i = 0; i < int(info.entryCount) && i < FirmwareInfoRecord::MaximumEntries; ++i) {
             text += QStringLiteral("\tFW-%1:\t0x%2\n")

@@ -11,7 +11,7 @@ namespace TessaryModel {
 
 bool isTessary(int modelId)
 {
-    return modelId == ModelTessary16 || modelId == ModelTessary4;
+    return TessaryProducts::forModel(modelId) != nullptr;
 }
 
 QString textProblem(const QString &text, int maxBytes, const QString &what)
@@ -69,11 +69,12 @@ bool outputFormatForWord(const QString &word, OutputFormat *format)
 
 QList<LayoutId> viewLayouts(int modelId)
 {
-    switch (modelId) {
-    case ModelTessary16: return {Layout1x1, Layout2x2, Layout3x3, Layout4x4};
-    case ModelTessary4: return {Layout1x1, Layout2x2};
-    default: return {};
+    QList<LayoutId> layouts;
+    if (const TessaryProduct *product = TessaryProducts::forModel(modelId)) {
+        for (int grid = 1; grid <= product->largestViewGrid; ++grid)
+            layouts.append(LayoutId(Layout1x1 + grid - 1));
     }
+    return layouts;
 }
 
 bool hasViewLayout(int modelId, LayoutId layout)
@@ -114,11 +115,8 @@ QString modelName(int modelId)
 
 int productId(int modelId)
 {
-    switch (modelId) {
-    case ModelTessary16: return int(UsbProductTessary16);
-    case ModelTessary4: return int(UsbProductTessary4);
-    default: return 0;
-    }
+    const TessaryProduct *product = TessaryProducts::forModel(modelId);
+    return product ? int(product->usbProductId) : 0;
 }
 
 } // namespace TessaryModel

@@ -1,12 +1,13 @@
 #include "visiblebonjourtessary.h"
 
+#include "bonjourtxtkeys.h"
 #include "functionaldescription.h"
 #include "tessarybonjourconnection.h"
 
 VisibleBonjourTessary::VisibleBonjourTessary(const BonjourInfo &info) : m_info(info)
 {
     setModel(Patchora::modelIdForName(m_info.deviceName().toUtf8()));
-    m_uniqueId = m_info.txtValue(QStringLiteral("unique id")).toUtf8();
+    m_uniqueId = m_info.txtValue(QLatin1String(BonjourTxt::UniqueIdKey)).toUtf8();
     m_name = m_info.serviceName();
     m_internalVersion = m_info.internalVersion();
     m_releaseVersion = m_info.releaseVersion();
@@ -26,7 +27,7 @@ void VisibleBonjourTessary::refreshVersion()
 
 bool VisibleBonjourTessary::hasSmartPanel() const
 {
-    return m_info.txtValue(QStringLiteral("smart panel")) == QLatin1String("yes");
+    return m_info.txtValue(QLatin1String(BonjourTxt::SmartPanelKey)) == QLatin1String(BonjourTxt::SmartPanelYes);
 }
 
 bool VisibleBonjourTessary::matches(const BonjourInfo &info) const

@@ -36,17 +36,15 @@ void VisibleTessary::setModel(int id)
     m_modelId = id;
     m_modelName = TessaryModel::modelName(id);
 
-    if (id == Patchora::ModelTessary4 && hasSmartPanel()) {
-        m_galleryImageName = QStringLiteral(":/Tessary4Panel");
-        m_thumbnailName = QStringLiteral(":/Tessary4PanelThumb");
-    } else if (id == Patchora::ModelTessary16) {
-        m_galleryImageName = QStringLiteral(":/Tessary16");
-        m_thumbnailName = QStringLiteral(":/Tessary16Thumb");
-    } else if (id == Patchora::ModelTessary4) {
-        m_galleryImageName = QStringLiteral(":/Tessary4");
-        m_thumbnailName = QStringLiteral(":/Tessary4Thumb");
-    } else {
+    const TessaryProduct *product = TessaryProducts::forModel(id);
+    if (!product) {
         m_galleryImageName.clear();
         m_thumbnailName.clear();
+    } else if (*product->panelGalleryImage && hasSmartPanel()) {
+        m_galleryImageName = QString::fromLatin1(product->panelGalleryImage);
+        m_thumbnailName = QString::fromLatin1(product->panelThumbnail);
+    } else {
+        m_galleryImageName = QString::fromLatin1(product->galleryImage);
+        m_thumbnailName = QString::fromLatin1(product->thumbnail);
     }
 }

@@ -21,12 +21,8 @@ VisibleUSBTessary::VisibleUSBTessary(CVT::TessaryAPI::ITessary *device)
     m_device->AddRef();
     int product = 0;
     if (m_device->GetProductId(&product)) {
-        if (unsigned(product) == UsbProductTessary16)
-            setModel(Patchora::ModelTessary16);
-        else if (unsigned(product) == UsbProductTessary4)
-            setModel(Patchora::ModelTessary4);
-        else
-            setModel(0);
+        const TessaryProduct *known = TessaryProducts::forUsbProduct(unsigned(product));
+        setModel(known ? known->modelId : Patchora::ModelGenericRouter);
     }
     m_name = placeholderName();
 }

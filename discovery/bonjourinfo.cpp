@@ -1,5 +1,6 @@
 #include "bonjourinfo.h"
 
+#include "bonjourtxtkeys.h"
 #include "dnswire.h"
 
 BonjourInfo::BonjourInfo(const BonjourDevice &device, const QString &ipAddress) : device(device), ipAddress(ipAddress)
@@ -13,22 +14,22 @@ QString BonjourInfo::txtValue(const QString &key) const
 
 QString BonjourInfo::deviceClass() const
 {
-    return txtValue(QStringLiteral("class"));
+    return txtValue(QLatin1String(BonjourTxt::ClassKey));
 }
 
 QString BonjourInfo::deviceName() const
 {
-    return txtValue(QStringLiteral("name"));
+    return txtValue(QLatin1String(BonjourTxt::NameKey));
 }
 
 QString BonjourInfo::internalVersion() const
 {
-    return txtValue(QStringLiteral("internal version"));
+    return txtValue(QLatin1String(BonjourTxt::InternalVersionKey));
 }
 
 QString BonjourInfo::releaseVersion() const
 {
-    return txtValue(QStringLiteral("release version"));
+    return txtValue(QLatin1String(BonjourTxt::ReleaseVersionKey));
 }
 
 QString BonjourInfo::serviceName() const

@@ -1,7 +1,7 @@
 #include "firmwarepackagelayout.h"
 
 #include "bytereader.h"
-#include "functionaldescription.h"
+#include "tessaryproducts.h"
 
 #include <QCryptographicHash>
 
@@ -28,20 +28,14 @@ int FirmwareSectionHeader::targetFor(uint32_t chipId) const
 
 QString FirmwarePackageLayout::fileNameFor(uint16_t productId)
 {
-    if (productId == UsbProductTessary16)
-        return QStringLiteral("data-bd9e.bin");
-    if (productId == UsbProductTessary4)
-        return QStringLiteral("data-bdd2.bin");
-    return QString();
+    const TessaryProduct *product = TessaryProducts::forUsbProduct(productId);
+    return product ? QString::fromLatin1(product->firmwareFileName) : QString();
 }
 
 uint32_t FirmwarePackageLayout::infoOffsetFor(uint16_t productId)
 {
-    if (productId == UsbProductTessary16)
-        return 0x3BC0000;
-    if (productId == UsbProductTessary4)
-        return 0x710000;
-    return 0;
+    const TessaryProduct *product = TessaryProducts::forUsbProduct(productId);
+    return product ? product->firmwareInfoOffset : 0;
 }
 
 QByteArray FirmwarePackageLayout::computeDigest(const QByteArray &prefix, const uint8_t *data, size_t size)

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tessaryproducts.h"
+
 struct FirmwareTargetRecord {
     size_t fileOffset = 0;
     uint16_t recordLength = 0;
@@ -73,7 +75,7 @@ public:
     static constexpr uint32_t MaximumUncompressedSize = 256u * 1024 * 1024;
 
     // 0x1EDB0000 + the USB product identifier.
-    static uint32_t chipIdFor(uint16_t productId) { return 0x1EDB0000u + productId; }
+    static uint32_t chipIdFor(uint16_t productId) { return TessaryProducts::chipIdFor(productId); }
     // "data-bd9e.bin", "data-bdd2.bin", or empty for another product.
     static QString fileNameFor(uint16_t productId);
     // 0x3BC0000, 0x710000, or 0 for another product.

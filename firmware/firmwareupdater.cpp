@@ -2,6 +2,7 @@
 
 #include "deviceloaderdelegate.h"
 #include "deviceloaderstatus.h"
+#include "tessaryproducts.h"
 #include "tessaryxmegafirmware.h"
 #include "xmegafirmwareloader.h"
 #include "xmegastagedloader.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr int ProductSixteen = 0xBD9E;
-constexpr int ProductFour = 0xBDD2;
+constexpr int ProductSixteen = int(UsbProductTessary16);
+constexpr int ProductFour = int(UsbProductTessary4);
 
 bool hasPackage(int productId)
 {

@@ -1,6 +1,7 @@
 #include "networkfirmwareupdater.h"
 
 #include "tessarykeystore.h"
+#include "tessaryproducts.h"
 #include "tessaryxmegafirmware.h"
 #include "updateprotocolcontroller.h"
 
@@ -12,8 +13,8 @@
 namespace
 {
 
-constexpr uint16_t ProductTessary16 = 0xBD9E;
-constexpr uint16_t ProductTessary4 = 0xBDD2;
+constexpr uint16_t ProductTessary16 = UsbProductTessary16;
+constexpr uint16_t ProductTessary4 = UsbProductTessary4;
 
 bool hexNumber(const QString &text, uint32_t &out)
 {

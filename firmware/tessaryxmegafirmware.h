@@ -6,6 +6,7 @@
 
 #include "firmwareinforecord.h"
 #include "tessaryapixmegafirmware.h"
+#include "tessaryproducts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,7 @@ class TessaryXmegaFirmware : public TessaryAPIXmegaFirmware
 public:
     // Room GetInternalVersions needs for four entries and the closing zero.
     static constexpr int InternalVersionsBufferSize = 96;
-    static constexpr const char *DefaultReleaseVersion = "2.1.1";
+    static constexpr const char *DefaultReleaseVersion = TessaryProducts::ReleaseVersion;
     static constexpr const char *DirectoryVariable = "TESSARY_FIRMWARE_DIR";
 
     // Reads the model's package from packagePath(); the digest prefix

@@ -2,6 +2,7 @@
 
 #include "firmwareupdater.h"
 #include "itessary.h"
+#include "tessaryproducts.h"
 
 VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(CVT::TessaryAPI::ITessary *device, QObject *parent)
     : DeviceFirmwareUpdater(parent), m_device(device), m_updater(std::make_unique<FirmwareUpdater>())
@@ -21,7 +22,7 @@ bool VisibleUSBFirmwareUpdater::firmwareIsCurrent()
     if (!m_device || !m_device->IsReady(&ready) || !ready)
         return false;
     const int id = m_updater->productId();
-    if (id != 0xBD9E && id != 0xBDD2)
+    if (!TessaryProducts::forUsbProduct(unsigned(id)))
         return false;
     bool current = false;
     return m_updater->isFirmwareCurrent(&current) && current;

@@ -36,9 +36,9 @@ void CommandAssembler::reset()
     // The next stream is a new session with the unit: it starts as a fresh
     // assembler does, so nothing read on the old link is taken for granted.
     m_presence = Absent;
-    m_major = 2;
+    m_major = ProtocolMajorVersion;
     m_versionReadable = true;
-    m_minor = 8;
+    m_minor = ProtocolMinorVersion;
 }
 
 void CommandAssembler::clearAccumulators()
@@ -119,8 +119,8 @@ void CommandAssembler::endBlock(bool)
     case PreambleBlock:
         if (!m_versionReadable)
             m_handshake->incompatibleVersion(false);
-        else if (m_major != 2)
-            m_handshake->incompatibleVersion(m_major < 2);
+        else if (m_major != ProtocolMajorVersion)
+            m_handshake->incompatibleVersion(m_major < ProtocolMajorVersion);
         break;
     case DeviceBlock:
         applyDeviceBlock();
@@ -200,8 +200,8 @@ void CommandAssembler::applyDeviceBlock()
         break;
     case Present:
         if (!m_info.isEmpty()) {
-            if (m_info.modelId == 8 && m_info.inputCount == 72)
-                m_info.modelId = 9;
+            if (m_info.modelId == ModelOpticalRouter && m_info.inputCount == OpticalRouter72Inputs)
+                m_info.modelId = ModelOpticalRouter72;
             m_target->setPresent(m_info);
         }
         if (!m_friendlyName.isEmpty())

@@ -6,6 +6,7 @@
 #include "ipatchorahandshake.h"
 #include "ipatchorastate.h"
 #include "patchoradecoder.h"
+#include "tessaryproducts.h"
 
 #include <cstdint>
 
@@ -68,8 +69,8 @@ private:
 
     IPatchoraModify *m_target;
     IPatchoraInputHandshake *m_handshake;
-    uint16_t m_minor = 8;
-    uint16_t m_major = 2;
+    uint16_t m_minor = ProtocolMinorVersion;
+    uint16_t m_major = ProtocolMajorVersion;
     bool m_versionReadable = true;
     int m_type = NoBlock;
     PortGroup m_group = NoGroup;

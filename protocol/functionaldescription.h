@@ -2,15 +2,12 @@
 // Fixed product knowledge: the model-name table (model name <-> model id) and
 // the functional descriptions of the two USB products (model id, port counts).
 
+#include "tessaryproducts.h"
+
 #include <QByteArray>
 #include <cstdint>
 
 namespace Patchora {
-
-constexpr int32_t ModelTessary16 = 13;
-constexpr int32_t ModelTessary4 = 16;
-constexpr int32_t ModelNetworkVideoRouter = 17;
-constexpr int ModelNameCount = 18;
 
 // The first exact match in the model-name table, 17 for the alternative form
 // of row 17's name, else 0.
@@ -47,9 +44,6 @@ private:
     int32_t m_inputs;
     int32_t m_outputs;
 };
-
-constexpr unsigned UsbProductTessary16 = 0xBD9E;
-constexpr unsigned UsbProductTessary4 = 0xBDD2;
 
 // The description of a USB product, owned by a process-wide registry; null for
 // an unknown product identifier.

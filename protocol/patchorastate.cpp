@@ -279,7 +279,7 @@ void PatchoraState::setLocks(PortGroup group, const LockChanges &changes)
 
 void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
 {
-    if (m_modelId != 8 && m_modelId != 9 && m_modelId != ModelNetworkVideoRouter)
+    if (m_modelId != ModelOpticalRouter && m_modelId != ModelOpticalRouter72 && m_modelId != ModelNetworkVideoRouter)
         return;
     Ports *list = ports(group);
     if (!list || list->empty())

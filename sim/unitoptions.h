@@ -3,6 +3,7 @@
 // identity, where it listens, its starting state and the faults it injects.
 
 #include "patchoratypes.h"
+#include "tessaryproducts.h"
 
 #include <QHostAddress>
 #include <QMap>
@@ -20,7 +21,7 @@ struct UnitFaults {
     int nakEvery = 0;                // refuse every Nth block with "NAK"
     int answerDelayMs = 0;           // delay each answer by this long
     int preludePieceBytes = 0;       // send the prelude in pieces of this size
-    int protocolMajor = 2;           // the major version the preamble reports
+    int protocolMajor = int(Patchora::ProtocolMajorVersion); // the major version the preamble reports
     int longLineBytes = 0;           // put a line this long into the prelude
     int dropAtBlock = 0;             // close the link when this block (1-based) arrives
     int doubleAnswers = 0;           // answer the first N blocks twice, in one segment

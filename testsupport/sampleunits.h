@@ -6,6 +6,7 @@
 #include "bonjourdevice.h"
 #include "bonjourinfo.h"
 #include "dnswire.h"
+#include "bonjourtxtkeys.h"
 #include "functionaldescription.h"
 #include "imainwindowmenu.h"
 #include "productfamilybase.h"
@@ -34,17 +35,18 @@ inline BonjourInfo record(const QString &name, int inputs = 16, const QString &a
                           const QString &internalVersion = QString())
 {
     BonjourInfo info(BonjourDevice(name.toUtf8(), QByteArray(DnsWire::ServiceType) + '.', "local."), address);
-    info.txtRecord.insert(QStringLiteral("class"), QStringLiteral("Tessary"));
-    info.txtRecord.insert(QStringLiteral("name"),
-                          inputs == 4 ? QStringLiteral("Corvantide Tessary 4") : QStringLiteral("Corvantide Tessary 16"));
-    info.txtRecord.insert(QStringLiteral("unique id"),
+    info.txtRecord.insert(QLatin1String(BonjourTxt::ClassKey), QLatin1String(BonjourTxt::TessaryClass));
+    info.txtRecord.insert(QLatin1String(BonjourTxt::NameKey),
+                          QString::fromUtf8(Patchora::modelNameForId(inputs == 4 ? Patchora::ModelTessary4
+                                                                                 : Patchora::ModelTessary16)));
+    info.txtRecord.insert(QLatin1String(BonjourTxt::UniqueIdKey),
                           uniqueId.isEmpty() ? QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
                                             : uniqueId);
-    info.txtRecord.insert(QStringLiteral("internal version"),
+    info.txtRecord.insert(QLatin1String(BonjourTxt::InternalVersionKey),
                           internalVersion.isEmpty() ? currentFirmware(inputs) : internalVersion);
-    info.txtRecord.insert(QStringLiteral("release version"), QStringLiteral("2.1.1"));
+    info.txtRecord.insert(QLatin1String(BonjourTxt::ReleaseVersionKey), QLatin1String(TessaryProducts::ReleaseVersion));
     if (smartPanel)
-        info.txtRecord.insert(QStringLiteral("smart panel"), QStringLiteral("yes"));
+        info.txtRecord.insert(QLatin1String(BonjourTxt::SmartPanelKey), QLatin1String(BonjourTxt::SmartPanelYes));
     return info;
 }
 
@@ -69,7 +71,7 @@ public:
                            : QStringLiteral("This Tessary's software was just updated.");
     }
     bool updateAvailable() const override { return m_available; }
-    QString updateVersionText() const override { return QStringLiteral("Version 2.1.1 is ready to install."); }
+    QString updateVersionText() const override { return QStringLiteral("Version %1 is ready to install.").arg(QLatin1String(TessaryProducts::ReleaseVersion)); }
     DeviceFirmwareUpdater *firmwareUpdater() const override { return nullptr; }
     QWidget *deviceWidget() const override { return nullptr; }
     bool canBeConfigured() const override { return true; }

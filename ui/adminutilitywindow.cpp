@@ -15,6 +15,7 @@
 #include "mainwindowmenucontroller.h"
 #include "pixmaps.h"
 #include "productfamilybase.h"
+#include "tessaryproducts.h"
 #include "tightvboxlayout.h"
 #include "viewselectionbar.h"
 #include "visibledeviceswidget.h"
@@ -176,7 +177,7 @@ void AdminUtilityWindow::showAboutBox()
     AboutBox box(this);
     box.setPixmap(Pixmaps::load(QStringLiteral(":/AboutIcon")));
     box.setTitle(tr("Tessary Setup"));
-    box.setVersion(QStringLiteral("2.1.1"));
+    box.setVersion(QLatin1String(TessaryProducts::ReleaseVersion));
     box.setYear(QStringLiteral("2017"));
     box.exec();
 }

@@ -4,6 +4,7 @@
 #include "setupcommandline.h"
 #include "tessaryfamily.h"
 #include "tessaryfirmwareupdate.h"
+#include "tessaryproducts.h"
 #include "tessarynetworkfirmwareupdate.h"
 #include "tessaryproductcard.h"
 #include "tessaryproductcardopener.h"
@@ -49,7 +50,7 @@ int main(int argc, char *argv[])
         // Help, version and a wrong command line need no display.
         QCoreApplication plain(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("tessary-setup"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("2.1.1"));
+        QCoreApplication::setApplicationVersion(QLatin1String(TessaryProducts::ReleaseVersion));
         installTranslations(plain);
         outcome = commandLine.parse(QCoreApplication::arguments());
     }
@@ -70,7 +71,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessary-setup"));
-    QApplication::setApplicationVersion(QStringLiteral("2.1.1"));
+    QApplication::setApplicationVersion(QLatin1String(TessaryProducts::ReleaseVersion));
     installTranslations(app);
 
     auto *window = new AdminUtilityWindow;

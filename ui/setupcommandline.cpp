@@ -1,5 +1,6 @@
 #include "setupcommandline.h"
 
+#include "tessaryproducts.h"
 #include "unicastaddress.h"
 
 #include <QCommandLineParser>
@@ -7,7 +8,7 @@
 
 QString SetupCommandLine::versionText()
 {
-    return QStringLiteral("tessary-setup 2.1.1\n");
+    return QStringLiteral("tessary-setup %1\n").arg(QLatin1String(TessaryProducts::ReleaseVersion));
 }
 
 SetupCommandLine::Outcome SetupCommandLine::parse(const QStringList &arguments)

@@ -2,6 +2,7 @@
 
 #include "devicefirmwareupdater.h"
 #include "firmwareupdatedialog.h"
+#include "tessaryproducts.h"
 #include "visibleusbtessary.h"
 
 #include <QTimer>
@@ -85,7 +86,7 @@ void TessaryFirmwareUpdate::onFirmwareUpdateTermination(int status)
     m_dialog->setState(FirmwareUpdateDialog::Restarting);
     m_result = true;
     m_device->clearIdentified();
-    const int wait = m_device->modelId() == 13 ? SixteenInputRestartMs : OtherRestartMs;
+    const int wait = m_device->modelId() == Patchora::ModelTessary16 ? SixteenInputRestartMs : OtherRestartMs;
     QTimer::singleShot(scaled(wait), this, &TessaryFirmwareUpdate::waitForReady);
 }
 

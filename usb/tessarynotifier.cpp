@@ -3,6 +3,7 @@
 #include "devicenotifier.h"
 #include "iusbdevice.h"
 #include "itessary.h"
+#include "tessaryproducts.h"
 
 namespace CVT {
 namespace TessaryAPI {
@@ -75,7 +76,7 @@ void TessaryNotifier::DeviceArrived(XmegaUSBDevice *unit)
     uint16_t product = 0;
     if (unit->device()->GetProductId(&product) != 0)
         return;
-    if (product != TessaryUsbIds::Product16 && product != TessaryUsbIds::Product4)
+    if (!TessaryProducts::forUsbProduct(product))
         return;
     ITessary *api = m_factory ? m_factory(unit, product) : nullptr;
     if (!api)

@@ -1,7 +1,9 @@
 #include "tessaryxmeganotifier.h"
 
+#include "tessaryproducts.h"
+
 TessaryXmegaNotifier::TessaryXmegaNotifier()
 {
-    Register(TessaryUsbIds::Vendor, TessaryUsbIds::Product16, &XmegaUSBDevice::Create);
-    Register(TessaryUsbIds::Vendor, TessaryUsbIds::Product4, &XmegaUSBDevice::Create);
+    for (const TessaryProduct &product : TessaryProducts::Products)
+        Register(UsbVendorCorvantide, product.usbProductId, &XmegaUSBDevice::Create);
 }

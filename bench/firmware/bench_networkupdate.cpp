@@ -210,8 +210,8 @@ QString packageFile()
     image.data = blob();
     QByteArray package;
     QString error;
-    if (!FirmwarePackageWriter::build(0xBD9E, {image}, "2.1.1", TessaryKeyStore::shared().packageDigestPrefix(), package,
-                                      error)) {
+    if (!FirmwarePackageWriter::build(UsbProductTessary16, {image}, TessaryProducts::ReleaseVersion,
+                                      TessaryKeyStore::shared().packageDigestPrefix(), package, error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return QString();
     }
@@ -231,7 +231,7 @@ void packageDigestCheck(benchmark::State &st)
     }
     const QByteArray prefix = TessaryKeyStore::shared().packageDigestPrefix();
     for (auto _ : st) {
-        TessaryXmegaFirmware package(0xBD9E, false, path, prefix);
+        TessaryXmegaFirmware package(UsbProductTessary16, false, path, prefix);
         if (package.isEmpty()) {
             st.SkipWithError(qPrintable(package.errorString()));
             return;

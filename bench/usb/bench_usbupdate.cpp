@@ -49,7 +49,7 @@ void report(benchmark::State &state, double cpu, uint64_t bytes)
 void BM_ProgramPackage(benchmark::State &state)
 {
     OpenUnit open(bus, "BENCHLOAD");
-    TessaryXmegaFirmware package(0xBD9E, false);
+    TessaryXmegaFirmware package(UsbProductTessary16, false);
     if (!open.xmega || package.isEmpty()) {
         state.SkipWithError("no unit or no package");
         return;
@@ -73,7 +73,7 @@ BENCHMARK(BM_ProgramPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RawBulkTransfers(benchmark::State &state)
 {
     OpenUnit open(bus, "BENCHRAW");
-    TessaryXmegaFirmware package(0xBD9E, false);
+    TessaryXmegaFirmware package(UsbProductTessary16, false);
     if (!open.xmega || package.isEmpty() || !open.xmega->StartEepromSession()) {
         state.SkipWithError("no unit, package or session");
         return;

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QByteArray content(reinterpret_cast<const char *>(data), int(size));
     // The first byte picks the model.
-    const uint16_t product = (size > 0 && (data[0] & 1)) ? 0xBDD2 : 0xBD9E;
+    const uint16_t product = (size > 0 && (data[0] & 1)) ? UsbProductTessary4 : UsbProductTessary16;
     {
         TessaryXmegaFirmware headers(product, true, content, prefix);
         exercise(headers);

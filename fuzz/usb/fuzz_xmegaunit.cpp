@@ -10,6 +10,7 @@
 #include "iusbinterfaceiterator.h"
 #include "xmegastructs.h"
 #include "tessary16.h"
+#include "tessaryproducts.h"
 #include "usbserialnumber.h"
 #include "xmegausbdevice.h"
 
@@ -163,7 +164,7 @@ public:
 void deviceApi(Input &in, XmegaUSBDevice *unit)
 {
     using namespace CVT::TessaryAPI;
-    ITessary *api = CreateTessaryAPI(unit, in.byteOr(0) & 1 ? 0xBD9E : 0xBDD2);
+    ITessary *api = CreateTessaryAPI(unit, in.byteOr(0) & 1 ? UsbProductTessary16 : UsbProductTessary4);
     if (!api)
         return;
     bool flag = false;

@@ -1,5 +1,6 @@
 #include "unitserviceinfo.h"
 
+#include "bonjourtxtkeys.h"
 #include "functionaldescription.h"
 
 void UnitServiceInfo::setTxt(const QString &key, const QString &value)
@@ -32,13 +33,13 @@ UnitServiceInfo UnitServiceInfo::forUnit(const QString &name, bool fourInputs, b
 {
     UnitServiceInfo info;
     info.instanceName = name;
-    info.setTxt(QStringLiteral("class"), QStringLiteral("Tessary"));
-    info.setTxt(QStringLiteral("name"), QString::fromUtf8(Patchora::modelNameForId(
+    info.setTxt(QLatin1String(BonjourTxt::ClassKey), QLatin1String(BonjourTxt::TessaryClass));
+    info.setTxt(QLatin1String(BonjourTxt::NameKey), QString::fromUtf8(Patchora::modelNameForId(
                                             fourInputs ? Patchora::ModelTessary4 : Patchora::ModelTessary16)));
-    info.setTxt(QStringLiteral("unique id"), uniqueId);
-    info.setTxt(QStringLiteral("internal version"), internalVersion);
-    info.setTxt(QStringLiteral("release version"), releaseVersion);
+    info.setTxt(QLatin1String(BonjourTxt::UniqueIdKey), uniqueId);
+    info.setTxt(QLatin1String(BonjourTxt::InternalVersionKey), internalVersion);
+    info.setTxt(QLatin1String(BonjourTxt::ReleaseVersionKey), releaseVersion);
     if (fourInputs && smartPanel)
-        info.setTxt(QStringLiteral("smart panel"), QStringLiteral("yes"));
+        info.setTxt(QLatin1String(BonjourTxt::SmartPanelKey), QLatin1String(BonjourTxt::SmartPanelYes));
     return info;
 }

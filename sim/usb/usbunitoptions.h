@@ -2,6 +2,8 @@
 // What the command line says about each emulated USB unit: model, serial
 // number and descriptor strings, its starting mode, and the faults it injects.
 
+#include "tessaryproducts.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -25,7 +27,7 @@ struct UsbUnitOptions {
     QString serial;
     QString name;           // the unit's name in its registers; empty for "Tessary 16 (SERIAL)"
     QString uniqueId;       // 12 hexadecimal digits; empty for one made from the serial number
-    int vendorId = 0x1EDB;  // other values emulate another maker's device
+    int vendorId = UsbVendorCorvantide; // other values emulate another maker's device
     int productId = 0;      // 0 for the model's own
     bool bootloader = false; // the unit runs its bootloader instead of its application
     bool bulkEndpoints = true;

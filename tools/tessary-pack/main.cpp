@@ -9,6 +9,7 @@
 // a missing or malformed key file.
 
 #include "packcommands.h"
+#include "tessaryproducts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -53,8 +54,9 @@ int main(int argc, char **argv)
         parser.clearPositionalArguments();
         parser.addPositionalArgument(QStringLiteral("build"), QStringLiteral("Write a package."));
         const QCommandLineOption releaseOption(QStringLiteral("release"),
-            QStringLiteral("Release text stored in a section the program never reads, e.g. 2.1.1 (at most 15 "
-                           "characters); every package reports 2.1.1."),
+            QStringLiteral("Release text stored in a section the program never reads, e.g. %1 (at most 15 "
+                           "characters); every package reports %1.")
+                .arg(QLatin1String(TessaryProducts::ReleaseVersion)),
             QStringLiteral("version"));
         const QCommandLineOption imageOption(QStringLiteral("image"),
             QStringLiteral("One image: chip=N,offset=N,image-id=N,version=N,file=PATH[,compress]. Repeat for each."),

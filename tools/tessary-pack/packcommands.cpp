@@ -2,8 +2,8 @@
 
 #include "firmwarepackagelayout.h"
 #include "firmwarepackagewriter.h"
-#include "functionaldescription.h"
 #include "tessarykeystore.h"
+#include "tessaryproducts.h"
 #include "tessaryxmegafirmware.h"
 
 #include <QDir>

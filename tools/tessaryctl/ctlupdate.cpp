@@ -3,6 +3,7 @@
 #include "networkfirmwareupdater.h"
 #include "tessarykeystore.h"
 #include "tessarymodel.h"
+#include "tessaryproducts.h"
 #include "tessaryxmegafirmware.h"
 #include "updateprobe.h"
 #include "firmwareupdater.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr uint16_t Product16 = 0xBD9E;
-constexpr uint16_t Product4 = 0xBDD2;
+constexpr uint16_t Product16 = UsbProductTessary16;
+constexpr uint16_t Product4 = UsbProductTessary4;
 
 QTextStream &out()
 {

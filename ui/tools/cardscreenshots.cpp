@@ -14,6 +14,7 @@
 #include "configurationsettings.h"
 #include "connectionlostdialog.h"
 #include "fakeusbconnection.h"
+#include "bonjourtxtkeys.h"
 #include "functionaldescription.h"
 #include "palette.h"
 #include "settingslineedit.h"
@@ -58,11 +59,11 @@ protected:
 BonjourInfo recordFor(const QString &name, int modelId, const QString &address)
 {
     BonjourInfo info(BonjourDevice(name.toUtf8(), "_corvantide._tcp.", "local."), address);
-    info.txtRecord.insert(QStringLiteral("internal version"),
+    info.txtRecord.insert(QLatin1String(BonjourTxt::InternalVersionKey),
                           QStringLiteral("01:00:00000000:00030006-02:00:02000000:00020101"));
-    info.txtRecord.insert(QStringLiteral("class"), QStringLiteral("Tessary"));
-    info.txtRecord.insert(QStringLiteral("name"), QString::fromUtf8(Patchora::modelNameForId(modelId)));
-    info.txtRecord.insert(QStringLiteral("unique id"), QStringLiteral("7c2e0d0000ca2706"));
+    info.txtRecord.insert(QLatin1String(BonjourTxt::ClassKey), QLatin1String(BonjourTxt::TessaryClass));
+    info.txtRecord.insert(QLatin1String(BonjourTxt::NameKey), QString::fromUtf8(Patchora::modelNameForId(modelId)));
+    info.txtRecord.insert(QLatin1String(BonjourTxt::UniqueIdKey), QStringLiteral("7c2e0d0000ca2706"));
     return info;
 }
 

@@ -15,6 +15,7 @@
 #include "elidedlabel.h"
 #include "embeddedfonts.h"
 #include "flatimagebutton.h"
+#include "tessaryproducts.h"
 #include "fontstyle.h"
 #include "imagegroupbutton.h"
 #include "ipaddressvalidator.h"
@@ -443,7 +444,7 @@ void dialogs()
     AboutBox about(&window);
     about.setPixmap(Pixmaps::load(QStringLiteral(":/AboutIcon")));
     about.setTitle(QStringLiteral("Tessary Setup"));
-    about.setVersion(QStringLiteral("2.1.1"));
+    about.setVersion(QLatin1String(TessaryProducts::ReleaseVersion));
     about.setYear(QStringLiteral("2017"));
     about.show();
     save(&about, QStringLiteral("Dialogs"), QStringLiteral("AboutBox"), QStringLiteral("About box"));

@@ -1,6 +1,6 @@
 #include "tessaryregistermapper.h"
 
-#include "functionaldescription.h"
+#include "tessaryproducts.h"
 
 namespace CVT {
 namespace TessaryAPI {

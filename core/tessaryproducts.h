@@ -1,0 +1,93 @@
+#pragma once
+// The fixed facts of the maker's products, in one table that every folder
+// reads: the model identifiers of the model-name table, the protocol version
+// this program speaks, the release it ships, and per Tessary product its
+// model, USB identity, port counts, firmware package and pictures.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Patchora
+{
+
+// Rows of the model-name table. Rows 8 and 9 hold the same name: a unit of
+// model 9 reports model 8 with 72 inputs.
+constexpr int32_t ModelGenericRouter = 0;
+constexpr int32_t ModelOpticalRouter = 8;
+constexpr int32_t ModelOpticalRouter72 = 9;
+constexpr int32_t ModelTessary16 = 13;
+constexpr int32_t ModelTessary4 = 16;
+constexpr int32_t ModelNetworkVideoRouter = 17;
+constexpr int ModelNameCount = 18;
+// The input count by which a model-8 device block tells a model-9 unit.
+constexpr int32_t OpticalRouter72Inputs = 72;
+
+// The router-control protocol: the one major version this program speaks, and
+// the minor version assumed until a unit names its own.
+constexpr unsigned ProtocolMajorVersion = 2;
+constexpr unsigned ProtocolMinorVersion = 8;
+
+} // namespace Patchora
+
+// The maker's USB vendor identifier.
+constexpr uint16_t UsbVendorCorvantide = 0x1EDB;
+constexpr unsigned UsbProductTessary16 = 0xBD9E;
+constexpr unsigned UsbProductTessary4 = 0xBDD2;
+
+// One Tessary product.
+struct TessaryProduct {
+    int32_t modelId;
+    uint16_t usbProductId;
+    // The model-name table's row without the maker's name.
+    const char *name;
+    int32_t inputs;
+    // The views plus the solo and the audio output.
+    int32_t outputs;
+    // Views per side of the fullest layout: every square layout up to it
+    // (one full-screen view, 2x2, ...) is offered.
+    int32_t largestViewGrid;
+    // The firmware package beside the program, the place of the information
+    // record in the unit's flash, and the target chip identifier of its
+    // records (the vendor in the upper half, the product in the lower).
+    const char *firmwareFileName;
+    uint32_t firmwareInfoOffset;
+    uint32_t firmwareChipId;
+    // The key of the FPGA revision in the build details' revision text.
+    const char *fpgaVersionKey;
+    // Gallery picture and thumbnail, and those of a unit with a smart panel
+    // (empty where the model has none).
+    const char *galleryImage;
+    const char *thumbnail;
+    const char *panelGalleryImage;
+    const char *panelThumbnail;
+};
+
+namespace TessaryProducts
+{
+
+// The release of this program and of the firmware packages it ships.
+constexpr char ReleaseVersion[] = "2.1.1";
+
+constexpr uint32_t chipIdFor(uint16_t usbProductId)
+{
+    return (uint32_t(UsbVendorCorvantide) << 16) + usbProductId;
+}
+
+inline constexpr TessaryProduct Products[] = {
+    { Patchora::ModelTessary16, UsbProductTessary16, "Tessary 16", 16, 18, 4, "data-bd9e.bin", 0x3BC0000,
+        chipIdFor(UsbProductTessary16), "Tessary16_fpga", ":/Tessary16", ":/Tessary16Thumb", "", "" },
+    { Patchora::ModelTessary4, UsbProductTessary4, "Tessary 4", 4, 6, 2, "data-bdd2.bin", 0x710000,
+        chipIdFor(UsbProductTessary4), "Tessary4_fpga", ":/Tessary4", ":/Tessary4Thumb", ":/Tessary4Panel",
+        ":/Tessary4PanelThumb" },
+};
+
+// The product of a model or a USB product identifier; null for another.
+const TessaryProduct *forModel(int modelId);
+const TessaryProduct *forUsbProduct(unsigned usbProductId);
+
+// The model-name table's row; null outside the table.
+const char *modelNameRow(int modelId);
+// The other name a unit of model 17 may report.
+constexpr char AlternativeNetworkVideoRouterName[] = "Corvantide Network Video Router IP";
+
+} // namespace TessaryProducts
