@@ -107,7 +107,7 @@ void TestUsbFirmwareUpdate::familyGoesWithACheckRunning()
     QPointer<UsbFirmwareCheck> check;
     QPointer<FirmwareUpdateDialog> dialog;
     {
-        UsbTest::UsbProgram program;
+        UpdatingProgram program;
         VisibleUSBTessary *device = program.waitForUnit();
         QVERIFY(device);
         QVERIFY(!program.open(device));
