@@ -301,54 +301,6 @@ void CommandAssembler::directionLine(unsigned index, int direction)
     m_directions.push_back({index, SerialDirection(direction)});
 }
 
-void CommandAssembler::layoutLine(LayoutId layout)
-{
-    m_configuration.layout = layout;
-    m_flags |= LayoutFlag;
-}
-
-void CommandAssembler::outputFormatLine(OutputFormat format)
-{
-    m_configuration.outputFormat = format;
-    m_flags |= OutputFormatFlag;
-}
-
-void CommandAssembler::soloLine(bool on)
-{
-    m_configuration.soloEnabled = on;
-    m_flags |= SoloFlag;
-}
-
-void CommandAssembler::widescreenLine(bool on)
-{
-    m_configuration.widescreenSD = on;
-    m_flags |= WidescreenFlag;
-}
-
-void CommandAssembler::borderLine(bool on)
-{
-    m_configuration.displayBorder = on;
-    m_flags |= BorderFlag;
-}
-
-void CommandAssembler::labelsDisplayLine(bool on)
-{
-    m_configuration.displayLabels = on;
-    m_flags |= LabelsFlag;
-}
-
-void CommandAssembler::audioMetersLine(bool on)
-{
-    m_configuration.displayAudioMeters = on;
-    m_flags |= AudioMetersFlag;
-}
-
-void CommandAssembler::sdiTallyLine(bool on)
-{
-    m_configuration.displaySdiTally = on;
-    m_flags |= SdiTallyFlag;
-}
-
 void CommandAssembler::mappingLine(unsigned index, const QByteArray &address, int value)
 {
     // The address is a view into the receive buffer: the mapping keeps a copy.

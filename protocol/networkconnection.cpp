@@ -114,6 +114,7 @@ void NetworkConnection::closeSocket()
 {
     startTimer(TimerClosing, m_connectTimeout);
     m_socket->disconnectFromHost();
+    emit sendingSettled();
 }
 
 void NetworkConnection::startAttempt()
@@ -184,6 +185,7 @@ void NetworkConnection::handleDisconnection()
         m_timerState = TimerIdle;
         break;
     }
+    emit sendingSettled();
 }
 
 void NetworkConnection::networkError(QAbstractSocket::SocketError socketError)
@@ -339,6 +341,8 @@ void NetworkConnection::acknowledge(bool refused)
     if (wasBlock && m_kept.isEmpty() && !m_encoder->hasPendingChanges())
         m_replays = 0;
     trySend();
+    if (wasBlock && allSent())
+        emit sendingSettled();
     // A refused ping tells the caller nothing.
     if (refused && wasBlock) {
         const int end = sent.indexOf('\n');

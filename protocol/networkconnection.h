@@ -103,6 +103,10 @@ signals:
     // them, they went unacknowledged MaximumSendAttempts times, or they were a
     // forced unlock that a lost link kept from the unit. The caller tells the user.
     void changesDiscarded(int blocks);
+    // Sending came to rest: the unit acknowledged the last block of edits
+    // (allSent() holds), or the link began closing or went down, so nothing
+    // more reaches the unit on it. A caller waiting for its edits re-checks here.
+    void sendingSettled();
 
 private slots:
     void networkError(QAbstractSocket::SocketError socketError);

@@ -1,5 +1,6 @@
 #include "patchoradecoder.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace Patchora {
@@ -58,6 +59,23 @@ void Decoder::beginHeader(int type, PortGroup group)
 
 bool Decoder::consumeIndex(unsigned &index)
 {
+    // Almost every field line starts with a plain index: read its digits here,
+    // and leave signs and the rest to consumeInteger(), whose rules they keep
+    // (at most INT32_MAX; "+3" and "-0" are indices, "-3" is not).
+    const char *p = m_line;
+    const char *const end = p + m_lineLength;
+    if (p < end && *p >= '0' && *p <= '9') {
+        uint64_t value = 0;
+        do {
+            value = value * 10 + unsigned(*p - '0');
+            if (value > uint64_t(INT32_MAX))
+                return false;
+            ++p;
+        } while (p < end && *p >= '0' && *p <= '9');
+        index = unsigned(value);
+        advanceCursor(int(p - m_line));
+        return true;
+    }
     int value = 0;
     if (!consumeInteger(value) || value < 0)
         return false;

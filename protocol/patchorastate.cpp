@@ -61,6 +61,26 @@ bool isRoutableGroup(PortGroup group)
     return group == Output || group == MonitoringOutput || group == SerialPort;
 }
 
+// Stores each change's value in its port where it differs and collects the
+// indices that changed; indices past the group are ignored. Blocks list their
+// ports in ascending order: a hint at the end makes each insertion constant time.
+template <typename Change, typename Value>
+ChangeSet storeDiffering(std::vector<PortRecord> &list, const std::vector<Change> &changes, Value PortRecord::*field,
+                         Value Change::*value)
+{
+    ChangeSet changed;
+    for (const Change &c : changes) {
+        if (c.index >= list.size())
+            continue;
+        PortRecord &p = list[c.index];
+        if (p.*field != c.*value) {
+            p.*field = c.*value;
+            changed.insert(changed.end(), c.index);
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 PatchoraState::PatchoraState()
@@ -264,17 +284,7 @@ void PatchoraState::setLocks(PortGroup group, const LockChanges &changes)
     Ports *list = ports(group);
     if (!list || list->empty() || !isRoutableGroup(group))
         return;
-    ChangeSet changed;
-    for (const LockChange &c : changes) {
-        if (c.index >= list->size())
-            continue;
-        PortRecord &p = (*list)[c.index];
-        if (p.lock != c.lock) {
-            p.lock = c.lock;
-            changed.insert(changed.end(), c.index);
-        }
-    }
-    m_changeList.locksChanged(group, changed);
+    m_changeList.locksChanged(group, storeDiffering(*list, changes, &PortRecord::lock, &LockChange::lock));
 }
 
 void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
@@ -284,17 +294,7 @@ void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
     Ports *list = ports(group);
     if (!list || list->empty())
         return;
-    ChangeSet changed;
-    for (const StatusChange &c : changes) {
-        if (c.index >= list->size())
-            continue;
-        PortRecord &p = (*list)[c.index];
-        if (p.status != c.status) {
-            p.status = c.status;
-            changed.insert(changed.end(), c.index);
-        }
-    }
-    m_changeList.portStatusChanged(group, changed);
+    m_changeList.portStatusChanged(group, storeDiffering(*list, changes, &PortRecord::status, &StatusChange::status));
 }
 
 void PatchoraState::setSerialDirections(const DirectionChanges &changes)
@@ -302,17 +302,8 @@ void PatchoraState::setSerialDirections(const DirectionChanges &changes)
     Ports &list = m_ports[SerialPort];
     if (m_presence == NeedsUpdate || list.empty())
         return;
-    ChangeSet changed;
-    for (const DirectionChange &c : changes) {
-        if (c.index >= list.size())
-            continue;
-        PortRecord &p = list[c.index];
-        if (p.serialDirection != c.direction) {
-            p.serialDirection = c.direction;
-            changed.insert(changed.end(), c.index);
-        }
-    }
-    m_changeList.serialDirectionsChanged(changed);
+    m_changeList.serialDirectionsChanged(
+        storeDiffering(list, changes, &PortRecord::serialDirection, &DirectionChange::direction));
 }
 
 void PatchoraState::setConfiguration(const Configuration &config, ConfigurationFlags flags)
@@ -328,29 +319,24 @@ void PatchoraState::setConfiguration(const Configuration &config, ConfigurationF
         m_config.outputFormat = config.outputFormat;
         m_changeList.outputFormatChanged();
     }
-    if (flags & SoloFlag) {
-        m_config.soloEnabled = config.soloEnabled;
-        m_changeList.soloChanged();
-    }
-    if (flags & WidescreenFlag) {
-        m_config.widescreenSD = config.widescreenSD;
-        m_changeList.widescreenSDChanged();
-    }
-    if (flags & BorderFlag) {
-        m_config.displayBorder = config.displayBorder;
-        m_changeList.displayBorderChanged();
-    }
-    if (flags & LabelsFlag) {
-        m_config.displayLabels = config.displayLabels;
-        m_changeList.displayLabelsChanged();
-    }
-    if (flags & AudioMetersFlag) {
-        m_config.displayAudioMeters = config.displayAudioMeters;
-        m_changeList.displayAudioMetersChanged();
-    }
-    if (flags & SdiTallyFlag) {
-        m_config.displaySdiTally = config.displaySdiTally;
-        m_changeList.displaySdiTallyChanged();
+    // The on/off settings, in the order their notifications go out.
+    static const struct {
+        ConfigurationFlags flag;
+        bool Configuration::*member;
+        void (PatchoraChangeList::*announce)();
+    } switches[] = {
+        {SoloFlag, &Configuration::soloEnabled, &PatchoraChangeList::soloChanged},
+        {WidescreenFlag, &Configuration::widescreenSD, &PatchoraChangeList::widescreenSDChanged},
+        {BorderFlag, &Configuration::displayBorder, &PatchoraChangeList::displayBorderChanged},
+        {LabelsFlag, &Configuration::displayLabels, &PatchoraChangeList::displayLabelsChanged},
+        {AudioMetersFlag, &Configuration::displayAudioMeters, &PatchoraChangeList::displayAudioMetersChanged},
+        {SdiTallyFlag, &Configuration::displaySdiTally, &PatchoraChangeList::displaySdiTallyChanged},
+    };
+    for (const auto &s : switches) {
+        if (flags & s.flag) {
+            m_config.*s.member = config.*s.member;
+            (m_changeList.*s.announce)();
+        }
     }
 }
 
@@ -361,17 +347,7 @@ void PatchoraState::setMappings(PortGroup group, const MappingChanges &changes)
     Ports &list = m_ports[group];
     if (list.empty())
         return;
-    ChangeSet changed;
-    for (const MappingChange &c : changes) {
-        if (c.index >= list.size())
-            continue;
-        PortRecord &p = list[c.index];
-        if (p.mapping != c.mapping) {
-            p.mapping = c.mapping;
-            changed.insert(changed.end(), c.index);
-        }
-    }
-    m_changeList.mappingsChanged(group, changed);
+    m_changeList.mappingsChanged(group, storeDiffering(list, changes, &PortRecord::mapping, &MappingChange::mapping));
 }
 
 void PatchoraState::setSessions(int which, const Sessions &sessions)

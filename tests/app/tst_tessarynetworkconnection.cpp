@@ -86,6 +86,7 @@ private slots:
     void firmwareCurrentRule();
     void unreachableUnitIsReported_data();
     void unreachableUnitIsReported();
+    void sendChangesEndsOnTheAcknowledgement();
     void sendChangesReportsWhatWasNotSent_data();
     void sendChangesReportsWhatWasNotSent();
     void refusedChangeIsReported();
@@ -281,6 +282,33 @@ void tst_TessaryNetworkConnection::firmwareCurrentRule()
     QCOMPARE(c->isFirmwareCurrent(), current);
     QCOMPARE(c->firmwareUpdateAccess(), networkUpdate ? 3 : 1);
     QCOMPARE(c->networkUpdateSupported(), networkUpdate);
+}
+
+// Sending ends on the unit's acknowledgement itself, not on some later check:
+// with pings due 20 ms after each answer, a check made later would come after
+// the answer to a ping.
+void tst_TessaryNetworkConnection::sendChangesEndsOnTheAcknowledgement()
+{
+    Sim::UnitFaults slow;
+    slow.answerDelayMs = 100;
+    Opened o(16, QString(), slow);
+    QVERIFY(o.open());
+    TessaryConnection &c = *o.connection;
+    NetworkConnection *link = o.network()->networkConnection();
+    link->setTimeoutsForTesting(5000, 5000, 5000, 20);
+    QStringList events;
+    connect(link, &NetworkConnection::receivedAck, [&] { events << "ack"; });
+    connect(&c, &TessaryConnection::allChangesSent, [&] { events << "all sent"; });
+    connect(o.unit.get(), &Sim::SimUnit::blockAnswered, [&](int, const QByteArray &header, bool) {
+        if (header == "PATCHORA DEVICE:")
+            events << "unit took it";
+    });
+    c.setName("Rack Q");
+    c.sendChanges();
+    QVERIFY(!events.contains("all sent"));
+    QVERIFY(waitUntil([&] { return events.contains("all sent"); }));
+    QCOMPARE(events.mid(events.indexOf("unit took it")), (QStringList{"unit took it", "ack", "all sent"}));
+    QCOMPARE(o.unit->state().friendlyName(), QByteArray("Rack Q"));
 }
 
 void tst_TessaryNetworkConnection::sendChangesReportsWhatWasNotSent_data()
