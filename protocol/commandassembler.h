@@ -52,7 +52,10 @@ public:
     void statusLine(unsigned index, int interfaceType) override;
     void directionLine(unsigned index, int direction) override;
     void layoutLine(LayoutId layout) override { take(&Configuration::layout, layout, LayoutFlag); }
-    void outputFormatLine(OutputFormat format) override { take(&Configuration::outputFormat, format, OutputFormatFlag); }
+    void outputFormatLine(OutputFormat format) override
+    {
+        take(&Configuration::outputFormat, format, OutputFormatFlag);
+    }
     void soloLine(bool on) override { take(&Configuration::soloEnabled, on, SoloFlag); }
     void widescreenLine(bool on) override { take(&Configuration::widescreenSD, on, WidescreenFlag); }
     void borderLine(bool on) override { take(&Configuration::displayBorder, on, BorderFlag); }
@@ -64,8 +67,7 @@ public:
 
 private:
     // A "CONFIGURATION:" line: its value, and that the block set it.
-    template <typename T>
-    void take(T Configuration::*member, T value, ConfigurationFlags flag)
+    template <typename T> void take(T Configuration::*member, T value, ConfigurationFlags flag)
     {
         m_configuration.*member = value;
         m_flags |= flag;

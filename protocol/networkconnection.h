@@ -32,7 +32,8 @@ class NetworkConnection : public QObject,
                           public NetworkInterface,
                           private Patchora::Protocol::IPatchoraInputHandshake,
                           private Patchora::Protocol::IPatchoraOutputHandshake,
-                          private BlockProtocol::TextSink {
+                          private BlockProtocol::TextSink
+{
     Q_OBJECT
 public:
     static constexpr int DefaultPort = 9990;

@@ -65,8 +65,8 @@ bool isRoutableGroup(PortGroup group)
 // indices that changed; indices past the group are ignored. Blocks list their
 // ports in ascending order: a hint at the end makes each insertion constant time.
 template <typename Change, typename Value>
-ChangeSet storeDiffering(std::vector<PortRecord> &list, const std::vector<Change> &changes, Value PortRecord::*field,
-                         Value Change::*value)
+ChangeSet storeDiffering(
+    std::vector<PortRecord> &list, const std::vector<Change> &changes, Value PortRecord::*field, Value Change::*value)
 {
     ChangeSet changed;
     for (const Change &c : changes) {
@@ -191,7 +191,7 @@ void PatchoraState::applyDeviceInfo(DevicePresence presence, const DeviceInfo &i
     resizeGroup(SerialPort, info.serialPortCount);
     resizeGroup(ProcessingUnit, info.processingUnitCount);
     m_minimumSource = info.modelId == ModelNetworkVideoRouter ? -1 : -info.processingUnitCount;
-    m_changeList.presenceChanged();
+    m_changeList.notify(&IPatchoraChanges::presenceChanged);
 }
 
 void PatchoraState::setPresent(const DeviceInfo &info)
@@ -221,7 +221,7 @@ void PatchoraState::setIoCounts(int inputs, int outputs)
         return;
     resizeGroup(Input, newInputs);
     resizeGroup(Output, newOutputs);
-    m_changeList.ioCountsChanged();
+    m_changeList.notify(&IPatchoraChanges::ioCountsChanged);
 }
 
 void PatchoraState::setFriendlyName(const QByteArray &name)
@@ -229,7 +229,7 @@ void PatchoraState::setFriendlyName(const QByteArray &name)
     if (name.isEmpty() || name == m_friendlyName)
         return;
     m_friendlyName = name;
-    m_changeList.friendlyNameChanged();
+    m_changeList.notify(&IPatchoraChanges::friendlyNameChanged);
 }
 
 void PatchoraState::setLabels(PortGroup group, const LabelChanges &changes)
@@ -249,7 +249,7 @@ void PatchoraState::setLabels(PortGroup group, const LabelChanges &changes)
             changed.insert(changed.end(), c.index);
         }
     }
-    m_changeList.labelsChanged(group, changed);
+    m_changeList.notifyPorts(&IPatchoraChanges::labelsChanged, changed, group);
 }
 
 void PatchoraState::setRoutes(PortGroup group, const RouteChanges &changes)
@@ -276,7 +276,7 @@ void PatchoraState::setRoutes(PortGroup group, const RouteChanges &changes)
         p.route = source;
         changed.insert(changed.end(), c.index);
     }
-    m_changeList.routesChanged(group, changed);
+    m_changeList.notifyPorts(&IPatchoraChanges::routesChanged, changed, group);
 }
 
 void PatchoraState::setLocks(PortGroup group, const LockChanges &changes)
@@ -284,7 +284,8 @@ void PatchoraState::setLocks(PortGroup group, const LockChanges &changes)
     Ports *list = ports(group);
     if (!list || list->empty() || !isRoutableGroup(group))
         return;
-    m_changeList.locksChanged(group, storeDiffering(*list, changes, &PortRecord::lock, &LockChange::lock));
+    m_changeList.notifyPorts(
+        &IPatchoraChanges::locksChanged, storeDiffering(*list, changes, &PortRecord::lock, &LockChange::lock), group);
 }
 
 void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
@@ -294,7 +295,8 @@ void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
     Ports *list = ports(group);
     if (!list || list->empty())
         return;
-    m_changeList.portStatusChanged(group, storeDiffering(*list, changes, &PortRecord::status, &StatusChange::status));
+    m_changeList.notifyPorts(&IPatchoraChanges::portStatusChanged,
+        storeDiffering(*list, changes, &PortRecord::status, &StatusChange::status), group);
 }
 
 void PatchoraState::setSerialDirections(const DirectionChanges &changes)
@@ -302,7 +304,7 @@ void PatchoraState::setSerialDirections(const DirectionChanges &changes)
     Ports &list = m_ports[SerialPort];
     if (m_presence == NeedsUpdate || list.empty())
         return;
-    m_changeList.serialDirectionsChanged(
+    m_changeList.notifyPorts(&IPatchoraChanges::serialDirectionsChanged,
         storeDiffering(list, changes, &PortRecord::serialDirection, &DirectionChange::direction));
 }
 
@@ -313,29 +315,29 @@ void PatchoraState::setConfiguration(const Configuration &config, ConfigurationF
     // Flagged members are announced whether or not their value changed.
     if (flags & LayoutFlag) {
         m_config.layout = config.layout;
-        m_changeList.layoutChanged();
+        m_changeList.notify(&IPatchoraChanges::layoutChanged);
     }
     if (flags & OutputFormatFlag) {
         m_config.outputFormat = config.outputFormat;
-        m_changeList.outputFormatChanged();
+        m_changeList.notify(&IPatchoraChanges::outputFormatChanged);
     }
     // The on/off settings, in the order their notifications go out.
     static const struct {
         ConfigurationFlags flag;
         bool Configuration::*member;
-        void (PatchoraChangeList::*announce)();
+        void (IPatchoraChanges::*announce)();
     } switches[] = {
-        {SoloFlag, &Configuration::soloEnabled, &PatchoraChangeList::soloChanged},
-        {WidescreenFlag, &Configuration::widescreenSD, &PatchoraChangeList::widescreenSDChanged},
-        {BorderFlag, &Configuration::displayBorder, &PatchoraChangeList::displayBorderChanged},
-        {LabelsFlag, &Configuration::displayLabels, &PatchoraChangeList::displayLabelsChanged},
-        {AudioMetersFlag, &Configuration::displayAudioMeters, &PatchoraChangeList::displayAudioMetersChanged},
-        {SdiTallyFlag, &Configuration::displaySdiTally, &PatchoraChangeList::displaySdiTallyChanged},
+        { SoloFlag, &Configuration::soloEnabled, &IPatchoraChanges::soloChanged },
+        { WidescreenFlag, &Configuration::widescreenSD, &IPatchoraChanges::widescreenSDChanged },
+        { BorderFlag, &Configuration::displayBorder, &IPatchoraChanges::displayBorderChanged },
+        { LabelsFlag, &Configuration::displayLabels, &IPatchoraChanges::displayLabelsChanged },
+        { AudioMetersFlag, &Configuration::displayAudioMeters, &IPatchoraChanges::displayAudioMetersChanged },
+        { SdiTallyFlag, &Configuration::displaySdiTally, &IPatchoraChanges::displaySdiTallyChanged },
     };
     for (const auto &s : switches) {
         if (flags & s.flag) {
             m_config.*s.member = config.*s.member;
-            (m_changeList.*s.announce)();
+            m_changeList.notify(s.announce);
         }
     }
 }
@@ -347,7 +349,8 @@ void PatchoraState::setMappings(PortGroup group, const MappingChanges &changes)
     Ports &list = m_ports[group];
     if (list.empty())
         return;
-    m_changeList.mappingsChanged(group, storeDiffering(list, changes, &PortRecord::mapping, &MappingChange::mapping));
+    m_changeList.notifyPorts(&IPatchoraChanges::mappingsChanged,
+        storeDiffering(list, changes, &PortRecord::mapping, &MappingChange::mapping), group);
 }
 
 void PatchoraState::setSessions(int which, const Sessions &sessions)
@@ -355,7 +358,7 @@ void PatchoraState::setSessions(int which, const Sessions &sessions)
     if (!validSessionList(which))
         return;
     m_sessions[which] = sessions;
-    m_changeList.sessionsChanged(which);
+    m_changeList.notify(&IPatchoraChanges::sessionsChanged, which);
 }
 
 } // namespace Patchora

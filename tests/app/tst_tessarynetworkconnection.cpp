@@ -46,6 +46,14 @@ bool waitUntil(const std::function<bool()> &done, int ms = 5000)
 }
 
 // A unit found by the family and its connection, opened and through its prelude.
+// A unit that answers every block this long after it came in.
+Sim::UnitFaults answeringAfter(int ms)
+{
+    Sim::UnitFaults slow;
+    slow.answerDelayMs = ms;
+    return slow;
+}
+
 struct Opened {
     std::unique_ptr<Sim::SimUnit> unit;
     TessaryFamily family;
@@ -136,9 +144,7 @@ void tst_TessaryNetworkConnection::preludeShowsEverySetting()
 
 void tst_TessaryNetworkConnection::editReachesUnitAndSendChangesWaitsForAck()
 {
-    Sim::UnitFaults slow;
-    slow.answerDelayMs = 300;
-    Opened o(16, QString(), slow);
+    Opened o(16, QString(), answeringAfter(300));
     QVERIFY(o.open());
     TessaryConnection &c = *o.connection;
     QSignalSpy labels(&c, &TessaryConnection::labelsChangedSignal);
@@ -289,9 +295,7 @@ void tst_TessaryNetworkConnection::firmwareCurrentRule()
 // the answer to a ping.
 void tst_TessaryNetworkConnection::sendChangesEndsOnTheAcknowledgement()
 {
-    Sim::UnitFaults slow;
-    slow.answerDelayMs = 100;
-    Opened o(16, QString(), slow);
+    Opened o(16, QString(), answeringAfter(100));
     QVERIFY(o.open());
     TessaryConnection &c = *o.connection;
     NetworkConnection *link = o.network()->networkConnection();
@@ -307,7 +311,7 @@ void tst_TessaryNetworkConnection::sendChangesEndsOnTheAcknowledgement()
     c.sendChanges();
     QVERIFY(!events.contains("all sent"));
     QVERIFY(waitUntil([&] { return events.contains("all sent"); }));
-    QCOMPARE(events.mid(events.indexOf("unit took it")), (QStringList{"unit took it", "ack", "all sent"}));
+    QCOMPARE(events.mid(events.indexOf("unit took it")), (QStringList { "unit took it", "ack", "all sent" }));
     QCOMPARE(o.unit->state().friendlyName(), QByteArray("Rack Q"));
 }
 
