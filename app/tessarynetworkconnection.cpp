@@ -9,7 +9,6 @@
 
 #include <QHostAddress>
 #include <QPointer>
-#include <QTimer>
 
 using namespace Patchora;
 
@@ -37,6 +36,15 @@ TessaryNetworkConnection::TessaryNetworkConnection(VisibleTessary *view, QObject
     m_networkConnection->setUseLoopback(false);
     connect(m_networkConnection.get(), &NetworkConnection::changesDiscarded, this,
             &TessaryConnection::changesDiscardedSignal);
+    // Queued: sendChanges() may end with the owner deleting this connection and
+    // its link, which must not happen inside the link's own call.
+    connect(
+        m_networkConnection.get(), &NetworkConnection::sendingSettled, this,
+        [this] {
+            if (m_endWhenSettled)
+                sendChanges();
+        },
+        Qt::QueuedConnection);
     connect(m_networkConnection.get(), &NetworkConnection::blockRefused, this,
             &TessaryConnection::changeRefusedSignal);
     connect(m_networkConnection.get(), &NetworkConnection::attemptFailed, this, [this](const QString &reason) {
@@ -67,11 +75,13 @@ void TessaryNetworkConnection::sendChanges()
 {
     NetworkConnection &link = *m_networkConnection;
     // While the link is up the wait for the last acknowledgement is bounded by
-    // the link's own time-out, after which the link is down.
+    // the link's own time-out, after which the link closes; either way the link
+    // says when it settles.
     if (link.isLinkUp() && !link.allSent()) {
-        QTimer::singleShot(SendPollInterval, this, &TessaryNetworkConnection::closeIfDone);
+        m_endWhenSettled = true;
         return;
     }
+    m_endWhenSettled = false;
     // With the link down nothing more can be delivered: what is left is
     // reported before the caller hears that sending has ended.
     link.discardUndelivered();
@@ -79,11 +89,6 @@ void TessaryNetworkConnection::sendChanges()
     emit allChangesSent();
     if (alive) // the owner may delete the connection on the signal
         m_networkConnection->stop();
-}
-
-void TessaryNetworkConnection::closeIfDone()
-{
-    sendChanges();
 }
 
 bool TessaryNetworkConnection::setAddressText(const QString &text)

@@ -18,7 +18,6 @@ class TessaryNetworkConnection : public TessaryConnection, public Patchora::IPat
 
 public:
     static constexpr uint16_t DefaultPort = 9990;
-    static constexpr int SendPollInterval = 500;
 
     explicit TessaryNetworkConnection(VisibleTessary *view, QObject *parent = nullptr);
     ~TessaryNetworkConnection() override;
@@ -82,9 +81,6 @@ public:
     // (from what discovery reported of the unit).
     static FirmwareCheck checkFirmware(const VisibleTessary &view);
 
-public slots:
-    void closeIfDone();
-
 private:
     // IPatchoraChanges
     void presenceChanged() override;
@@ -115,4 +111,6 @@ private:
     bool m_firmwareCurrent = false;
     bool m_networkUpdate = true;
     bool m_firmwareCheckDone = false;
+    // sendChanges() waits for the link to settle before it ends sending.
+    bool m_endWhenSettled = false;
 };

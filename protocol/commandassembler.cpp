@@ -57,52 +57,36 @@ void CommandAssembler::beginBlock(int type)
 {
     m_type = type;
     m_group = type >= 0 && type < BlockHeaderCount ? PortGroup(blockHeaders[type].value) : NoGroup;
-    switch (type) {
-    case DeviceBlock:
-        m_info = DeviceInfo();
-        m_friendlyName.clear();
-        break;
-    case InputLabelsBlock:
-    case OutputLabelsBlock:
-    case MonitoringOutputLabelsBlock:
-    case SerialPortLabelsBlock:
-    case FrameLabelsBlock:
+    switch (portLines(type)) {
+    case LabelLines:
         m_labels.clear();
         break;
-    case VideoOutputRoutingBlock:
-    case VideoMonitoringOutputRoutingBlock:
-    case SerialPortRoutingBlock:
-    case ProcessingUnitRoutingBlock:
-    case FrameBufferRoutingBlock:
+    case RouteLines:
+    case FrameBufferRouteLines:
         m_routes.clear();
         break;
-    case VideoOutputLocksBlock:
-    case MonitoringOutputLocksBlock:
-    case SerialPortLocksBlock:
-    case ProcessingUnitLocksBlock:
-    case FrameBufferLocksBlock:
+    case LockLines:
         m_locks.clear();
         break;
-    case SerialPortDirectionsBlock:
+    case DirectionLines:
         m_directions.clear();
         break;
-    case VideoInputStatusBlock:
-    case VideoOutputStatusBlock:
-    case SerialPortStatusBlock:
+    case StatusLines:
         m_status.clear();
         break;
-    case ConfigurationBlock:
-        m_flags = 0;
-        break;
-    case InputMappingBlock:
-    case OutputMappingBlock:
+    case MappingLines:
         m_mappings.clear();
         break;
-    case IpvTxSessionsBlock:
-    case IpvRxSessionsBlock:
+    case SessionLines:
         m_sessions.clear();
         break;
-    default:
+    case NoPortLines:
+        if (type == DeviceBlock) {
+            m_info = DeviceInfo();
+            m_friendlyName.clear();
+        } else if (type == ConfigurationBlock) {
+            m_flags = 0;
+        }
         break;
     }
 }
@@ -115,6 +99,39 @@ void CommandAssembler::endBlock(bool)
     m_group = NoGroup;
     if (!m_target || !m_handshake)
         return;
+    switch (portLines(type)) {
+    case LabelLines:
+        m_target->setLabels(group, m_labels);
+        m_labels.clear();
+        return;
+    case RouteLines:
+        m_target->setRoutes(group, m_routes);
+        m_routes.clear();
+        return;
+    case LockLines:
+        m_target->setLocks(group, m_locks);
+        m_locks.clear();
+        return;
+    case DirectionLines:
+        m_target->setSerialDirections(m_directions);
+        m_directions.clear();
+        return;
+    case StatusLines:
+        m_target->setPortStatus(group, m_status);
+        m_status.clear();
+        return;
+    case MappingLines:
+        m_target->setMappings(group, m_mappings);
+        m_mappings.clear();
+        return;
+    case SessionLines:
+        m_target->setSessions(type == IpvTxSessionsBlock ? 0 : 1, m_sessions);
+        m_sessions.clear();
+        return;
+    case FrameBufferRouteLines: // applied line by line
+    case NoPortLines:
+        break;
+    }
     switch (type) {
     case PreambleBlock:
         if (!m_versionReadable)
@@ -125,58 +142,12 @@ void CommandAssembler::endBlock(bool)
     case DeviceBlock:
         applyDeviceBlock();
         break;
-    case InputLabelsBlock:
-    case OutputLabelsBlock:
-    case MonitoringOutputLabelsBlock:
-    case SerialPortLabelsBlock:
-    case FrameLabelsBlock:
-        m_target->setLabels(group, m_labels);
-        m_labels.clear();
-        break;
-    case VideoOutputRoutingBlock:
-    case VideoMonitoringOutputRoutingBlock:
-    case SerialPortRoutingBlock:
-    case ProcessingUnitRoutingBlock:
-        m_target->setRoutes(group, m_routes);
-        m_routes.clear();
-        break;
-    case VideoOutputLocksBlock:
-    case MonitoringOutputLocksBlock:
-    case SerialPortLocksBlock:
-    case ProcessingUnitLocksBlock:
-    case FrameBufferLocksBlock:
-        m_target->setLocks(group, m_locks);
-        m_locks.clear();
-        break;
-    case SerialPortDirectionsBlock:
-        m_target->setSerialDirections(m_directions);
-        m_directions.clear();
-        break;
-    case VideoInputStatusBlock:
-    case VideoOutputStatusBlock:
-    case SerialPortStatusBlock:
-        m_target->setPortStatus(group, m_status);
-        m_status.clear();
-        break;
     case EndPreludeBlock:
         m_handshake->preludeDone();
         break;
     case ConfigurationBlock:
         m_target->setConfiguration(m_configuration, m_flags);
         m_flags = 0;
-        break;
-    case InputMappingBlock:
-    case OutputMappingBlock:
-        m_target->setMappings(group, m_mappings);
-        m_mappings.clear();
-        break;
-    case IpvTxSessionsBlock:
-        m_target->setSessions(0, m_sessions);
-        m_sessions.clear();
-        break;
-    case IpvRxSessionsBlock:
-        m_target->setSessions(1, m_sessions);
-        m_sessions.clear();
         break;
     case AckBlock:
         m_handshake->ackReceived();
@@ -299,54 +270,6 @@ void CommandAssembler::directionLine(unsigned index, int direction)
     if (m_directions.size() >= MaximumLinesPerBlock)
         return;
     m_directions.push_back({index, SerialDirection(direction)});
-}
-
-void CommandAssembler::layoutLine(LayoutId layout)
-{
-    m_configuration.layout = layout;
-    m_flags |= LayoutFlag;
-}
-
-void CommandAssembler::outputFormatLine(OutputFormat format)
-{
-    m_configuration.outputFormat = format;
-    m_flags |= OutputFormatFlag;
-}
-
-void CommandAssembler::soloLine(bool on)
-{
-    m_configuration.soloEnabled = on;
-    m_flags |= SoloFlag;
-}
-
-void CommandAssembler::widescreenLine(bool on)
-{
-    m_configuration.widescreenSD = on;
-    m_flags |= WidescreenFlag;
-}
-
-void CommandAssembler::borderLine(bool on)
-{
-    m_configuration.displayBorder = on;
-    m_flags |= BorderFlag;
-}
-
-void CommandAssembler::labelsDisplayLine(bool on)
-{
-    m_configuration.displayLabels = on;
-    m_flags |= LabelsFlag;
-}
-
-void CommandAssembler::audioMetersLine(bool on)
-{
-    m_configuration.displayAudioMeters = on;
-    m_flags |= AudioMetersFlag;
-}
-
-void CommandAssembler::sdiTallyLine(bool on)
-{
-    m_configuration.displaySdiTally = on;
-    m_flags |= SdiTallyFlag;
 }
 
 void CommandAssembler::mappingLine(unsigned index, const QByteArray &address, int value)

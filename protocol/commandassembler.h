@@ -52,18 +52,27 @@ public:
     void lockLine(unsigned index, int lock) override;
     void statusLine(unsigned index, int interfaceType) override;
     void directionLine(unsigned index, int direction) override;
-    void layoutLine(LayoutId layout) override;
-    void outputFormatLine(OutputFormat format) override;
-    void soloLine(bool on) override;
-    void widescreenLine(bool on) override;
-    void borderLine(bool on) override;
-    void labelsDisplayLine(bool on) override;
-    void audioMetersLine(bool on) override;
-    void sdiTallyLine(bool on) override;
+    void layoutLine(LayoutId layout) override { take(&Configuration::layout, layout, LayoutFlag); }
+    void outputFormatLine(OutputFormat format) override
+    {
+        take(&Configuration::outputFormat, format, OutputFormatFlag);
+    }
+    void soloLine(bool on) override { take(&Configuration::soloEnabled, on, SoloFlag); }
+    void widescreenLine(bool on) override { take(&Configuration::widescreenSD, on, WidescreenFlag); }
+    void borderLine(bool on) override { take(&Configuration::displayBorder, on, BorderFlag); }
+    void labelsDisplayLine(bool on) override { take(&Configuration::displayLabels, on, LabelsFlag); }
+    void audioMetersLine(bool on) override { take(&Configuration::displayAudioMeters, on, AudioMetersFlag); }
+    void sdiTallyLine(bool on) override { take(&Configuration::displaySdiTally, on, SdiTallyFlag); }
     void mappingLine(unsigned index, const QByteArray &address, int value) override;
     void sessionLine(const QByteArray &address, int number, const QByteArray &detail) override;
 
 private:
+    // A "CONFIGURATION:" line: its value, and that the block set it.
+    template <typename T> void take(T Configuration::*member, T value, ConfigurationFlags flag)
+    {
+        m_configuration.*member = value;
+        m_flags |= flag;
+    }
     void clearAccumulators();
     void applyDeviceBlock();
 

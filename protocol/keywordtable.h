@@ -54,6 +54,33 @@ enum BlockType : int {
 };
 constexpr int BlockHeaderCount = 34;
 
+// The kinds of blocks whose field lines each name a port (sessions: a stream)
+// and a value: the types of one kind are numbered together above.
+enum PortLines : int {
+    NoPortLines,
+    LabelLines,
+    RouteLines,
+    FrameBufferRouteLines,
+    LockLines,
+    DirectionLines,
+    StatusLines,
+    MappingLines,
+    SessionLines,
+};
+
+constexpr PortLines portLines(int type)
+{
+    return type >= InputLabelsBlock && type <= FrameLabelsBlock                 ? LabelLines
+        : type >= VideoOutputRoutingBlock && type <= ProcessingUnitRoutingBlock ? RouteLines
+        : type == FrameBufferRoutingBlock                                       ? FrameBufferRouteLines
+        : type >= VideoOutputLocksBlock && type <= FrameBufferLocksBlock        ? LockLines
+        : type == SerialPortDirectionsBlock                                     ? DirectionLines
+        : type >= VideoInputStatusBlock && type <= SerialPortStatusBlock        ? StatusLines
+        : type == InputMappingBlock || type == OutputMappingBlock               ? MappingLines
+        : type == IpvTxSessionsBlock || type == IpvRxSessionsBlock              ? SessionLines
+                                                                                : NoPortLines;
+}
+
 // Field keys: indices into the field-key table.
 enum FieldKey : int {
     VersionKey = 0,

@@ -12,10 +12,13 @@ using namespace Patchora::Protocol;
 NetworkConnection::NetworkConnection(IPatchoraState *state, QObject *parent)
     : QObject(parent), m_state(state)
 {
-    m_assembler = std::make_unique<CommandAssembler>(state, this);
+    IPatchoraInputHandshake *const input = this;
+    IPatchoraOutputHandshake *const output = this;
+    BlockProtocol::TextSink *const socketSink = this;
+    m_assembler = std::make_unique<CommandAssembler>(state, input);
     // A line the receive buffer cannot hold is dropped, never left to fill it.
     m_assembler->setLineLimit(ReceiveBufferSize);
-    m_encoder = std::make_unique<ChangeEncoder>(state, this, this);
+    m_encoder = std::make_unique<ChangeEncoder>(state, output, socketSink);
     m_state->addListener(m_encoder.get());
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &NetworkConnection::timerFired);
@@ -114,6 +117,7 @@ void NetworkConnection::closeSocket()
 {
     startTimer(TimerClosing, m_connectTimeout);
     m_socket->disconnectFromHost();
+    emit sendingSettled();
 }
 
 void NetworkConnection::startAttempt()
@@ -184,6 +188,7 @@ void NetworkConnection::handleDisconnection()
         m_timerState = TimerIdle;
         break;
     }
+    emit sendingSettled();
 }
 
 void NetworkConnection::networkError(QAbstractSocket::SocketError socketError)
@@ -339,6 +344,8 @@ void NetworkConnection::acknowledge(bool refused)
     if (wasBlock && m_kept.isEmpty() && !m_encoder->hasPendingChanges())
         m_replays = 0;
     trySend();
+    if (wasBlock && allSent())
+        emit sendingSettled();
     // A refused ping tells the caller nothing.
     if (refused && wasBlock) {
         const int end = sent.indexOf('\n');

@@ -26,11 +26,14 @@
 
 class QTcpSocket;
 
+// The decoder's, the encoder's and the receive buffer's callbacks are private
+// bases: only the link's own parts call them.
 class NetworkConnection : public QObject,
                           public NetworkInterface,
-                          public Patchora::Protocol::IPatchoraInputHandshake,
-                          public Patchora::Protocol::IPatchoraOutputHandshake,
-                          public BlockProtocol::TextSink {
+                          private Patchora::Protocol::IPatchoraInputHandshake,
+                          private Patchora::Protocol::IPatchoraOutputHandshake,
+                          private BlockProtocol::TextSink
+{
     Q_OBJECT
 public:
     static constexpr int DefaultPort = 9990;
@@ -69,16 +72,6 @@ public:
     // For tests only: the program always uses the 5000 ms of DefaultTimeoutMs.
     void setTimeoutsForTesting(int connectMs, int reconnectMs, int ackMs, int keepAliveMs);
 
-    // IPatchoraInputHandshake
-    void ackReceived() override;
-    void nakReceived() override;
-    void incompatibleVersion(bool older) override;
-    void preludeDone() override;
-    // IPatchoraOutputHandshake
-    void dataPending() override;
-    // BlockProtocol::TextSink
-    int acceptText(const char *data, unsigned length) override;
-
 signals:
     void preludeReceived();
     void sendingText(const QString &text);
@@ -103,6 +96,10 @@ signals:
     // them, they went unacknowledged MaximumSendAttempts times, or they were a
     // forced unlock that a lost link kept from the unit. The caller tells the user.
     void changesDiscarded(int blocks);
+    // Sending came to rest: the unit acknowledged the last block of edits
+    // (allSent() holds), or the link began closing or went down, so nothing
+    // more reaches the unit on it. A caller waiting for its edits re-checks here.
+    void sendingSettled();
 
 private slots:
     void networkError(QAbstractSocket::SocketError socketError);
@@ -116,6 +113,16 @@ private:
     enum TimerState { TimerIdle = 0, TimerClosing = 1, TimerConnecting = 2, TimerReconnectDelay = 3,
                       TimerAwaitingAck = 4, TimerKeepAlive = 5 };
     enum Mode { Stopped = 0, ReconnectNow = 1, KeepReconnecting = 2 };
+
+    // IPatchoraInputHandshake
+    void ackReceived() override;
+    void nakReceived() override;
+    void incompatibleVersion(bool older) override;
+    void preludeDone() override;
+    // IPatchoraOutputHandshake
+    void dataPending() override;
+    // BlockProtocol::TextSink: the change encoder's blocks go to the socket
+    int acceptText(const char *data, unsigned length) override;
 
     void startAttempt();
     void closeSocket();

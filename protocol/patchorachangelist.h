@@ -4,42 +4,35 @@
 
 #include "ipatchorastate.h"
 
-namespace Patchora {
+#include <vector>
 
-class PatchoraChangeList : public IPatchoraChanges, public IPatchoraNotifier {
+namespace Patchora
+{
+
+class PatchoraChangeList : public IPatchoraNotifier
+{
 public:
     void addListener(IPatchoraChanges *listener) override;
     void removeListener(IPatchoraChanges *listener) override;
 
-    void presenceChanged() override;
-    void ioCountsChanged() override;
-    void friendlyNameChanged() override;
-    void labelsChanged(PortGroup group, const ChangeSet &changed) override;
-    void routesChanged(PortGroup group, const ChangeSet &changed) override;
-    void locksChanged(PortGroup group, const ChangeSet &changed) override;
-    void portStatusChanged(PortGroup group, const ChangeSet &changed) override;
-    void serialDirectionsChanged(const ChangeSet &changed) override;
-    void mappingsChanged(PortGroup group, const ChangeSet &changed) override;
-    void sessionsChanged(int which) override;
-    void layoutChanged() override;
-    void outputFormatChanged() override;
-    void soloChanged() override;
-    void widescreenSDChanged() override;
-    void displayBorderChanged() override;
-    void displayLabelsChanged() override;
-    void displayAudioMetersChanged() override;
-    void displaySdiTallyChanged() override;
-
-private:
-    template <typename Call>
-    void forEach(Call call)
+    // Calls `change` with `args` on every listener.
+    template <typename... Params, typename... Args>
+    void notify(void (IPatchoraChanges::*change)(Params...), const Args &...args)
     {
         // By index: a listener that (against the rules) removes itself mid-call
         // must not invalidate the iteration.
         for (size_t i = 0; i < m_listeners.size(); ++i)
-            call(m_listeners[i]);
+            (m_listeners[i]->*change)(args...);
+    }
+    // A change of ports, `changed` last: an empty set is no change and goes nowhere.
+    template <typename... Params, typename... Args>
+    void notifyPorts(void (IPatchoraChanges::*change)(Params...), const ChangeSet &changed, const Args &...args)
+    {
+        if (!changed.empty())
+            notify(change, args..., changed);
     }
 
+private:
     std::vector<IPatchoraChanges *> m_listeners;
 };
 

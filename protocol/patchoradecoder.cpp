@@ -1,5 +1,6 @@
 #include "patchoradecoder.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace Patchora {
@@ -58,6 +59,23 @@ void Decoder::beginHeader(int type, PortGroup group)
 
 bool Decoder::consumeIndex(unsigned &index)
 {
+    // Almost every field line starts with a plain index: read its digits here,
+    // and leave signs and the rest to consumeInteger(), whose rules they keep
+    // (at most INT32_MAX; "+3" and "-0" are indices, "-3" is not).
+    const char *p = m_line;
+    const char *const end = p + m_lineLength;
+    if (p < end && *p >= '0' && *p <= '9') {
+        uint64_t value = 0;
+        do {
+            value = value * 10 + unsigned(*p - '0');
+            if (value > uint64_t(INT32_MAX))
+                return false;
+            ++p;
+        } while (p < end && *p >= '0' && *p <= '9');
+        index = unsigned(value);
+        advanceCursor(int(p - m_line));
+        return true;
+    }
     int value = 0;
     if (!consumeInteger(value) || value < 0)
         return false;
@@ -69,6 +87,58 @@ void Decoder::parseFieldLine()
 {
     unsigned index = 0;
     int value = 0;
+    switch (portLines(m_blockType)) {
+    case LabelLines:
+        if (consumeIndex(index) && m_lineLength > 0)
+            m_sink->labelLine(index, m_line, m_lineLength);
+        break;
+    case RouteLines:
+        if (consumeIndex(index) && consumeInteger(value)) {
+            if (m_blockType == SerialPortRoutingBlock && value < 0)
+                value = int(index);
+            m_sink->routeLine(index, value);
+        }
+        break;
+    case FrameBufferRouteLines:
+        if (consumeIndex(index) && m_lineLength > 0) {
+            if (m_lineLength >= 2 && std::memcmp(m_line, "-1", 2) == 0)
+                m_sink->frameBufferRouteLine(index, nullptr, 0);
+            else
+                m_sink->frameBufferRouteLine(index, m_line, m_lineLength);
+        }
+        break;
+    case LockLines:
+        if (consumeIndex(index) && consumeOneOf(lockWords, LockWordCount))
+            m_sink->lockLine(index, m_matchIndex);
+        break;
+    case DirectionLines:
+        if (consumeIndex(index) && consumeOneOf(directionWords, DirectionWordCount))
+            m_sink->directionLine(index, m_matchIndex);
+        break;
+    case StatusLines:
+        if (consumeIndex(index) && consumeOneOf(interfaceWords, InterfaceWordCount))
+            m_sink->statusLine(index, m_matchIndex);
+        break;
+    case MappingLines: {
+        QByteArray address;
+        if (consumeIndex(index) && consumeToken(address) && consumeInteger(value) && value >= 0)
+            m_sink->mappingLine(index, address, value);
+        break;
+    }
+    case SessionLines: {
+        QByteArray address;
+        if (consumeToken(address) && consumeInteger(value) && value >= 0 && m_lineLength > 0)
+            m_sink->sessionLine(address, value, QByteArray::fromRawData(m_line, m_lineLength));
+        break;
+    }
+    case NoPortLines:
+        parseOtherLine();
+        break;
+    }
+}
+
+void Decoder::parseOtherLine()
+{
     switch (m_blockType) {
     case PreambleBlock: {
         // "Version:" then "%u . %u": any whitespace around the point.
@@ -86,70 +156,12 @@ void Decoder::parseFieldLine()
     case DeviceBlock:
         parseDeviceLine();
         break;
-    case InputLabelsBlock:
-    case OutputLabelsBlock:
-    case MonitoringOutputLabelsBlock:
-    case SerialPortLabelsBlock:
-    case FrameLabelsBlock:
-        if (consumeIndex(index) && m_lineLength > 0)
-            m_sink->labelLine(index, m_line, m_lineLength);
-        break;
-    case VideoOutputRoutingBlock:
-    case VideoMonitoringOutputRoutingBlock:
-    case SerialPortRoutingBlock:
-    case ProcessingUnitRoutingBlock:
-        if (consumeIndex(index) && consumeInteger(value)) {
-            if (m_blockType == SerialPortRoutingBlock && value < 0)
-                value = int(index);
-            m_sink->routeLine(index, value);
-        }
-        break;
-    case FrameBufferRoutingBlock:
-        if (consumeIndex(index) && m_lineLength > 0) {
-            if (m_lineLength >= 2 && std::memcmp(m_line, "-1", 2) == 0)
-                m_sink->frameBufferRouteLine(index, nullptr, 0);
-            else
-                m_sink->frameBufferRouteLine(index, m_line, m_lineLength);
-        }
-        break;
-    case VideoOutputLocksBlock:
-    case MonitoringOutputLocksBlock:
-    case SerialPortLocksBlock:
-    case ProcessingUnitLocksBlock:
-    case FrameBufferLocksBlock:
-        if (consumeIndex(index) && consumeOneOf(lockWords, LockWordCount))
-            m_sink->lockLine(index, m_matchIndex);
-        break;
-    case SerialPortDirectionsBlock:
-        if (consumeIndex(index) && consumeOneOf(directionWords, DirectionWordCount))
-            m_sink->directionLine(index, m_matchIndex);
-        break;
-    case VideoInputStatusBlock:
-    case VideoOutputStatusBlock:
-    case SerialPortStatusBlock:
-        if (consumeIndex(index) && consumeOneOf(interfaceWords, InterfaceWordCount))
-            m_sink->statusLine(index, m_matchIndex);
-        break;
     case EngineeringBlock:
         m_sink->engineeringLine(m_line, m_lineLength);
         break;
     case ConfigurationBlock:
         parseConfigurationLine();
         break;
-    case InputMappingBlock:
-    case OutputMappingBlock: {
-        QByteArray address;
-        if (consumeIndex(index) && consumeToken(address) && consumeInteger(value) && value >= 0)
-            m_sink->mappingLine(index, address, value);
-        break;
-    }
-    case IpvTxSessionsBlock:
-    case IpvRxSessionsBlock: {
-        QByteArray address;
-        if (consumeToken(address) && consumeInteger(value) && value >= 0 && m_lineLength > 0)
-            m_sink->sessionLine(address, value, QByteArray::fromRawData(m_line, m_lineLength));
-        break;
-    }
     default: // alarms, end of prelude, ping, acknowledgements, unknown blocks
         break;
     }

@@ -30,6 +30,7 @@ protected:
 private:
     void beginHeader(int type, PortGroup group);
     void parseFieldLine();
+    void parseOtherLine(); // in blocks without port lines
     void parseDeviceLine();
     void parseConfigurationLine();
     bool consumeIndex(unsigned &index);

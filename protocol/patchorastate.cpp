@@ -61,6 +61,26 @@ bool isRoutableGroup(PortGroup group)
     return group == Output || group == MonitoringOutput || group == SerialPort;
 }
 
+// Stores each change's value in its port where it differs and collects the
+// indices that changed; indices past the group are ignored. Blocks list their
+// ports in ascending order: a hint at the end makes each insertion constant time.
+template <typename Change, typename Value>
+ChangeSet storeDiffering(
+    std::vector<PortRecord> &list, const std::vector<Change> &changes, Value PortRecord::*field, Value Change::*value)
+{
+    ChangeSet changed;
+    for (const Change &c : changes) {
+        if (c.index >= list.size())
+            continue;
+        PortRecord &p = list[c.index];
+        if (p.*field != c.*value) {
+            p.*field = c.*value;
+            changed.insert(changed.end(), c.index);
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 PatchoraState::PatchoraState()
@@ -171,7 +191,7 @@ void PatchoraState::applyDeviceInfo(DevicePresence presence, const DeviceInfo &i
     resizeGroup(SerialPort, info.serialPortCount);
     resizeGroup(ProcessingUnit, info.processingUnitCount);
     m_minimumSource = info.modelId == ModelNetworkVideoRouter ? -1 : -info.processingUnitCount;
-    m_changeList.presenceChanged();
+    m_changeList.notify(&IPatchoraChanges::presenceChanged);
 }
 
 void PatchoraState::setPresent(const DeviceInfo &info)
@@ -201,7 +221,7 @@ void PatchoraState::setIoCounts(int inputs, int outputs)
         return;
     resizeGroup(Input, newInputs);
     resizeGroup(Output, newOutputs);
-    m_changeList.ioCountsChanged();
+    m_changeList.notify(&IPatchoraChanges::ioCountsChanged);
 }
 
 void PatchoraState::setFriendlyName(const QByteArray &name)
@@ -209,7 +229,7 @@ void PatchoraState::setFriendlyName(const QByteArray &name)
     if (name.isEmpty() || name == m_friendlyName)
         return;
     m_friendlyName = name;
-    m_changeList.friendlyNameChanged();
+    m_changeList.notify(&IPatchoraChanges::friendlyNameChanged);
 }
 
 void PatchoraState::setLabels(PortGroup group, const LabelChanges &changes)
@@ -229,7 +249,7 @@ void PatchoraState::setLabels(PortGroup group, const LabelChanges &changes)
             changed.insert(changed.end(), c.index);
         }
     }
-    m_changeList.labelsChanged(group, changed);
+    m_changeList.notifyPorts(&IPatchoraChanges::labelsChanged, changed, group);
 }
 
 void PatchoraState::setRoutes(PortGroup group, const RouteChanges &changes)
@@ -256,7 +276,7 @@ void PatchoraState::setRoutes(PortGroup group, const RouteChanges &changes)
         p.route = source;
         changed.insert(changed.end(), c.index);
     }
-    m_changeList.routesChanged(group, changed);
+    m_changeList.notifyPorts(&IPatchoraChanges::routesChanged, changed, group);
 }
 
 void PatchoraState::setLocks(PortGroup group, const LockChanges &changes)
@@ -264,17 +284,8 @@ void PatchoraState::setLocks(PortGroup group, const LockChanges &changes)
     Ports *list = ports(group);
     if (!list || list->empty() || !isRoutableGroup(group))
         return;
-    ChangeSet changed;
-    for (const LockChange &c : changes) {
-        if (c.index >= list->size())
-            continue;
-        PortRecord &p = (*list)[c.index];
-        if (p.lock != c.lock) {
-            p.lock = c.lock;
-            changed.insert(changed.end(), c.index);
-        }
-    }
-    m_changeList.locksChanged(group, changed);
+    m_changeList.notifyPorts(
+        &IPatchoraChanges::locksChanged, storeDiffering(*list, changes, &PortRecord::lock, &LockChange::lock), group);
 }
 
 void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
@@ -284,17 +295,8 @@ void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
     Ports *list = ports(group);
     if (!list || list->empty())
         return;
-    ChangeSet changed;
-    for (const StatusChange &c : changes) {
-        if (c.index >= list->size())
-            continue;
-        PortRecord &p = (*list)[c.index];
-        if (p.status != c.status) {
-            p.status = c.status;
-            changed.insert(changed.end(), c.index);
-        }
-    }
-    m_changeList.portStatusChanged(group, changed);
+    m_changeList.notifyPorts(&IPatchoraChanges::portStatusChanged,
+        storeDiffering(*list, changes, &PortRecord::status, &StatusChange::status), group);
 }
 
 void PatchoraState::setSerialDirections(const DirectionChanges &changes)
@@ -302,17 +304,8 @@ void PatchoraState::setSerialDirections(const DirectionChanges &changes)
     Ports &list = m_ports[SerialPort];
     if (m_presence == NeedsUpdate || list.empty())
         return;
-    ChangeSet changed;
-    for (const DirectionChange &c : changes) {
-        if (c.index >= list.size())
-            continue;
-        PortRecord &p = list[c.index];
-        if (p.serialDirection != c.direction) {
-            p.serialDirection = c.direction;
-            changed.insert(changed.end(), c.index);
-        }
-    }
-    m_changeList.serialDirectionsChanged(changed);
+    m_changeList.notifyPorts(&IPatchoraChanges::serialDirectionsChanged,
+        storeDiffering(list, changes, &PortRecord::serialDirection, &DirectionChange::direction));
 }
 
 void PatchoraState::setConfiguration(const Configuration &config, ConfigurationFlags flags)
@@ -322,35 +315,30 @@ void PatchoraState::setConfiguration(const Configuration &config, ConfigurationF
     // Flagged members are announced whether or not their value changed.
     if (flags & LayoutFlag) {
         m_config.layout = config.layout;
-        m_changeList.layoutChanged();
+        m_changeList.notify(&IPatchoraChanges::layoutChanged);
     }
     if (flags & OutputFormatFlag) {
         m_config.outputFormat = config.outputFormat;
-        m_changeList.outputFormatChanged();
+        m_changeList.notify(&IPatchoraChanges::outputFormatChanged);
     }
-    if (flags & SoloFlag) {
-        m_config.soloEnabled = config.soloEnabled;
-        m_changeList.soloChanged();
-    }
-    if (flags & WidescreenFlag) {
-        m_config.widescreenSD = config.widescreenSD;
-        m_changeList.widescreenSDChanged();
-    }
-    if (flags & BorderFlag) {
-        m_config.displayBorder = config.displayBorder;
-        m_changeList.displayBorderChanged();
-    }
-    if (flags & LabelsFlag) {
-        m_config.displayLabels = config.displayLabels;
-        m_changeList.displayLabelsChanged();
-    }
-    if (flags & AudioMetersFlag) {
-        m_config.displayAudioMeters = config.displayAudioMeters;
-        m_changeList.displayAudioMetersChanged();
-    }
-    if (flags & SdiTallyFlag) {
-        m_config.displaySdiTally = config.displaySdiTally;
-        m_changeList.displaySdiTallyChanged();
+    // The on/off settings, in the order their notifications go out.
+    static const struct {
+        ConfigurationFlags flag;
+        bool Configuration::*member;
+        void (IPatchoraChanges::*announce)();
+    } switches[] = {
+        { SoloFlag, &Configuration::soloEnabled, &IPatchoraChanges::soloChanged },
+        { WidescreenFlag, &Configuration::widescreenSD, &IPatchoraChanges::widescreenSDChanged },
+        { BorderFlag, &Configuration::displayBorder, &IPatchoraChanges::displayBorderChanged },
+        { LabelsFlag, &Configuration::displayLabels, &IPatchoraChanges::displayLabelsChanged },
+        { AudioMetersFlag, &Configuration::displayAudioMeters, &IPatchoraChanges::displayAudioMetersChanged },
+        { SdiTallyFlag, &Configuration::displaySdiTally, &IPatchoraChanges::displaySdiTallyChanged },
+    };
+    for (const auto &s : switches) {
+        if (flags & s.flag) {
+            m_config.*s.member = config.*s.member;
+            m_changeList.notify(s.announce);
+        }
     }
 }
 
@@ -361,17 +349,8 @@ void PatchoraState::setMappings(PortGroup group, const MappingChanges &changes)
     Ports &list = m_ports[group];
     if (list.empty())
         return;
-    ChangeSet changed;
-    for (const MappingChange &c : changes) {
-        if (c.index >= list.size())
-            continue;
-        PortRecord &p = list[c.index];
-        if (p.mapping != c.mapping) {
-            p.mapping = c.mapping;
-            changed.insert(changed.end(), c.index);
-        }
-    }
-    m_changeList.mappingsChanged(group, changed);
+    m_changeList.notifyPorts(&IPatchoraChanges::mappingsChanged,
+        storeDiffering(list, changes, &PortRecord::mapping, &MappingChange::mapping), group);
 }
 
 void PatchoraState::setSessions(int which, const Sessions &sessions)
@@ -379,7 +358,7 @@ void PatchoraState::setSessions(int which, const Sessions &sessions)
     if (!validSessionList(which))
         return;
     m_sessions[which] = sessions;
-    m_changeList.sessionsChanged(which);
+    m_changeList.notify(&IPatchoraChanges::sessionsChanged, which);
 }
 
 } // namespace Patchora

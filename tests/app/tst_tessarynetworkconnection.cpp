@@ -46,6 +46,14 @@ bool waitUntil(const std::function<bool()> &done, int ms = 5000)
 }
 
 // A unit found by the family and its connection, opened and through its prelude.
+// A unit that answers every block this long after it came in.
+Sim::UnitFaults answeringAfter(int ms)
+{
+    Sim::UnitFaults slow;
+    slow.answerDelayMs = ms;
+    return slow;
+}
+
 struct Opened {
     std::unique_ptr<Sim::SimUnit> unit;
     TessaryFamily family;
@@ -86,6 +94,7 @@ private slots:
     void firmwareCurrentRule();
     void unreachableUnitIsReported_data();
     void unreachableUnitIsReported();
+    void sendChangesEndsOnTheAcknowledgement();
     void sendChangesReportsWhatWasNotSent_data();
     void sendChangesReportsWhatWasNotSent();
     void refusedChangeIsReported();
@@ -135,9 +144,7 @@ void tst_TessaryNetworkConnection::preludeShowsEverySetting()
 
 void tst_TessaryNetworkConnection::editReachesUnitAndSendChangesWaitsForAck()
 {
-    Sim::UnitFaults slow;
-    slow.answerDelayMs = 300;
-    Opened o(16, QString(), slow);
+    Opened o(16, QString(), answeringAfter(300));
     QVERIFY(o.open());
     TessaryConnection &c = *o.connection;
     QSignalSpy labels(&c, &TessaryConnection::labelsChangedSignal);
@@ -281,6 +288,31 @@ void tst_TessaryNetworkConnection::firmwareCurrentRule()
     QCOMPARE(c->isFirmwareCurrent(), current);
     QCOMPARE(c->firmwareUpdateAccess(), networkUpdate ? 3 : 1);
     QCOMPARE(c->networkUpdateSupported(), networkUpdate);
+}
+
+// Sending ends on the unit's acknowledgement itself, not on some later check:
+// with pings due 20 ms after each answer, a check made later would come after
+// the answer to a ping.
+void tst_TessaryNetworkConnection::sendChangesEndsOnTheAcknowledgement()
+{
+    Opened o(16, QString(), answeringAfter(100));
+    QVERIFY(o.open());
+    TessaryConnection &c = *o.connection;
+    NetworkConnection *link = o.network()->networkConnection();
+    link->setTimeoutsForTesting(5000, 5000, 5000, 20);
+    QStringList events;
+    connect(link, &NetworkConnection::receivedAck, [&] { events << "ack"; });
+    connect(&c, &TessaryConnection::allChangesSent, [&] { events << "all sent"; });
+    connect(o.unit.get(), &Sim::SimUnit::blockAnswered, [&](int, const QByteArray &header, bool) {
+        if (header == "PATCHORA DEVICE:")
+            events << "unit took it";
+    });
+    c.setName("Rack Q");
+    c.sendChanges();
+    QVERIFY(!events.contains("all sent"));
+    QVERIFY(waitUntil([&] { return events.contains("all sent"); }));
+    QCOMPARE(events.mid(events.indexOf("unit took it")), (QStringList { "unit took it", "ack", "all sent" }));
+    QCOMPARE(o.unit->state().friendlyName(), QByteArray("Rack Q"));
 }
 
 void tst_TessaryNetworkConnection::sendChangesReportsWhatWasNotSent_data()
