@@ -151,12 +151,13 @@ LabelSetContents parse(const QByteArray &text)
         // stands is refused, never altered.
         if (line.contains('\0')) {
             contents.problems.append(
-                { lineNumber, QCoreApplication::translate("LabelSetFile", "the line holds a NUL character") });
+                {lineNumber, QCoreApplication::translate("LabelSetFile", "the line holds a NUL character")});
             continue;
         }
         if (!isUtf8(line)) {
-            contents.problems.append({ lineNumber,
-                QCoreApplication::translate("LabelSetFile", "the line is not UTF-8 text (save the file as UTF-8)") });
+            contents.problems.append(
+                {lineNumber,
+                 QCoreApplication::translate("LabelSetFile", "the line is not UTF-8 text (save the file as UTF-8)")});
             continue;
         }
         FieldReader reader(line);
@@ -165,8 +166,8 @@ LabelSetContents parse(const QByteArray &text)
         reader.number(&number);
         const QByteArray label = reader.text();
         if (reader.failed()) {
-            contents.problems.append({ lineNumber,
-                QCoreApplication::translate("LabelSetFile", "expected a group, a port number and a label") });
+            contents.problems.append({lineNumber, QCoreApplication::translate(
+                                                      "LabelSetFile", "expected a group, a port number and a label")});
             continue;
         }
         LabelSetRecord record;
@@ -175,19 +176,19 @@ LabelSetContents parse(const QByteArray &text)
         } else if (word == "Output") {
             record.group = Patchora::Output;
         } else {
-            contents.problems.append({ lineNumber,
-                QCoreApplication::translate("LabelSetFile", "unknown group \"%1\" (expected Input or Output)")
-                    .arg(QString::fromUtf8(word)) });
+            contents.problems.append({lineNumber, QCoreApplication::translate(
+                                                      "LabelSetFile", "unknown group \"%1\" (expected Input or Output)")
+                                                      .arg(QString::fromUtf8(word))});
             continue;
         }
         if (reader.tooLarge()) {
             contents.problems.append(
-                { lineNumber, QCoreApplication::translate("LabelSetFile", "the port number is far too large") });
+                {lineNumber, QCoreApplication::translate("LabelSetFile", "the port number is far too large")});
             continue;
         }
         if (number < 1) {
             contents.problems.append(
-                { lineNumber, QCoreApplication::translate("LabelSetFile", "port number must be 1 or more") });
+                {lineNumber, QCoreApplication::translate("LabelSetFile", "port number must be 1 or more")});
             continue;
         }
         record.number = number;

@@ -43,9 +43,9 @@ void TessaryBonjourConnection::resolveAgain()
     connect(m_lookup.get(), &BonjourHostnameLookup::lookedUp, this, &TessaryBonjourConnection::bonjourLookupSuccess);
     m_found = false;
     if (!m_resolver->resolve(m_device)) {
-        failed(tr("Could not resolve the unit \"%1\": %2.")
-                   .arg(QString::fromUtf8(m_device.serviceName),
-                        DnsServiceError::text(DnsServiceError::NotInitialized)));
+        failed(
+            tr("Could not resolve the unit \"%1\": %2.")
+                .arg(QString::fromUtf8(m_device.serviceName), DnsServiceError::text(DnsServiceError::NotInitialized)));
         return;
     }
     // A lookup gets no answer of its own when the host stays silent.

@@ -7,8 +7,7 @@ class VisibleDevice;
 // What the family holds of an opened product card: the card's widgets live in
 // the window layer, which forwards the card's saves through this object. It
 // is a child of the card and goes with it.
-class TessaryCardHandle : public QObject
-{
+class TessaryCardHandle : public QObject {
     Q_OBJECT
 
 public:

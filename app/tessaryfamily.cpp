@@ -31,7 +31,8 @@ bool sameUnit(const VisibleTessary *a, const VisibleTessary *b)
 } // namespace
 
 TessaryFamily::TessaryFamily(QObject *parent)
-    : ProductFamilyBase(parent), m_usbController(std::make_unique<USBConnectionController>(this))
+    : ProductFamilyBase(parent)
+    , m_usbController(std::make_unique<USBConnectionController>(this))
 {
     initAppResources();
 }

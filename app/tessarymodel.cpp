@@ -27,8 +27,8 @@ QString textProblem(const QString &text, int maxBytes, const QString &what)
     }
     const int bytes = trimmed.toUtf8().size();
     if (bytes > maxBytes)
-        return QCoreApplication::translate(
-            "TessaryModel", "%1 is %2 bytes long in UTF-8, and the unit keeps at most %3")
+        return QCoreApplication::translate("TessaryModel",
+                                           "%1 is %2 bytes long in UTF-8, and the unit keeps at most %3")
             .arg(what)
             .arg(bytes)
             .arg(maxBytes);
@@ -38,9 +38,12 @@ QString textProblem(const QString &text, int maxBytes, const QString &what)
 QList<OutputFormat> outputFormats(int modelId)
 {
     switch (modelId) {
-    case ModelTessary16: return {Format50i, Format60i, Format50p, Format60p};
-    case ModelTessary4: return {Format1080i50, Format1080i5994, Format2160p25, Format2160p2997};
-    default: return {};
+    case ModelTessary16:
+        return {Format50i, Format60i, Format50p, Format60p};
+    case ModelTessary4:
+        return {Format1080i50, Format1080i5994, Format2160p25, Format2160p2997};
+    default:
+        return {};
     }
 }
 

@@ -28,7 +28,8 @@ bool isUnsignedHex(const QString &field)
 } // namespace
 
 TessaryNetworkConnection::TessaryNetworkConnection(VisibleTessary *view, QObject *parent)
-    : TessaryConnection(parent), m_view(view)
+    : TessaryConnection(parent)
+    , m_view(view)
 {
     if (m_view)
         m_state.setFriendlyName(m_view->name().toUtf8());
@@ -45,8 +46,7 @@ TessaryNetworkConnection::TessaryNetworkConnection(VisibleTessary *view, QObject
                 sendChanges();
         },
         Qt::QueuedConnection);
-    connect(m_networkConnection.get(), &NetworkConnection::blockRefused, this,
-            &TessaryConnection::changeRefusedSignal);
+    connect(m_networkConnection.get(), &NetworkConnection::blockRefused, this, &TessaryConnection::changeRefusedSignal);
     connect(m_networkConnection.get(), &NetworkConnection::attemptFailed, this, [this](const QString &reason) {
         reportUnreachable(tr("Could not reach the unit at %1: %2.").arg(m_addressText, reason));
     });
@@ -142,7 +142,10 @@ void TessaryNetworkConnection::changeConfiguration(ConfigurationFlags flag, cons
     m_state.setConfiguration(config, flag);
 }
 
-OutputFormat TessaryNetworkConnection::outputFormat() const { return m_state.outputFormat(); }
+OutputFormat TessaryNetworkConnection::outputFormat() const
+{
+    return m_state.outputFormat();
+}
 
 void TessaryNetworkConnection::setOutputFormat(OutputFormat format)
 {
@@ -151,7 +154,10 @@ void TessaryNetworkConnection::setOutputFormat(OutputFormat format)
     changeConfiguration(OutputFormatFlag, c);
 }
 
-bool TessaryNetworkConnection::widescreenSD() const { return m_state.widescreenSD(); }
+bool TessaryNetworkConnection::widescreenSD() const
+{
+    return m_state.widescreenSD();
+}
 
 void TessaryNetworkConnection::setWidescreenSD(bool enabled)
 {
@@ -160,7 +166,10 @@ void TessaryNetworkConnection::setWidescreenSD(bool enabled)
     changeConfiguration(WidescreenFlag, c);
 }
 
-bool TessaryNetworkConnection::displayBorder() const { return m_state.displayBorder(); }
+bool TessaryNetworkConnection::displayBorder() const
+{
+    return m_state.displayBorder();
+}
 
 void TessaryNetworkConnection::setDisplayBorder(bool onOff)
 {
@@ -169,7 +178,10 @@ void TessaryNetworkConnection::setDisplayBorder(bool onOff)
     changeConfiguration(BorderFlag, c);
 }
 
-bool TessaryNetworkConnection::displayLabels() const { return m_state.displayLabels(); }
+bool TessaryNetworkConnection::displayLabels() const
+{
+    return m_state.displayLabels();
+}
 
 void TessaryNetworkConnection::setDisplayLabels(bool onOff)
 {
@@ -178,7 +190,10 @@ void TessaryNetworkConnection::setDisplayLabels(bool onOff)
     changeConfiguration(LabelsFlag, c);
 }
 
-bool TessaryNetworkConnection::displayAudioMeters() const { return m_state.displayAudioMeters(); }
+bool TessaryNetworkConnection::displayAudioMeters() const
+{
+    return m_state.displayAudioMeters();
+}
 
 void TessaryNetworkConnection::setDisplayAudioMeters(bool onOff)
 {
@@ -187,7 +202,10 @@ void TessaryNetworkConnection::setDisplayAudioMeters(bool onOff)
     changeConfiguration(AudioMetersFlag, c);
 }
 
-bool TessaryNetworkConnection::displaySdiTally() const { return m_state.displaySdiTally(); }
+bool TessaryNetworkConnection::displaySdiTally() const
+{
+    return m_state.displaySdiTally();
+}
 
 void TessaryNetworkConnection::setDisplaySdiTally(bool onOff)
 {
@@ -196,7 +214,10 @@ void TessaryNetworkConnection::setDisplaySdiTally(bool onOff)
     changeConfiguration(SdiTallyFlag, c);
 }
 
-int TessaryNetworkConnection::portCount(PortGroup group) const { return m_state.portCount(group); }
+int TessaryNetworkConnection::portCount(PortGroup group) const
+{
+    return m_state.portCount(group);
+}
 
 int TessaryNetworkConnection::audioSource() const
 {
@@ -291,8 +312,7 @@ bool TessaryNetworkConnection::isFirmwareCurrent()
     return m_firmwareCurrent;
 }
 
-TessaryNetworkConnection::FirmwareCheck TessaryNetworkConnection::checkFirmware(int modelId, int productId,
-                                                                                int access,
+TessaryNetworkConnection::FirmwareCheck TessaryNetworkConnection::checkFirmware(int modelId, int productId, int access,
                                                                                 const QString &internalVersion)
 {
     FirmwareCheck result;

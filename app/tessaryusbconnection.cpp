@@ -30,7 +30,10 @@ void toBytes(const QString &text, uint8_t bytes[4])
 } // namespace
 
 TessaryUSBConnection::TessaryUSBConnection(VisibleUSBTessary *view, QObject *parent)
-    : TessaryConnection(parent), m_view(view), m_cachedName(view->name()), m_device(view->device())
+    : TessaryConnection(parent)
+    , m_view(view)
+    , m_cachedName(view->name())
+    , m_device(view->device())
 {
     m_device->AddRef();
     int product = 0;

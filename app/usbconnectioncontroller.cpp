@@ -11,7 +11,9 @@
 using CVT::TessaryAPI::ITessary;
 
 USBConnectionController::USBConnectionController(TessaryFamily *family)
-    : QObject(family), m_family(family), m_timer(new QTimer(this))
+    : QObject(family)
+    , m_family(family)
+    , m_timer(new QTimer(this))
 {
     m_timer->setInterval(TickMs);
     connect(m_timer, &QTimer::timeout, this, &USBConnectionController::onTimer);

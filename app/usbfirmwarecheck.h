@@ -5,8 +5,7 @@
 // The firmware check that runs before a USB unit's card opens, as the family
 // sees it: started once, it reports with firmwareUpdated whether the card may
 // open. The window layer makes the real one.
-class UsbFirmwareCheck : public QObject
-{
+class UsbFirmwareCheck : public QObject {
     Q_OBJECT
 
 public:

@@ -16,7 +16,8 @@ constexpr uint8_t FirmwareRecordValid = 0x48; // 'H'
 } // namespace
 
 VisibleUSBTessary::VisibleUSBTessary(CVT::TessaryAPI::ITessary *device)
-    : m_device(device), m_updater(new VisibleUSBFirmwareUpdater(device))
+    : m_device(device)
+    , m_updater(new VisibleUSBFirmwareUpdater(device))
 {
     m_device->AddRef();
     int product = 0;
@@ -93,8 +94,7 @@ void VisibleUSBTessary::refreshVersion()
     m_releaseVersion.clear();
     bool ready = false;
     uint8_t state = 0;
-    if (!m_device->IsReady(&ready) || !ready || !m_device->GetFirmwareInfoState(&state)
-        || state != FirmwareRecordValid)
+    if (!m_device->IsReady(&ready) || !ready || !m_device->GetFirmwareInfoState(&state) || state != FirmwareRecordValid)
         return;
     char record[FirmwareRecordBytes + 1] = {};
     if (!m_device->GetFirmwareInfoData(record, FirmwareRecordBytes))

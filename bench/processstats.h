@@ -45,8 +45,8 @@ inline int descriptors()
 
 // Starts `program` with one variable added to this process's environment and
 // its errors on ours; `clock` starts right before the program does.
-inline void startTimed(QProcess &process, const QString &program, const QStringList &arguments,
-                       const QString &variable, const QString &value, QElapsedTimer &clock)
+inline void startTimed(QProcess &process, const QString &program, const QStringList &arguments, const QString &variable,
+                       const QString &value, QElapsedTimer &clock)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(variable, value);

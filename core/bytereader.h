@@ -100,8 +100,14 @@ private:
 // Fixed-width loads from bytes whose length the caller has already checked
 // (a whole record taken with ByteReader::view), matching ByteOrder::store*.
 namespace ByteOrder {
-inline uint16_t loadU16be(const uint8_t *p) { return uint16_t(p[0] << 8 | p[1]); }
-inline uint16_t loadU16le(const uint8_t *p) { return uint16_t(p[1] << 8 | p[0]); }
+inline uint16_t loadU16be(const uint8_t *p)
+{
+    return uint16_t(p[0] << 8 | p[1]);
+}
+inline uint16_t loadU16le(const uint8_t *p)
+{
+    return uint16_t(p[1] << 8 | p[0]);
+}
 inline uint32_t loadU32be(const uint8_t *p)
 {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];

@@ -17,15 +17,15 @@ enum class Endian { Big, Little };
 
 // Moves to a field of the record at `base`; a base so large that the sum
 // wraps fails like any offset beyond the end.
-namespace RecordFieldSeek
-{
+namespace RecordFieldSeek {
 inline bool to(ByteReader &reader, size_t base, size_t offset)
 {
     return reader.seek(base > SIZE_MAX - offset ? SIZE_MAX : base + offset);
 }
 } // namespace RecordFieldSeek
 
-template <size_t Offset, typename T, Endian Order = Endian::Big> struct RecordField {
+template <size_t Offset, typename T, Endian Order = Endian::Big>
+struct RecordField {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4, "a field is 1, 2 or 4 bytes wide");
     using Type = T;
     static constexpr size_t offset = Offset;
@@ -72,7 +72,8 @@ template <size_t Offset, typename T, Endian Order = Endian::Big> struct RecordFi
 };
 
 // Bytes of a record taken as they stand: text, or room nothing interprets.
-template <size_t Offset, size_t Width> struct RecordBytes {
+template <size_t Offset, size_t Width>
+struct RecordBytes {
     static constexpr size_t offset = Offset;
     static constexpr size_t width = Width;
     static constexpr size_t end = Offset + Width;
@@ -87,15 +88,17 @@ template <size_t Offset, size_t Width> struct RecordBytes {
 
 // A field bound to the member of a struct that holds its value; the member's
 // type must be the field's.
-template <typename Field, auto Member> struct BoundField {
+template <typename Field, auto Member>
+struct BoundField {
     using Type = Field;
     static constexpr auto member = Member;
 };
 
 // The bound fields of one record, read and stored together.
-template <typename Record, typename... Bound> struct RecordLayout {
+template <typename Record, typename... Bound>
+struct RecordLayout {
     // The bytes from the record's start to the end of its last field.
-    static constexpr size_t Size = std::max({ Bound::Type::end... });
+    static constexpr size_t Size = std::max({Bound::Type::end...});
 
     // Reads every field of the record at `base`, taking its bytes from the
     // reader in one bounds-checked piece; nothing is set when they are not all there.
@@ -114,7 +117,8 @@ template <typename Record, typename... Bound> struct RecordLayout {
     }
 
 private:
-    template <typename Field, typename Member> static void loadInto(const uint8_t *bytes, Member &member, Field)
+    template <typename Field, typename Member>
+    static void loadInto(const uint8_t *bytes, Member &member, Field)
     {
         if constexpr (std::is_array_v<Member>) {
             static_assert(sizeof(Member) == Field::width, "the member is as wide as the field");

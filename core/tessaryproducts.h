@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Patchora
-{
+namespace Patchora {
 
 // Rows of the model-name table. Rows 8 and 9 hold the same name: a unit of
 // model 9 reports model 8 with 72 inputs.
@@ -62,8 +61,7 @@ struct TessaryProduct {
     const char *panelThumbnail;
 };
 
-namespace TessaryProducts
-{
+namespace TessaryProducts {
 
 // The release of this program and of the firmware packages it ships.
 constexpr char ReleaseVersion[] = "2.1.1";
@@ -74,11 +72,11 @@ constexpr uint32_t chipIdFor(uint16_t usbProductId)
 }
 
 inline constexpr TessaryProduct Products[] = {
-    { Patchora::ModelTessary16, UsbProductTessary16, "Tessary 16", 16, 18, 4, "data-bd9e.bin", 0x3BC0000,
-        chipIdFor(UsbProductTessary16), "Tessary16_fpga", ":/Tessary16", ":/Tessary16Thumb", "", "" },
-    { Patchora::ModelTessary4, UsbProductTessary4, "Tessary 4", 4, 6, 2, "data-bdd2.bin", 0x710000,
-        chipIdFor(UsbProductTessary4), "Tessary4_fpga", ":/Tessary4", ":/Tessary4Thumb", ":/Tessary4Panel",
-        ":/Tessary4PanelThumb" },
+    {Patchora::ModelTessary16, UsbProductTessary16, "Tessary 16", 16, 18, 4, "data-bd9e.bin", 0x3BC0000,
+     chipIdFor(UsbProductTessary16), "Tessary16_fpga", ":/Tessary16", ":/Tessary16Thumb", "", ""},
+    {Patchora::ModelTessary4, UsbProductTessary4, "Tessary 4", 4, 6, 2, "data-bdd2.bin", 0x710000,
+     chipIdFor(UsbProductTessary4), "Tessary4_fpga", ":/Tessary4", ":/Tessary4Thumb", ":/Tessary4Panel",
+     ":/Tessary4PanelThumb"},
 };
 
 // The product of a model or a USB product identifier; null for another.

@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace TextScan
-{
+namespace TextScan {
 
 // Space, tab, line feed, vertical tab, form feed and carriage return: the C
 // locale's white space, the set QByteArray::trimmed() removes as well.
@@ -75,10 +74,10 @@ constexpr bool isDigit(char c)
 // 0 to 15 for a hexadecimal digit of either case, -1 for anything else.
 constexpr int hexDigit(char c)
 {
-    return (c >= '0' && c <= '9') ? c - '0'
-        : (c >= 'a' && c <= 'f')  ? c - 'a' + 10
-        : (c >= 'A' && c <= 'F')  ? c - 'A' + 10
-                                  : -1;
+    return (c >= '0' && c <= '9')   ? c - '0'
+           : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+           : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                    : -1;
 }
 
 // The first 2 * bytes characters as hexadecimal, most significant digit

@@ -22,7 +22,7 @@ signals:
     void error(DNSServiceErrorType error);
 
 private:
-    static void reply(AvahiServiceBrowser *browser, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event, const char *name,
-                      const char *type, const char *domain, AvahiLookupResultFlags, void *context);
+    static void reply(AvahiServiceBrowser *browser, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event,
+                      const char *name, const char *type, const char *domain, AvahiLookupResultFlags, void *context);
     void operationLost(DNSServiceErrorType error) override;
 };

@@ -5,14 +5,15 @@
 #include <QMetaType>
 #include <cstdint>
 
-
 // A DNS-SD error code, 0 for none (DnsServiceError lists them).
 using DNSServiceErrorType = int32_t;
 
 struct BonjourDevice {
     BonjourDevice() = default;
     BonjourDevice(const QByteArray &serviceName, const QByteArray &registeredType, const QByteArray &replyDomain)
-        : serviceName(serviceName), registeredType(registeredType), replyDomain(replyDomain)
+        : serviceName(serviceName)
+        , registeredType(registeredType)
+        , replyDomain(replyDomain)
     {
     }
 

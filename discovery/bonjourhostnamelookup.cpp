@@ -16,10 +16,9 @@ bool BonjourHostnameLookup::lookup(const QString &key, const QString &name)
     AvahiClient *client = engineClient(&failure);
     if (!client)
         return false;
-    AvahiRecordBrowser *browser =
-        avahi_record_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, hostname.toUtf8().constData(),
-                                 AVAHI_DNS_CLASS_IN, AVAHI_DNS_TYPE_A, AvahiLookupFlags(0),
-                                 &BonjourHostnameLookup::reply, this);
+    AvahiRecordBrowser *browser = avahi_record_browser_new(
+        client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, hostname.toUtf8().constData(), AVAHI_DNS_CLASS_IN, AVAHI_DNS_TYPE_A,
+        AvahiLookupFlags(0), &BonjourHostnameLookup::reply, this);
     if (!browser)
         return false;
     adoptOperation(browser, RecordBrowser);

@@ -21,8 +21,8 @@ signals:
 
 private:
     void operationLost(DNSServiceErrorType error) override;
-    static void reply(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event, const char *,
-                      const char *, const char *, const char *hostName, const AvahiAddress *, uint16_t port,
-                      AvahiStringList *, AvahiLookupResultFlags, void *context);
+    static void reply(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
+                      const char *, const char *, const char *, const char *hostName, const AvahiAddress *,
+                      uint16_t port, AvahiStringList *, AvahiLookupResultFlags, void *context);
     BonjourDevice device;
 };

@@ -3,8 +3,7 @@
 // shared by discovery, the Tessary devices and the unit emulator so that the
 // two sides cannot spell them differently.
 
-namespace BonjourTxt
-{
+namespace BonjourTxt {
 
 constexpr char ClassKey[] = "class";
 constexpr char NameKey[] = "name";

@@ -36,26 +36,37 @@ QString DnsServiceError::text(DNSServiceErrorType code)
 DNSServiceErrorType DnsServiceError::fromAvahi(int avahiError)
 {
     switch (avahiError) {
-    case AVAHI_OK: return NoError;
-    case AVAHI_ERR_TIMEOUT: return Timeout;
-    case AVAHI_ERR_NOT_FOUND: return NoSuchName;
-    case AVAHI_ERR_NO_MEMORY: return NoMemory;
+    case AVAHI_OK:
+        return NoError;
+    case AVAHI_ERR_TIMEOUT:
+        return Timeout;
+    case AVAHI_ERR_NOT_FOUND:
+        return NoSuchName;
+    case AVAHI_ERR_NO_MEMORY:
+        return NoMemory;
     case AVAHI_ERR_INVALID_HOST_NAME:
     case AVAHI_ERR_INVALID_DOMAIN_NAME:
     case AVAHI_ERR_INVALID_SERVICE_NAME:
     case AVAHI_ERR_INVALID_SERVICE_TYPE:
     case AVAHI_ERR_INVALID_RECORD:
-    case AVAHI_ERR_INVALID_ARGUMENT: return BadParam;
-    case AVAHI_ERR_BAD_STATE: return BadState;
-    case AVAHI_ERR_NOT_SUPPORTED: return Unsupported;
+    case AVAHI_ERR_INVALID_ARGUMENT:
+        return BadParam;
+    case AVAHI_ERR_BAD_STATE:
+        return BadState;
+    case AVAHI_ERR_NOT_SUPPORTED:
+        return Unsupported;
     case AVAHI_ERR_NO_DAEMON:
     case AVAHI_ERR_DISCONNECTED:
-    case AVAHI_ERR_DBUS_ERROR: return NotInitialized;
+    case AVAHI_ERR_DBUS_ERROR:
+        return NotInitialized;
     case AVAHI_ERR_ACCESS_DENIED:
     case AVAHI_ERR_NOT_PERMITTED:
     case AVAHI_ERR_TOO_MANY_CLIENTS:
-    case AVAHI_ERR_TOO_MANY_OBJECTS: return Refused;
-    case AVAHI_ERR_INVALID_OBJECT: return BadReference;
-    default: return Unknown;
+    case AVAHI_ERR_TOO_MANY_OBJECTS:
+        return Refused;
+    case AVAHI_ERR_INVALID_OBJECT:
+        return BadReference;
+    default:
+        return Unknown;
     }
 }

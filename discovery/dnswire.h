@@ -38,11 +38,11 @@ namespace DnsWire {
 // ends. Every walk refuses a label that runs past the end of the reader.
 struct LabelRules {
     enum Meaning {
-        Refused, // fails the walk
+        Refused,  // fails the walk
         EndsName, // ends the walk there, the byte left unread
-        Length, // an ordinary length
+        Length,   // an ordinary length
     };
-    Meaning pointer = Refused; // 0xC0-0xFF: a compression pointer
+    Meaning pointer = Refused;  // 0xC0-0xFF: a compression pointer
     Meaning reserved = Refused; // 0x40-0xBF: label types never defined
     // The most bytes the labels with their length bytes may take; 0 for no limit.
     size_t maxLength = MaxNameLength;
@@ -75,7 +75,7 @@ enum class LabelWalkEnd {
     Failed,
     ZeroByte,
     Pointer, // at a compression pointer, its first byte still unread
-    Limit, // at the reader position given as the end
+    Limit,   // at the reader position given as the end
 };
 
 // Walks length-prefixed labels from the reader's position up to a zero byte,

@@ -15,11 +15,11 @@ QString UnicastAddress::refusal(const QHostAddress &address)
     const QString text = QHostAddress(value).toString();
     if ((value >> 24) == 0)
         return QCoreApplication::translate(
-            "UnicastAddress", "%1 is not the address of a unit: an address beginning with 0 names no host.")
+                   "UnicastAddress", "%1 is not the address of a unit: an address beginning with 0 names no host.")
             .arg(text);
     if (value == 0xFFFFFFFFu)
-        return QCoreApplication::translate(
-            "UnicastAddress", "%1 is the broadcast address, not the address of one unit.")
+        return QCoreApplication::translate("UnicastAddress",
+                                           "%1 is the broadcast address, not the address of one unit.")
             .arg(text);
     if ((value >> 28) == 0xE)
         return QCoreApplication::translate("UnicastAddress", "%1 is a multicast address, not the address of one unit.")
@@ -34,13 +34,14 @@ QString UnicastAddress::refusal(const QHostAddress &address)
             // The one the interface reports, or else the top of its network.
             const quint32 hostBits = 0xFFFFFFFFu >> entry.prefixLength();
             const QHostAddress reported = entry.broadcast();
-            const bool isReported = reported.protocol() == QAbstractSocket::IPv4Protocol
-                                    && reported.toIPv4Address() == value;
+            const bool isReported =
+                reported.protocol() == QAbstractSocket::IPv4Protocol && reported.toIPv4Address() == value;
             const bool isTop = (interface.flags() & QNetworkInterface::CanBroadcast)
                                && value == (entry.ip().toIPv4Address() | hostBits);
             if (isReported || isTop) {
                 return QCoreApplication::translate(
-                    "UnicastAddress", "%1 is the broadcast address of the network on %2, not the address of one unit.")
+                           "UnicastAddress",
+                           "%1 is the broadcast address of the network on %2, not the address of one unit.")
                     .arg(text, interface.humanReadableName());
             }
         }
@@ -64,9 +65,9 @@ bool UnicastAddress::parse(const QString &text, QHostAddress *address, QString *
     }
     if (!wellFormed) {
         if (error)
-            *error
-                = QCoreApplication::translate("UnicastAddress", "\"%1\" is not an IPv4 address such as 192.168.10.20.")
-                      .arg(text);
+            *error =
+                QCoreApplication::translate("UnicastAddress", "\"%1\" is not an IPv4 address such as 192.168.10.20.")
+                    .arg(text);
         return false;
     }
     const QHostAddress parsed(value);

@@ -5,14 +5,10 @@
 
 #include <QObject>
 
-class DeviceFirmwareUpdater : public QObject
-{
+class DeviceFirmwareUpdater : public QObject {
     Q_OBJECT
 public:
-    explicit DeviceFirmwareUpdater(QObject *parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit DeviceFirmwareUpdater(QObject *parent = nullptr) : QObject(parent) {}
 
     virtual bool firmwareIsCurrent() = 0;
     virtual void startUpdate() = 0;

@@ -2,21 +2,20 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 using namespace FirmwarePackageFormat;
 
 using InfoRecordFields = RecordLayout<FirmwareInfoRecord, BoundField<InfoRecord::Magic, &FirmwareInfoRecord::magic>,
-    BoundField<InfoRecord::EntryCount, &FirmwareInfoRecord::entryCount>,
-    BoundField<InfoRecord::Reserved, &FirmwareInfoRecord::reserved>,
-    BoundField<InfoRecord::ReleaseVersion, &FirmwareInfoRecord::releaseVersion>>;
+                                      BoundField<InfoRecord::EntryCount, &FirmwareInfoRecord::entryCount>,
+                                      BoundField<InfoRecord::Reserved, &FirmwareInfoRecord::reserved>,
+                                      BoundField<InfoRecord::ReleaseVersion, &FirmwareInfoRecord::releaseVersion>>;
 
 using InfoEntryFields = RecordLayout<FirmwareImageEntry, BoundField<InfoEntry::ImageId, &FirmwareImageEntry::imageId>,
-    BoundField<InfoEntry::Chip, &FirmwareImageEntry::chip>,
-    BoundField<InfoEntry::Reserved, &FirmwareImageEntry::reserved>,
-    BoundField<InfoEntry::Offset, &FirmwareImageEntry::offset>,
-    BoundField<InfoEntry::ImageVersion, &FirmwareImageEntry::imageVersion>>;
+                                     BoundField<InfoEntry::Chip, &FirmwareImageEntry::chip>,
+                                     BoundField<InfoEntry::Reserved, &FirmwareImageEntry::reserved>,
+                                     BoundField<InfoEntry::Offset, &FirmwareImageEntry::offset>,
+                                     BoundField<InfoEntry::ImageVersion, &FirmwareImageEntry::imageVersion>>;
 
 constexpr size_t entryAt(int index)
 {

@@ -10,7 +10,7 @@
 struct FirmwareImageEntry {
     uint8_t imageId = 0;
     uint8_t chip = 0;
-    uint8_t reserved[2] = { 0, 0 };
+    uint8_t reserved[2] = {0, 0};
     uint32_t offset = 0;
     uint32_t imageVersion = 0;
 };
@@ -24,7 +24,7 @@ struct FirmwareInfoRecord {
 
     uint32_t magic = 0;
     uint8_t entryCount = 0;
-    uint8_t reserved[3] = { 0, 0, 0 };
+    uint8_t reserved[3] = {0, 0, 0};
     char releaseVersion[ReleaseVersionSize] = {};
     FirmwareImageEntry entries[MaximumEntries];
 

@@ -7,13 +7,11 @@
 
 #include "recordfield.h"
 
-namespace FirmwarePackageFormat
-{
+namespace FirmwarePackageFormat {
 
 // The fixed part of a section's header; its target records follow it, and
 // headerLength covers both.
-namespace SectionHeader
-{
+namespace SectionHeader {
 using Magic = RecordField<0, uint16_t>;
 using Reserved = RecordBytes<2, 6>; // not interpreted
 using SectionLength = RecordField<8, uint32_t>;
@@ -29,8 +27,7 @@ static_assert(Size == 24, "a section header's fixed part is 24 bytes");
 // A target record: which chip of which product a section is for. Its length
 // field says where the next record starts; bytes after the fields are not
 // interpreted, yet a record is always read as MaximumLength bytes.
-namespace TargetRecord
-{
+namespace TargetRecord {
 using Reserved = RecordBytes<0, 2>; // not interpreted
 using RecordLength = RecordField<2, uint16_t>;
 using Offset = RecordField<4, uint32_t>;
@@ -45,8 +42,7 @@ static_assert(FieldsSize == 16, "a target record's fields take 16 bytes");
 } // namespace TargetRecord
 
 // One image of the information record.
-namespace InfoEntry
-{
+namespace InfoEntry {
 using ImageId = RecordField<0, uint8_t>;
 using Chip = RecordField<1, uint8_t>;
 using Reserved = RecordBytes<2, 2>;
@@ -56,8 +52,7 @@ constexpr size_t Size = ImageVersion::end;
 static_assert(Size == 12, "an information record entry is 12 bytes");
 } // namespace InfoEntry
 
-namespace InfoRecord
-{
+namespace InfoRecord {
 using Magic = RecordField<0, uint32_t, Endian::Little>;
 using EntryCount = RecordField<4, uint8_t>;
 using Reserved = RecordBytes<5, 3>;

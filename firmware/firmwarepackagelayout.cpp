@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 QString hex(uint64_t value)
 {
@@ -68,27 +67,26 @@ bool FirmwarePackageLayout::fault(size_t offset, const QString &error)
     return false;
 }
 
-namespace
-{
+namespace {
 
 using namespace FirmwarePackageFormat;
 
 // The magic is checked, never kept, so it is read and written on its own.
-using SectionHeaderFields = RecordLayout<FirmwareSectionHeader,
-    BoundField<SectionHeader::SectionLength, &FirmwareSectionHeader::sectionLength>,
-    BoundField<SectionHeader::HeaderLength, &FirmwareSectionHeader::headerLength>,
-    BoundField<SectionHeader::Compression, &FirmwareSectionHeader::compression>,
-    BoundField<SectionHeader::Flags, &FirmwareSectionHeader::flags>,
-    BoundField<SectionHeader::UncompressedSize, &FirmwareSectionHeader::uncompressedSize>,
-    BoundField<SectionHeader::ImageVersion, &FirmwareSectionHeader::imageVersion>>;
+using SectionHeaderFields =
+    RecordLayout<FirmwareSectionHeader, BoundField<SectionHeader::SectionLength, &FirmwareSectionHeader::sectionLength>,
+                 BoundField<SectionHeader::HeaderLength, &FirmwareSectionHeader::headerLength>,
+                 BoundField<SectionHeader::Compression, &FirmwareSectionHeader::compression>,
+                 BoundField<SectionHeader::Flags, &FirmwareSectionHeader::flags>,
+                 BoundField<SectionHeader::UncompressedSize, &FirmwareSectionHeader::uncompressedSize>,
+                 BoundField<SectionHeader::ImageVersion, &FirmwareSectionHeader::imageVersion>>;
 
-using TargetRecordFields
-    = RecordLayout<FirmwareTargetRecord, BoundField<TargetRecord::RecordLength, &FirmwareTargetRecord::recordLength>,
-        BoundField<TargetRecord::Offset, &FirmwareTargetRecord::offset>,
-        BoundField<TargetRecord::Chip, &FirmwareTargetRecord::chip>,
-        BoundField<TargetRecord::ImageId, &FirmwareTargetRecord::imageId>,
-        BoundField<TargetRecord::TargetKind, &FirmwareTargetRecord::targetKind>,
-        BoundField<TargetRecord::ChipId, &FirmwareTargetRecord::chipId>>;
+using TargetRecordFields =
+    RecordLayout<FirmwareTargetRecord, BoundField<TargetRecord::RecordLength, &FirmwareTargetRecord::recordLength>,
+                 BoundField<TargetRecord::Offset, &FirmwareTargetRecord::offset>,
+                 BoundField<TargetRecord::Chip, &FirmwareTargetRecord::chip>,
+                 BoundField<TargetRecord::ImageId, &FirmwareTargetRecord::imageId>,
+                 BoundField<TargetRecord::TargetKind, &FirmwareTargetRecord::targetKind>,
+                 BoundField<TargetRecord::ChipId, &FirmwareTargetRecord::chipId>>;
 
 } // namespace
 
@@ -150,42 +148,43 @@ bool FirmwarePackageLayout::readHeader(ByteReader &file, size_t size, size_t at,
     uint16_t magic = 0;
     if (size - at < SectionFixedSize)
         return fail(at, QStringLiteral("section header at %1 is cut off by the end of the file (%2 bytes of %3)"),
-            hex(at), size - at, SectionFixedSize);
+                    hex(at), size - at, SectionFixedSize);
     if (!s.read(file, at, magic))
         return fail(at, QStringLiteral("section header at %1 cannot be read"), hex(at));
     if (magic != SectionMagic)
         return fail(at, QStringLiteral("section at %1 has magic %2, not %3"), hex(at), hex(magic), hex(SectionMagic));
     if (s.headerLength < MinimumHeaderLength)
         return fail(at + SectionHeader::HeaderLength::offset,
-            QStringLiteral("section at %1 has a header length of %2, below %3"), hex(at), s.headerLength,
-            MinimumHeaderLength);
+                    QStringLiteral("section at %1 has a header length of %2, below %3"), hex(at), s.headerLength,
+                    MinimumHeaderLength);
     if (s.headerLength >= s.sectionLength)
         return fail(at + SectionHeader::SectionLength::offset,
-            QStringLiteral("section at %1 has a header length of %2, not below its section length %3"), hex(at),
-            s.headerLength, s.sectionLength);
+                    QStringLiteral("section at %1 has a header length of %2, not below its section length %3"), hex(at),
+                    s.headerLength, s.sectionLength);
     if (s.compression > 1)
         return fail(at + SectionHeader::Compression::offset, QStringLiteral("section at %1 has unknown compression %2"),
-            hex(at), s.compression);
+                    hex(at), s.compression);
     const size_t sizeAt = at + SectionHeader::UncompressedSize::offset;
     const uint32_t dataLength = s.dataLength();
     if (dataLength > s.uncompressedSize)
         return fail(sizeAt, QStringLiteral("section at %1 holds %2 data bytes, more than its uncompressed size %3"),
-            hex(at), dataLength, s.uncompressedSize);
+                    hex(at), dataLength, s.uncompressedSize);
     // A stored section hands out its data with uncompressedSize as the
     // length, so the two must agree or readers would run past the data.
     if (s.compression == 0 && dataLength != s.uncompressedSize)
         return fail(sizeAt, QStringLiteral("stored section at %1 holds %2 data bytes but claims %3"), hex(at),
-            dataLength, s.uncompressedSize);
+                    dataLength, s.uncompressedSize);
     if (s.compression == 1
         && (s.uncompressedSize > MaximumUncompressedSize
             || uint64_t(s.uncompressedSize) > uint64_t(dataLength) * MaximumInflateRatio + 1024))
-        return fail(sizeAt,
+        return fail(
+            sizeAt,
             QStringLiteral("compressed section at %1 claims an impossible uncompressed size %2 for %3 bytes of data"),
             hex(at), s.uncompressedSize, dataLength);
     if (uint64_t(at) + s.sectionLength > size)
         return fail(at + SectionHeader::SectionLength::offset,
-            QStringLiteral("section at %1 is %2 bytes long and runs past the end of the file at %3"), hex(at),
-            s.sectionLength, hex(size));
+                    QStringLiteral("section at %1 is %2 bytes long and runs past the end of the file at %3"), hex(at),
+                    s.sectionLength, hex(size));
     return true;
 }
 
@@ -201,11 +200,11 @@ bool FirmwarePackageLayout::readTargets(ByteReader &file, size_t size, FirmwareS
             return fail(r, QStringLiteral("target record at %1 cannot be read"), hex(r));
         if (t.recordLength < TargetRecord::MinimumLength || t.recordLength > TargetRecord::MaximumLength)
             return fail(r + TargetRecord::RecordLength::offset,
-                QStringLiteral("target record at %1 has length %2, not %3 to %4"), hex(r), t.recordLength,
-                TargetRecord::MinimumLength, TargetRecord::MaximumLength);
+                        QStringLiteral("target record at %1 has length %2, not %3 to %4"), hex(r), t.recordLength,
+                        TargetRecord::MinimumLength, TargetRecord::MaximumLength);
         if (t.targetKind >= 3)
             return fail(r + TargetRecord::TargetKind::offset,
-                QStringLiteral("target record at %1 has target kind %2, not below 3"), hex(r), t.targetKind);
+                        QStringLiteral("target record at %1 has target kind %2, not below 3"), hex(r), t.targetKind);
         s.targets.push_back(t);
         r += t.recordLength;
     }

@@ -54,8 +54,7 @@ struct FirmwareSectionHeader {
     void append(ByteWriter &out, uint16_t magic) const;
 };
 
-class FirmwarePackageLayout
-{
+class FirmwarePackageLayout {
 public:
     static constexpr size_t DigestSize = 32;
     static constexpr size_t SectionsStart = 32;
@@ -64,7 +63,8 @@ public:
     static constexpr uint16_t SectionMagic = 0xBDBD;
     static constexpr size_t SectionFixedSize = FirmwarePackageFormat::SectionHeader::Size;
     // The fixed part and one whole target record.
-    static constexpr uint16_t MinimumHeaderLength = SectionFixedSize + FirmwarePackageFormat::TargetRecord::MaximumLength;
+    static constexpr uint16_t MinimumHeaderLength =
+        SectionFixedSize + FirmwarePackageFormat::TargetRecord::MaximumLength;
     static constexpr size_t TargetRecordReadSize = FirmwarePackageFormat::TargetRecord::MaximumLength;
     static constexpr uint16_t TargetKindUnit = 1;
     // zlib cannot expand data by more than about 1032:1; a larger claimed size

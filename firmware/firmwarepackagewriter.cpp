@@ -6,14 +6,13 @@
 
 #include <zlib.h>
 
-namespace
-{
+namespace {
 
 // Header: the fixed part and one whole target record.
 constexpr uint16_t HeaderLength = FirmwarePackageLayout::MinimumHeaderLength;
 
-void appendSection(
-    QByteArray &out, uint32_t chipId, uint8_t flags, const FirmwarePackageImage &image, const QByteArray &payload)
+void appendSection(QByteArray &out, uint32_t chipId, uint8_t flags, const FirmwarePackageImage &image,
+                   const QByteArray &payload)
 {
     FirmwareSectionHeader header;
     header.sectionLength = uint32_t(HeaderLength + payload.size());
@@ -38,7 +37,8 @@ void appendSection(
 } // namespace
 
 bool FirmwarePackageWriter::build(uint16_t productId, const std::vector<FirmwarePackageImage> &images,
-    const QByteArray &releaseVersion, const QByteArray &digestPrefix, QByteArray &package, QString &error)
+                                  const QByteArray &releaseVersion, const QByteArray &digestPrefix, QByteArray &package,
+                                  QString &error)
 {
     package.clear();
     if (FirmwarePackageLayout::fileNameFor(productId).isEmpty()) {
@@ -74,8 +74,8 @@ bool FirmwarePackageWriter::build(uint16_t productId, const std::vector<Firmware
             uLongf length = compressBound(uLong(image.data.size()));
             payload.resize(int(length));
             if (compress2(reinterpret_cast<Bytef *>(payload.data()), &length,
-                    reinterpret_cast<const Bytef *>(image.data.constData()), uLong(image.data.size()),
-                    Z_BEST_COMPRESSION)
+                          reinterpret_cast<const Bytef *>(image.data.constData()), uLong(image.data.size()),
+                          Z_BEST_COMPRESSION)
                 != Z_OK) {
                 error = QStringLiteral("image %1 could not be compressed").arg(image.imageId);
                 return false;

@@ -18,8 +18,7 @@ struct FirmwarePackageImage {
     QByteArray data;
 };
 
-class FirmwarePackageWriter
-{
+class FirmwarePackageWriter {
 public:
     // Longest release version a package can carry.
     static constexpr int MaximumReleaseLength = 15;
@@ -28,5 +27,6 @@ public:
     // images, more than four images, a release version that is empty or too
     // long, or a wrong-sized digest prefix.
     static bool build(uint16_t productId, const std::vector<FirmwarePackageImage> &images,
-        const QByteArray &releaseVersion, const QByteArray &digestPrefix, QByteArray &package, QString &error);
+                      const QByteArray &releaseVersion, const QByteArray &digestPrefix, QByteArray &package,
+                      QString &error);
 };

@@ -94,7 +94,8 @@ QString FirmwareUpdater::packageProblem(TessaryXmegaFirmware &package, int produ
     for (int i = 0; i < count; ++i) {
         const uint32_t size = package.GetItemSize(i);
         if (size == 0 || !package.GetItemData(i) || uint64_t(package.GetItemOffset(i)) + size > 0xFFFFFFFFull)
-            return QCoreApplication::translate("FirmwareUpdater", "Item %1 of the firmware package has no room on a unit.")
+            return QCoreApplication::translate("FirmwareUpdater",
+                                               "Item %1 of the firmware package has no room on a unit.")
                 .arg(i);
     }
     return QString();
@@ -167,8 +168,8 @@ void FirmwareUpdater::setLastStatus(const QByteArray &text)
     m_lastStatus = text;
 }
 
-bool FirmwareUpdater::loadWithStagedLoader(
-    XmegaUSBDevice *unit, TessaryAPIXmegaFirmware &package, CVT::TessaryAPI::ITessary::XmegaLoadingDelegate *delegate)
+bool FirmwareUpdater::loadWithStagedLoader(XmegaUSBDevice *unit, TessaryAPIXmegaFirmware &package,
+                                           CVT::TessaryAPI::ITessary::XmegaLoadingDelegate *delegate)
 {
     ProgressForwarder forwarder(delegate);
     return XmegaStagedLoader::LoadFirmware(unit, package, &forwarder, &t_loaderStatus);

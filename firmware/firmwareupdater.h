@@ -5,8 +5,8 @@
 // Completion codes: 0 programmed, 1 no package for this product, 3 the
 // package was refused or programming failed.
 
-#include <memory>
 #include "itessary.h"
+#include <memory>
 
 #include <QByteArray>
 #include <QMutex>

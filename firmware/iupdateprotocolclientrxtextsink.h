@@ -3,8 +3,7 @@
 
 #include "updateprotocoltypes.h"
 
-class IUpdateProtocolClientRxTextSink
-{
+class IUpdateProtocolClientRxTextSink {
 public:
     virtual ~IUpdateProtocolClientRxTextSink() = default;
     // The trimmed line; length counts its terminating zero byte.

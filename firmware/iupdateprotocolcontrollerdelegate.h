@@ -8,8 +8,7 @@
 
 #include <cstdint>
 
-class IUpdateProtocolControllerDelegate
-{
+class IUpdateProtocolControllerDelegate {
 public:
     virtual ~IUpdateProtocolControllerDelegate() = default;
     virtual void deviceInfoReceived(const UpdateProtocolDeviceInfo &info) = 0;

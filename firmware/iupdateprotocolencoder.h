@@ -4,8 +4,7 @@
 
 #include "updateprotocoltypes.h"
 
-class IUpdateProtocolEncoder
-{
+class IUpdateProtocolEncoder {
 public:
     virtual ~IUpdateProtocolEncoder() = default;
     virtual bool ping() = 0;

@@ -1,8 +1,7 @@
 #pragma once
 // Where the update-protocol encoder hands its finished text.
 
-class IUpdateProtocolSender
-{
+class IUpdateProtocolSender {
 public:
     virtual ~IUpdateProtocolSender() = default;
     // True when the bytes were handed to the connection.

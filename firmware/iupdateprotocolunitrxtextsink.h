@@ -3,8 +3,7 @@
 
 #include "updateprotocoltypes.h"
 
-class IUpdateProtocolUnitRxTextSink
-{
+class IUpdateProtocolUnitRxTextSink {
 public:
     virtual ~IUpdateProtocolUnitRxTextSink() = default;
     // The trimmed line; length counts its terminating zero byte.

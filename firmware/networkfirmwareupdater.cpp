@@ -10,8 +10,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 constexpr uint16_t ProductTessary16 = UsbProductTessary16;
 constexpr uint16_t ProductTessary4 = UsbProductTessary4;
@@ -191,16 +190,18 @@ bool NetworkFirmwareUpdater::analyseVersions()
     m_nextBlob = -1;
     m_package.reset();
     m_package.reset(m_packagePath.isEmpty()
-        ? new TessaryXmegaFirmware(m_productId, false)
-        : new TessaryXmegaFirmware(m_productId, false, m_packagePath, TessaryKeyStore::shared().packageDigestPrefix()));
+                        ? new TessaryXmegaFirmware(m_productId, false)
+                        : new TessaryXmegaFirmware(m_productId, false, m_packagePath,
+                                                   TessaryKeyStore::shared().packageDigestPrefix()));
     m_blobCount = m_package->GetItemCount();
     char versions[256] = {};
     if (m_package->GetInternalVersions(versions, sizeof versions))
         m_firmwareVersions = QString::fromLatin1(versions);
     m_releaseVersions = m_package->GetReleaseVersion();
 
-    const QString unitText = QString::fromLatin1(m_deviceInfo.internalVersions,
-        int(strnlen(m_deviceInfo.internalVersions, sizeof m_deviceInfo.internalVersions)));
+    const QString unitText =
+        QString::fromLatin1(m_deviceInfo.internalVersions,
+                            int(strnlen(m_deviceInfo.internalVersions, sizeof m_deviceInfo.internalVersions)));
     const QStringList entries = unitText.split(QLatin1Char('-'), Qt::KeepEmptyParts);
     bool usable = entries.size() >= 2;
     for (const QString &entry : entries) {
@@ -211,7 +212,7 @@ bool NetworkFirmwareUpdater::analyseVersions()
         UnitBlob blob;
         uint32_t chip = 0;
         usable = parts.size() == 4 && hexNumber(parts[0], imageId) && hexNumber(parts[1], chip)
-            && hexNumber(parts[2], blob.offset) && hexNumber(parts[3], blob.imageVersion);
+                 && hexNumber(parts[2], blob.offset) && hexNumber(parts[3], blob.imageVersion);
         blob.chip = uint8_t(chip);
         if (usable)
             m_unitBlobVersions.insert(uint8_t(imageId), blob);
@@ -228,8 +229,8 @@ bool NetworkFirmwareUpdater::analyseVersions()
     }
     for (auto it = m_unitBlobVersions.cbegin(); it != m_unitBlobVersions.cend(); ++it) {
         int position = -1;
-        const bool current
-            = m_package->MatchesImage(it.key(), it.value().imageVersion, it.value().chip, it.value().offset, &position);
+        const bool current =
+            m_package->MatchesImage(it.key(), it.value().imageVersion, it.value().chip, it.value().offset, &position);
         m_blobIsCurrent.insert(position, current);
         if (!current)
             ++m_blobsToUpdate;
@@ -271,8 +272,8 @@ NetworkFirmwareUpdater::StartResult NetworkFirmwareUpdater::startNextBlob()
     const uint32_t size = m_package->GetItemSize(i);
     ++m_uploadNumber;
     if (!data
-        || !m_controller->uploadBlob(
-            reinterpret_cast<const char *>(data), size, m_package->GetItemChip(i), m_package->GetItemOffset(i)))
+        || !m_controller->uploadBlob(reinterpret_cast<const char *>(data), size, m_package->GetItemChip(i),
+                                     m_package->GetItemOffset(i)))
         return NotStarted;
     setStage(StagePreparing);
     selectNextBlob();
@@ -339,8 +340,8 @@ void NetworkFirmwareUpdater::connectionLost()
     later(0, &NetworkFirmwareUpdater::delayedDeviceRemovedHandling);
 }
 
-void NetworkFirmwareUpdater::textSent(QString) { }
-void NetworkFirmwareUpdater::textReceived(QString) { }
+void NetworkFirmwareUpdater::textSent(QString) {}
+void NetworkFirmwareUpdater::textReceived(QString) {}
 
 void NetworkFirmwareUpdater::sendProgress(uint32_t percent)
 {

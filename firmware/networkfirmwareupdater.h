@@ -21,8 +21,7 @@ class QTimer;
 class TessaryXmegaFirmware;
 class UpdateProtocolController;
 
-class NetworkFirmwareUpdater : public QThread, public IUpdateProtocolControllerDelegate
-{
+class NetworkFirmwareUpdater : public QThread, public IUpdateProtocolControllerDelegate {
     Q_OBJECT
 public:
     // Final statuses of a run.
@@ -36,12 +35,12 @@ public:
     // Where a run is; a failure is reported with the stage it happened in.
     enum Stage {
         StageConnecting = 0, // opening the connection
-        StageGreeting = 1, // connected, waiting for the unit's greeting
+        StageGreeting = 1,   // connected, waiting for the unit's greeting
         StageDeviceInfo = 2, // "deviceInfo" asked
-        StagePreparing = 3, // "prepare:" for a blob
-        StageSending = 4, // a blob's bytes and the unit's check of them
+        StagePreparing = 3,  // "prepare:" for a blob
+        StageSending = 4,    // a blob's bytes and the unit's check of them
         StageCommitting = 5, // "commit"
-        StageFinishing = 6, // "finish" after a failure
+        StageFinishing = 6,  // "finish" after a failure
         StageDone = 7,
     };
     static constexpr int ConnectTimeout = 2000;
@@ -133,9 +132,9 @@ private:
     int m_blobsToUpdate = 0;
     int m_nextBlob = -1;
     int m_blobsDone = 0;
-    std::atomic<int> m_runState { Idle };
+    std::atomic<int> m_runState{Idle};
     int m_status = Succeeded;
     int m_stage = StageConnecting;
     int m_uploadNumber = 0; // 1-based count of the blobs started in this run
-    std::atomic<bool> m_abandoned { false };
+    std::atomic<bool> m_abandoned{false};
 };

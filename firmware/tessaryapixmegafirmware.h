@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-class TessaryAPIXmegaFirmware
-{
+class TessaryAPIXmegaFirmware {
 public:
     virtual ~TessaryAPIXmegaFirmware() = default;
     virtual int GetItemCount() = 0;

@@ -7,8 +7,7 @@
 
 #include <cctype>
 
-namespace
-{
+namespace {
 
 const char DigestPrefixName[] = "package-digest-prefix";
 const char SigningKeyName[] = "upload-signing-key";

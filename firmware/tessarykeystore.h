@@ -8,8 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class TessaryKeyStore
-{
+class TessaryKeyStore {
 public:
     static constexpr int KeyLength = 20;
     static constexpr const char *FileName = "tessary-keys.conf";

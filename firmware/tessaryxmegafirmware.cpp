@@ -27,8 +27,7 @@ bool TessaryXmegaFirmware::knownProduct() const
     return !FirmwarePackageLayout::fileNameFor(m_productId).isEmpty();
 }
 
-TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly)
-    : TessaryXmegaFirmware(productId)
+TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly) : TessaryXmegaFirmware(productId)
 {
     if (!knownProduct())
         return;
@@ -53,8 +52,8 @@ TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly)
     read(path, headersOnly, prefix);
 }
 
-TessaryXmegaFirmware::TessaryXmegaFirmware(
-    uint16_t productId, bool headersOnly, const QString &filePath, const QByteArray &digestPrefix)
+TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QString &filePath,
+                                           const QByteArray &digestPrefix)
     : TessaryXmegaFirmware(productId)
 {
     if (!knownProduct())
@@ -62,14 +61,14 @@ TessaryXmegaFirmware::TessaryXmegaFirmware(
     read(filePath, headersOnly, digestPrefix);
 }
 
-TessaryXmegaFirmware::TessaryXmegaFirmware(
-    uint16_t productId, bool headersOnly, const QByteArray &content, const QByteArray &digestPrefix, const QString &name)
+TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QByteArray &content,
+                                           const QByteArray &digestPrefix, const QString &name)
     : TessaryXmegaFirmware(productId)
 {
     if (!knownProduct())
         return;
     checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
-        digestPrefix, name);
+                 digestPrefix, name);
 }
 
 TessaryXmegaFirmware::~TessaryXmegaFirmware() = default;
@@ -78,8 +77,8 @@ QStringList TessaryXmegaFirmware::packageDirectories()
 {
     const QString fromEnvironment = qEnvironmentVariable(DirectoryVariable);
     if (!fromEnvironment.isEmpty())
-        return { fromEnvironment };
-    return { TessaryKeyStore::executableDirectory(), QStringLiteral(TESSARY_DATA_DIR) };
+        return {fromEnvironment};
+    return {TessaryKeyStore::executableDirectory(), QStringLiteral(TESSARY_DATA_DIR)};
 }
 
 QString TessaryXmegaFirmware::packagePath(uint16_t productId)
@@ -135,11 +134,11 @@ void TessaryXmegaFirmware::read(const QString &filePath, bool headersOnly, const
         return;
     }
     checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
-        digestPrefix, name);
+                 digestPrefix, name);
 }
 
-void TessaryXmegaFirmware::checkAndLoad(
-    const uint8_t *bytes, size_t size, bool headersOnly, const QByteArray &digestPrefix, const QString &name)
+void TessaryXmegaFirmware::checkAndLoad(const uint8_t *bytes, size_t size, bool headersOnly,
+                                        const QByteArray &digestPrefix, const QString &name)
 {
     if (!headersOnly) {
         if (size <= FirmwarePackageLayout::MinimumFullSize) {
@@ -215,7 +214,7 @@ void TessaryXmegaFirmware::buildInfo(const QByteArray &releaseVersion)
     m_info = FirmwareInfoRecord();
     m_info.magic = FirmwareInfoRecord::Magic;
     std::memcpy(m_info.releaseVersion, releaseVersion.constData(),
-        size_t(std::min<int>(releaseVersion.size(), FirmwareInfoRecord::ReleaseVersionSize - 1)));
+                size_t(std::min<int>(releaseVersion.size(), FirmwareInfoRecord::ReleaseVersionSize - 1)));
     for (const Section &s : m_sections) {
         // The record has room for four images; further sections are still items.
         if (m_info.entryCount >= FirmwareInfoRecord::MaximumEntries)
@@ -300,8 +299,8 @@ QString TessaryXmegaFirmware::GetReleaseVersion() const
 {
     if (m_sections.empty())
         return QString();
-    return QString::fromLatin1(
-        m_info.releaseVersion, int(qstrnlen(m_info.releaseVersion, FirmwareInfoRecord::ReleaseVersionSize - 1)));
+    return QString::fromLatin1(m_info.releaseVersion,
+                               int(qstrnlen(m_info.releaseVersion, FirmwareInfoRecord::ReleaseVersionSize - 1)));
 }
 
 QByteArray TessaryXmegaFirmware::internalVersionsText() const
@@ -313,7 +312,7 @@ QByteArray TessaryXmegaFirmware::internalVersionsText() const
         const FirmwareImageEntry &e = m_info.entries[i];
         char group[32];
         std::snprintf(group, sizeof group, "%02X:%02X:%08X:%08X", unsigned(e.imageId), unsigned(e.chip),
-            unsigned(e.offset), unsigned(e.imageVersion));
+                      unsigned(e.offset), unsigned(e.imageVersion));
         if (i > 0)
             text.append('-');
         text.append(group);
@@ -339,8 +338,8 @@ bool TessaryXmegaFirmware::MatchesInternalVersions(const char *text) const
     return text && internalVersionsText() == QByteArray(text);
 }
 
-bool TessaryXmegaFirmware::MatchesImage(
-    uint8_t imageId, uint32_t imageVersion, uint8_t chip, uint32_t offset, int *position) const
+bool TessaryXmegaFirmware::MatchesImage(uint8_t imageId, uint32_t imageVersion, uint8_t chip, uint32_t offset,
+                                        int *position) const
 {
     int ignored = -1;
     int &found = position ? *position : ignored;

@@ -16,8 +16,7 @@
 #include <memory>
 #include <vector>
 
-class TessaryXmegaFirmware : public TessaryAPIXmegaFirmware
-{
+class TessaryXmegaFirmware : public TessaryAPIXmegaFirmware {
 public:
     // Room GetInternalVersions needs for four entries and the closing zero.
     static constexpr int InternalVersionsBufferSize = 96;
@@ -31,8 +30,8 @@ public:
     // headersOnly).
     TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QString &filePath, const QByteArray &digestPrefix);
     // Reads a package already in memory; `name` says in messages where it came from.
-    TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QByteArray &content, const QByteArray &digestPrefix,
-                         const QString &name = QStringLiteral("in memory"));
+    TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QByteArray &content,
+                         const QByteArray &digestPrefix, const QString &name = QStringLiteral("in memory"));
     ~TessaryXmegaFirmware() override;
 
     TessaryXmegaFirmware(const TessaryXmegaFirmware &) = delete;
@@ -89,8 +88,8 @@ private:
     };
 
     void read(const QString &filePath, bool headersOnly, const QByteArray &digestPrefix);
-    void checkAndLoad(
-        const uint8_t *data, size_t size, bool headersOnly, const QByteArray &digestPrefix, const QString &name);
+    void checkAndLoad(const uint8_t *data, size_t size, bool headersOnly, const QByteArray &digestPrefix,
+                      const QString &name);
     bool load(const uint8_t *data, size_t size, bool headersOnly, const QString &fileName);
     void buildInfo(const QByteArray &releaseVersion);
     bool ensureUncompressed(Section &section);

@@ -24,8 +24,8 @@ UnitRestartWatch::~UnitRestartWatch()
         m_controller->disconnectFromUnit();
 }
 
-void UnitRestartWatch::start(
-    const uint8_t address[4], const QString &internalVersions, const QString &releaseVersion, int waitMs)
+void UnitRestartWatch::start(const uint8_t address[4], const QString &internalVersions, const QString &releaseVersion,
+                             int waitMs)
 {
     std::memcpy(m_address, address, sizeof m_address);
     m_internal = internalVersions;

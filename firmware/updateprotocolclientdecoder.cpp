@@ -5,25 +5,16 @@
 #include <climits>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // Tried in this order: "ok:" must come before "ok".
-const char *const Keywords[] = { "Update Protocol Version:", "ok:", "ok", "error:", "status:", "unknown" };
+const char *const Keywords[] = {"Update Protocol Version:", "ok:", "ok", "error:", "status:", "unknown"};
 constexpr int KeywordCount = int(sizeof Keywords / sizeof Keywords[0]);
 
 // In value order; 11 is never produced, 12 stands for any other text.
 const char *const ErrorReasons[] = {
-    "ok",
-    "syntax",
-    "invalid value",
-    "unsupported request",
-    "unsupported parameter",
-    "no resource",
-    "invalid size",
-    "invalid state",
-    "checksum mismatch",
-    "commit failed",
+    "ok",          "syntax",       "invalid value", "unsupported request", "unsupported parameter",
+    "no resource", "invalid size", "invalid state", "checksum mismatch",   "commit failed",
     "rejected",
 };
 
@@ -176,13 +167,13 @@ void UpdateProtocolClientDecoder::handleStatus(const char *rest)
                 if (m_sink)
                     m_sink->onEraseProgress(percent);
             } else if (TextScan::startsWithNoCase(pair.key, pair.keyLength, "write=")
-                && decimal(pair.value, pair.valueLength, percent)) {
+                       && decimal(pair.value, pair.valueLength, percent)) {
                 ++reported;
                 if (m_sink)
                     m_sink->onWriteProgress(percent);
             }
         } else if (TextScan::startsWithNoCase(pair.key, pair.keyLength, "verify=")
-            && decimal(pair.value, pair.valueLength, percent)) {
+                   && decimal(pair.value, pair.valueLength, percent)) {
             ++reported;
             if (m_sink)
                 m_sink->onVerifyProgress(percent);

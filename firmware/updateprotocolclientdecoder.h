@@ -6,8 +6,7 @@
 #include "updateprotocoldecoderbase.h"
 #include "updateprotocoltypes.h"
 
-class UpdateProtocolClientDecoder : public UpdateProtocolDecoderBase
-{
+class UpdateProtocolClientDecoder : public UpdateProtocolDecoderBase {
 public:
     // Presence bits of the device-information keys.
     enum Presence : unsigned {
@@ -22,10 +21,7 @@ public:
         RequiredPresence = HasProtocolVersion | HasProductIdType | HasProductId | HasUniqueId | HasChallenge,
     };
 
-    explicit UpdateProtocolClientDecoder(IUpdateProtocolClientRxTextSink *sink = nullptr)
-        : m_sink(sink)
-    {
-    }
+    explicit UpdateProtocolClientDecoder(IUpdateProtocolClientRxTextSink *sink = nullptr) : m_sink(sink) {}
     void setSink(IUpdateProtocolClientRxTextSink *sink) { m_sink = sink; }
 
     // The request kind whose reply is expected; 0 when none.

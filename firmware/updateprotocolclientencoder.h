@@ -4,13 +4,9 @@
 #include "iupdateprotocolencoder.h"
 #include "updateprotocolencoderbase.h"
 
-class UpdateProtocolClientEncoder : public IUpdateProtocolEncoder, public UpdateProtocolEncoderBase
-{
+class UpdateProtocolClientEncoder : public IUpdateProtocolEncoder, public UpdateProtocolEncoderBase {
 public:
-    explicit UpdateProtocolClientEncoder(IUpdateProtocolSender *sender = nullptr)
-        : UpdateProtocolEncoderBase(sender)
-    {
-    }
+    explicit UpdateProtocolClientEncoder(IUpdateProtocolSender *sender = nullptr) : UpdateProtocolEncoderBase(sender) {}
 
     bool ping() override;
     bool deviceInfo() override;

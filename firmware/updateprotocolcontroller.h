@@ -8,8 +8,7 @@
 
 #include <QObject>
 
-class UpdateProtocolController : public QObject
-{
+class UpdateProtocolController : public QObject {
     Q_OBJECT
 public:
     enum State {

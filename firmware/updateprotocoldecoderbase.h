@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-class UpdateProtocolDecoderBase
-{
+class UpdateProtocolDecoderBase {
 public:
     static constexpr int MaximumPairs = 40;
     // The receive buffer of a connection; no line is longer.

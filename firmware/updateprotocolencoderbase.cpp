@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 // Room kept free after each piece, so the line end always fits.
 constexpr unsigned Margin = 8;
 } // namespace

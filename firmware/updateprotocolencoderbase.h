@@ -3,15 +3,11 @@
 
 #include "iupdateprotocolsender.h"
 
-class UpdateProtocolEncoderBase
-{
+class UpdateProtocolEncoderBase {
 public:
     static constexpr unsigned BufferSize = 512;
 
-    explicit UpdateProtocolEncoderBase(IUpdateProtocolSender *sender)
-        : m_sender(sender)
-    {
-    }
+    explicit UpdateProtocolEncoderBase(IUpdateProtocolSender *sender) : m_sender(sender) {}
     void setSender(IUpdateProtocolSender *sender) { m_sender = sender; }
 
 protected:

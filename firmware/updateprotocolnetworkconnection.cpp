@@ -136,11 +136,11 @@ void UpdateProtocolNetworkConnection::startAttempt()
     connect(m_socket, &QIODevice::bytesWritten, this, &UpdateProtocolNetworkConnection::onBytesWritten);
     const quint32 address = m_useLoopback ? quint32(0x7F000001)
                                           : (quint32(m_unitAddress[0]) << 24) | (quint32(m_unitAddress[1]) << 16)
-            | (quint32(m_unitAddress[2]) << 8) | quint32(m_unitAddress[3]);
+                                                | (quint32(m_unitAddress[2]) << 8) | quint32(m_unitAddress[3]);
     m_socket->connectToHost(QHostAddress(address), m_port, QIODevice::ReadWrite);
 }
 
-void UpdateProtocolNetworkConnection::onNetworkFoundHost() { }
+void UpdateProtocolNetworkConnection::onNetworkFoundHost() {}
 
 void UpdateProtocolNetworkConnection::onNetworkConnected()
 {

@@ -19,8 +19,7 @@ class QTcpSocket;
 
 class UpdateProtocolNetworkConnection : public QObject,
                                         public IUpdateProtocolSender,
-                                        public IUpdateProtocolClientRxTextSink
-{
+                                        public IUpdateProtocolClientRxTextSink {
     Q_OBJECT
 public:
     static constexpr quint16 Port = 9994;

@@ -8,8 +8,7 @@
 
 #include <cstring>
 
-class UpdateProtocolReceiveBuffer
-{
+class UpdateProtocolReceiveBuffer {
 public:
     static constexpr unsigned Size = UpdateProtocolDecoderBase::LineLimit;
 

@@ -1,7 +1,6 @@
 #include "updateprotocolsignature.h"
 
-namespace
-{
+namespace {
 
 QByteArray signingKey(const uint8_t challenge[UpdateProtocolSignature::ChallengeSize], const QByteArray &fixedHalf)
 {
@@ -23,8 +22,8 @@ UpdateProtocolSignature::~UpdateProtocolSignature()
     m_mac.setKey(QByteArray(2 * ChallengeSize, '\0'));
 }
 
-QByteArray UpdateProtocolSignature::sign(
-    const char *data, uint32_t size, const uint8_t challenge[ChallengeSize], const QByteArray &fixedHalf)
+QByteArray UpdateProtocolSignature::sign(const char *data, uint32_t size, const uint8_t challenge[ChallengeSize],
+                                         const QByteArray &fixedHalf)
 {
     UpdateProtocolSignature signature(challenge, fixedHalf);
     // addData takes an int length: feed large blobs in parts.

@@ -9,8 +9,7 @@
 
 #include <cstdint>
 
-class UpdateProtocolSignature
-{
+class UpdateProtocolSignature {
 public:
     static constexpr int Size = 20;
     static constexpr int ChallengeSize = 20;
@@ -24,8 +23,8 @@ public:
     QByteArray result() const { return m_mac.result(); }
 
     // One call for a whole blob.
-    static QByteArray sign(
-        const char *data, uint32_t size, const uint8_t challenge[ChallengeSize], const QByteArray &fixedHalf);
+    static QByteArray sign(const char *data, uint32_t size, const uint8_t challenge[ChallengeSize],
+                           const QByteArray &fixedHalf);
 
 private:
     QMessageAuthenticationCode m_mac;

@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-namespace UpdateProtocolRequest
-{
+namespace UpdateProtocolRequest {
 enum Kind : int {
     None = 0,
     Ping = 1,
@@ -22,8 +21,7 @@ enum Kind : int {
 };
 }
 
-namespace UpdateProtocolKeyword
-{
+namespace UpdateProtocolKeyword {
 enum Id : int {
     Version = 0,
     OkWithValues = 1,

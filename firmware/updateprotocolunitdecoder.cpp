@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // Only digits, and a value that fits in 32 bits.
 bool unsigned32(const char *text, unsigned length, uint32_t &out)
@@ -94,7 +93,7 @@ void UpdateProtocolUnitDecoder::handlePrepare(const char *rest)
             ok = unsigned32(pair.value, pair.valueLength, request.size);
         else {
             ok = pair.valueLength == 2 * sizeof request.signature
-                && TextScan::hexField(pair.value, pair.valueLength, request.signature, sizeof request.signature);
+                 && TextScan::hexField(pair.value, pair.valueLength, request.signature, sizeof request.signature);
         }
         invalid = invalid || !ok;
     }

@@ -6,13 +6,9 @@
 #include "iupdateprotocolunitrxtextsink.h"
 #include "updateprotocoldecoderbase.h"
 
-class UpdateProtocolUnitDecoder : public UpdateProtocolDecoderBase
-{
+class UpdateProtocolUnitDecoder : public UpdateProtocolDecoderBase {
 public:
-    explicit UpdateProtocolUnitDecoder(IUpdateProtocolUnitRxTextSink *sink = nullptr)
-        : m_sink(sink)
-    {
-    }
+    explicit UpdateProtocolUnitDecoder(IUpdateProtocolUnitRxTextSink *sink = nullptr) : m_sink(sink) {}
     void setSink(IUpdateProtocolUnitRxTextSink *sink) { m_sink = sink; }
 
     void handleLine() override;

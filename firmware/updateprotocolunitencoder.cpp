@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // Text that can stand between double quotes: no quote, no control character.
 bool quotable(const char *text, size_t size)
@@ -101,13 +100,13 @@ bool UpdateProtocolUnitEncoder::okDeviceInfo(const UpdateProtocolDeviceInfo &inf
         || !quotable(info.releaseVersion, sizeof info.releaseVersion)
         || !quotable(info.maxBlobsAllowed, sizeof info.maxBlobsAllowed))
         return false;
-    static const char *const IdTypes[] = { "PCI", "USB", "REV" };
+    static const char *const IdTypes[] = {"PCI", "USB", "REV"};
     const int idType = info.productIdType >= 0 && info.productIdType <= 2 ? info.productIdType : 1;
     char piece[96];
     discard();
     std::snprintf(piece, sizeof piece, "ok: protocolVersion=%d productIdType=\"%s\" productId=%02X%02X%02X%02X",
-        int(info.protocolVersion), IdTypes[idType], unsigned(info.productId[0]), unsigned(info.productId[1]),
-        unsigned(info.productId[2]), unsigned(info.productId[3]));
+                  int(info.protocolVersion), IdTypes[idType], unsigned(info.productId[0]), unsigned(info.productId[1]),
+                  unsigned(info.productId[2]), unsigned(info.productId[3]));
     if (!append(piece))
         return false;
     // Fields are zero-terminated inside their arrays; never read past them.

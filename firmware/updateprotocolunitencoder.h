@@ -6,13 +6,9 @@
 #include "iupdateprotocolencoder.h"
 #include "updateprotocolencoderbase.h"
 
-class UpdateProtocolUnitEncoder : public IUpdateProtocolEncoder, public UpdateProtocolEncoderBase
-{
+class UpdateProtocolUnitEncoder : public IUpdateProtocolEncoder, public UpdateProtocolEncoderBase {
 public:
-    explicit UpdateProtocolUnitEncoder(IUpdateProtocolSender *sender = nullptr)
-        : UpdateProtocolEncoderBase(sender)
-    {
-    }
+    explicit UpdateProtocolUnitEncoder(IUpdateProtocolSender *sender = nullptr) : UpdateProtocolEncoderBase(sender) {}
 
     // The text a unit gives for each error reason after "error: ".
     static const char *reasonText(UpdateProtocolErrorCodeId reason);

@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-VisibleNetworkFirmwareUpdater::VisibleNetworkFirmwareUpdater(
-    uint16_t productId, const QString &ipAddress, QObject *parent)
+VisibleNetworkFirmwareUpdater::VisibleNetworkFirmwareUpdater(uint16_t productId, const QString &ipAddress,
+                                                             QObject *parent)
     : DeviceFirmwareUpdater(parent)
     , m_updater(std::make_unique<NetworkFirmwareUpdater>(productId))
     , m_ipAddress(ipAddress)
@@ -36,9 +36,9 @@ bool VisibleNetworkFirmwareUpdater::parseAddress(const QString &text, uint8_t ad
 void VisibleNetworkFirmwareUpdater::disconnectWorker()
 {
     disconnect(m_updater.get(), &NetworkFirmwareUpdater::firmwareUpdateProgressSig, this,
-        &VisibleNetworkFirmwareUpdater::onFirmwareUpdateProgress);
+               &VisibleNetworkFirmwareUpdater::onFirmwareUpdateProgress);
     disconnect(m_updater.get(), &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, this,
-        &VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion);
+               &VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion);
 }
 
 void VisibleNetworkFirmwareUpdater::startUpdate()
@@ -50,9 +50,9 @@ void VisibleNetworkFirmwareUpdater::startUpdate()
         return;
     }
     connect(m_updater.get(), &NetworkFirmwareUpdater::firmwareUpdateProgressSig, this,
-        &VisibleNetworkFirmwareUpdater::onFirmwareUpdateProgress, Qt::QueuedConnection);
+            &VisibleNetworkFirmwareUpdater::onFirmwareUpdateProgress, Qt::QueuedConnection);
     connect(m_updater.get(), &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, this,
-        &VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion, Qt::QueuedConnection);
+            &VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion, Qt::QueuedConnection);
     if (!m_updater->startUpdate(address)) {
         disconnectWorker();
         emit firmwareUpdated(1);
@@ -64,8 +64,8 @@ void VisibleNetworkFirmwareUpdater::onFirmwareUpdateProgress(int percentage)
     emit firmwareUpdateProgress(percentage);
 }
 
-void VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion(
-    int status, QString firmwareVersions, QString releaseVersions)
+void VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion(int status, QString firmwareVersions,
+                                                               QString releaseVersions)
 {
     disconnectWorker();
     if (status == 0) {

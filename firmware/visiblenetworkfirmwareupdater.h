@@ -5,15 +5,14 @@
 
 #include "devicefirmwareupdater.h"
 
-#include <memory>
 #include <QString>
+#include <memory>
 
 #include <cstdint>
 
 class NetworkFirmwareUpdater;
 
-class VisibleNetworkFirmwareUpdater : public DeviceFirmwareUpdater
-{
+class VisibleNetworkFirmwareUpdater : public DeviceFirmwareUpdater {
     Q_OBJECT
 public:
     VisibleNetworkFirmwareUpdater(uint16_t productId, const QString &ipAddress, QObject *parent = nullptr);

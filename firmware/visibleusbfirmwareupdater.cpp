@@ -5,7 +5,9 @@
 #include "tessaryproducts.h"
 
 VisibleUSBFirmwareUpdater::VisibleUSBFirmwareUpdater(CVT::TessaryAPI::ITessary *device, QObject *parent)
-    : DeviceFirmwareUpdater(parent), m_device(device), m_updater(std::make_unique<FirmwareUpdater>())
+    : DeviceFirmwareUpdater(parent)
+    , m_device(device)
+    , m_updater(std::make_unique<FirmwareUpdater>())
 {
     m_updater->setDevice(device);
 }

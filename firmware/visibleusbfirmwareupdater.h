@@ -5,8 +5,8 @@
 
 #include "devicefirmwareupdater.h"
 
-#include <memory>
 #include <QMetaObject>
+#include <memory>
 
 class FirmwareUpdater;
 

@@ -11,7 +11,10 @@ public:
     // Scales a write's progress into a share of the status's percentage.
     class Progress : public XmegaUSBDevice::ProgressCallback {
     public:
-        Progress(DeviceLoaderStatus &status, uint32_t start, uint32_t end) : m_status(status), m_start(start), m_end(end)
+        Progress(DeviceLoaderStatus &status, uint32_t start, uint32_t end)
+            : m_status(status)
+            , m_start(start)
+            , m_end(end)
         {
         }
         void Report(uint32_t done, uint32_t total) override;
@@ -27,7 +30,9 @@ public:
     static constexpr unsigned long CommitWaitMs = 500;
 
     XmegaFirmwareStage(int32_t chip, uint32_t offset, const uint8_t *data, uint32_t size)
-        : XmegaEepromStage(chip, offset), m_data(data), m_size(size)
+        : XmegaEepromStage(chip, offset)
+        , m_data(data)
+        , m_size(size)
     {
     }
 

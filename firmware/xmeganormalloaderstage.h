@@ -3,5 +3,4 @@
 
 #include "xmegaloaderstage.h"
 
-class XmegaNormalLoaderStage : public XmegaLoaderStage {
-};
+class XmegaNormalLoaderStage : public XmegaLoaderStage {};

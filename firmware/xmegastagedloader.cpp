@@ -8,7 +8,8 @@
 #include "xmegausbdevice.h"
 
 XmegaStagedLoader::XmegaStagedLoader(XmegaUSBDevice *unit, std::vector<XmegaLoaderStage *> stages)
-    : XmegaDeviceLoader(unit), m_stages(std::move(stages))
+    : XmegaDeviceLoader(unit)
+    , m_stages(std::move(stages))
 {
 }
 
@@ -73,8 +74,8 @@ bool XmegaStagedLoader::verifyFrom(int32_t first)
     return true;
 }
 
-bool XmegaStagedLoader::LoadFirmware(
-    XmegaUSBDevice *unit, TessaryAPIXmegaFirmware &package, DeviceLoaderDelegate *delegate, QByteArray *finalStatus)
+bool XmegaStagedLoader::LoadFirmware(XmegaUSBDevice *unit, TessaryAPIXmegaFirmware &package,
+                                     DeviceLoaderDelegate *delegate, QByteArray *finalStatus)
 {
     XmegaBeginEepromStage begin;
     XmegaEndEepromStage end;
@@ -82,8 +83,8 @@ bool XmegaStagedLoader::LoadFirmware(
     std::vector<XmegaLoaderStage *> stages{&begin};
     const int count = package.GetItemCount();
     for (int i = 0; i < count; ++i) {
-        items.push_back(std::make_unique<XmegaFirmwareStage>(
-            package.GetItemChip(i), package.GetItemOffset(i), package.GetItemData(i), package.GetItemSize(i)));
+        items.push_back(std::make_unique<XmegaFirmwareStage>(package.GetItemChip(i), package.GetItemOffset(i),
+                                                             package.GetItemData(i), package.GetItemSize(i)));
         stages.push_back(items.back().get());
     }
     stages.push_back(&end);

@@ -5,7 +5,8 @@ namespace Protocol {
 
 ChangeEncoder::ChangeEncoder(IPatchoraAccess *source, IPatchoraOutputHandshake *handshake,
                              BlockProtocol::TextSink *output)
-    : m_source(source), m_handshake(handshake)
+    : m_source(source)
+    , m_handshake(handshake)
 {
     m_encoder.setBuffer(m_buffer, BufferSize);
     m_encoder.setOutput(output);
@@ -159,10 +160,9 @@ bool ChangeEncoder::encodeNextBlock()
            || encodeLabels(SerialPort, SerialPortLabelsBlock) || encodeRoutes(Output, VideoOutputRoutingBlock)
            || encodeRoutes(MonitoringOutput, VideoMonitoringOutputRoutingBlock)
            || encodeRoutes(SerialPort, SerialPortRoutingBlock) || encodeLocks(Output, VideoOutputLocksBlock)
-           || encodeLocks(MonitoringOutput, MonitoringOutputLocksBlock)
-           || encodeLocks(SerialPort, SerialPortLocksBlock) || encodeDirections() || encodeConfiguration()
-           || encodeMappings(Input, InputMappingBlock) || encodeMappings(Output, OutputMappingBlock)
-           || encodeDevice();
+           || encodeLocks(MonitoringOutput, MonitoringOutputLocksBlock) || encodeLocks(SerialPort, SerialPortLocksBlock)
+           || encodeDirections() || encodeConfiguration() || encodeMappings(Input, InputMappingBlock)
+           || encodeMappings(Output, OutputMappingBlock) || encodeDevice();
 }
 
 void ChangeEncoder::encodePing()

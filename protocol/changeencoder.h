@@ -4,8 +4,8 @@
 // kind of pending change, in a fixed order.
 
 #include "ipatchorahandshake.h"
-#include "keptedits.h"
 #include "ipatchorastate.h"
+#include "keptedits.h"
 #include "patchoraencoder.h"
 
 #include <array>

@@ -9,16 +9,15 @@
 #include <cstddef>
 #include <new>
 
-namespace Patchora
-{
+namespace Patchora {
 
-namespace ChangeSetNodes
-{
+namespace ChangeSetNodes {
 
 // At most this many spare nodes per thread and node size (a few tens of KiB).
 constexpr std::size_t MaximumSpare = 1024;
 
-template <std::size_t Size> struct FreeList {
+template <std::size_t Size>
+struct FreeList {
     struct Link {
         Link *next;
     };
@@ -48,18 +47,23 @@ template <std::size_t Size> struct FreeList {
     }
 };
 
-template <std::size_t Size> thread_local typename FreeList<Size>::Link *FreeList<Size>::head = nullptr;
-template <std::size_t Size> thread_local std::size_t FreeList<Size>::count = 0;
+template <std::size_t Size>
+thread_local typename FreeList<Size>::Link *FreeList<Size>::head = nullptr;
+template <std::size_t Size>
+thread_local std::size_t FreeList<Size>::count = 0;
 
 } // namespace ChangeSetNodes
 
-template <typename T> class ChangeSetAllocator
-{
+template <typename T>
+class ChangeSetAllocator {
 public:
     using value_type = T;
 
     ChangeSetAllocator() noexcept = default;
-    template <typename U> ChangeSetAllocator(const ChangeSetAllocator<U> &) noexcept { }
+    template <typename U>
+    ChangeSetAllocator(const ChangeSetAllocator<U> &) noexcept
+    {
+    }
 
     T *allocate(std::size_t n)
     {
@@ -76,8 +80,16 @@ public:
         ::operator delete(p);
     }
 
-    template <typename U> bool operator==(const ChangeSetAllocator<U> &) const noexcept { return true; }
-    template <typename U> bool operator!=(const ChangeSetAllocator<U> &) const noexcept { return false; }
+    template <typename U>
+    bool operator==(const ChangeSetAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const ChangeSetAllocator<U> &) const noexcept
+    {
+        return false;
+    }
 };
 
 } // namespace Patchora

@@ -15,7 +15,8 @@ uint16_t clampedVersion(unsigned value)
 } // namespace
 
 CommandAssembler::CommandAssembler(IPatchoraModify *target, IPatchoraInputHandshake *handshake)
-    : m_target(target), m_handshake(handshake)
+    : m_target(target)
+    , m_handshake(handshake)
 {
     setMessageSink(this);
     // Room for the blocks of a whole prelude from the start, so the first one
@@ -222,12 +223,23 @@ void CommandAssembler::portCountLine(PortGroup group, int count)
     if (count < 0 || count > MaximumPortCount)
         return;
     switch (group) {
-    case Input: m_info.inputCount = count; break;
-    case Output: m_info.outputCount = count; break;
-    case MonitoringOutput: m_info.monitoringOutputCount = count; break;
-    case SerialPort: m_info.serialPortCount = count; break;
-    case ProcessingUnit: m_info.processingUnitCount = count; break;
-    default: break;
+    case Input:
+        m_info.inputCount = count;
+        break;
+    case Output:
+        m_info.outputCount = count;
+        break;
+    case MonitoringOutput:
+        m_info.monitoringOutputCount = count;
+        break;
+    case SerialPort:
+        m_info.serialPortCount = count;
+        break;
+    case ProcessingUnit:
+        m_info.processingUnitCount = count;
+        break;
+    default:
+        break;
     }
 }
 

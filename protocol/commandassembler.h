@@ -68,7 +68,8 @@ public:
 
 private:
     // A "CONFIGURATION:" line: its value, and that the block set it.
-    template <typename T> void take(T Configuration::*member, T value, ConfigurationFlags flag)
+    template <typename T>
+    void take(T Configuration::*member, T value, ConfigurationFlags flag)
     {
         m_configuration.*member = value;
         m_flags |= flag;

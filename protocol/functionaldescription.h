@@ -34,7 +34,9 @@ private:
 class TessaryFunctionalDescription : public TessaryFunctionalDescriptionAbstract {
 public:
     TessaryFunctionalDescription(int32_t modelId, const QByteArray &name, int32_t inputs, int32_t outputs)
-        : TessaryFunctionalDescriptionAbstract(modelId, name), m_inputs(inputs), m_outputs(outputs)
+        : TessaryFunctionalDescriptionAbstract(modelId, name)
+        , m_inputs(inputs)
+        , m_outputs(outputs)
     {
     }
     int32_t inputCount() const override { return m_inputs; }

@@ -9,7 +9,8 @@ bool validGroup(PortGroup group)
     return group >= Input && group < PortGroupCount;
 }
 
-template <typename Groups> int groupsInUse(const Groups &groups)
+template <typename Groups>
+int groupsInUse(const Groups &groups)
 {
     int count = 0;
     for (const auto &group : groups)

@@ -38,7 +38,8 @@ public:
     void applyTo(IPatchoraModify &target) const;
 
 private:
-    template <typename T> using PerGroup = std::array<QMap<uint32_t, T>, PortGroupCount>;
+    template <typename T>
+    using PerGroup = std::array<QMap<uint32_t, T>, PortGroupCount>;
     PerGroup<QByteArray> m_labels;
     PerGroup<int32_t> m_routes;
     PerGroup<LockState> m_locks;

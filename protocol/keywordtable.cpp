@@ -3,7 +3,10 @@
 namespace Patchora {
 namespace Protocol {
 
-#define KEYWORD(text, value) {text, int(sizeof(text) - 1), value}
+#define KEYWORD(text, value)                                                                                           \
+    {                                                                                                                  \
+        text, int(sizeof(text) - 1), value                                                                             \
+    }
 
 const BlockProtocol::KeywordEntry blockHeaders[BlockHeaderCount] = {
     KEYWORD("", 7), // no block open; never matches
@@ -66,17 +69,16 @@ const BlockProtocol::KeywordEntry fieldKeys[FieldKeyCount] = {
     KEYWORD("Take Mode:", 0),
 };
 
-const BlockProtocol::KeywordEntry presenceWords[PresenceWordCount] = {
-    KEYWORD("false", 0), KEYWORD("needs_update", 1), KEYWORD("true", 2)};
-const BlockProtocol::KeywordEntry lockWords[LockWordCount] = {
-    KEYWORD("U", 0), KEYWORD("O", 1), KEYWORD("L", 2), KEYWORD("F", 3)};
-const BlockProtocol::KeywordEntry directionWords[DirectionWordCount] = {
-    KEYWORD("control", 0), KEYWORD("slave", 1), KEYWORD("auto", 2)};
+const BlockProtocol::KeywordEntry presenceWords[PresenceWordCount] = {KEYWORD("false", 0), KEYWORD("needs_update", 1),
+                                                                      KEYWORD("true", 2)};
+const BlockProtocol::KeywordEntry lockWords[LockWordCount] = {KEYWORD("U", 0), KEYWORD("O", 1), KEYWORD("L", 2),
+                                                              KEYWORD("F", 3)};
+const BlockProtocol::KeywordEntry directionWords[DirectionWordCount] = {KEYWORD("control", 0), KEYWORD("slave", 1),
+                                                                        KEYWORD("auto", 2)};
 const BlockProtocol::KeywordEntry interfaceWords[InterfaceWordCount] = {
-    KEYWORD("None", 0), KEYWORD("BNC", 1), KEYWORD("Optical", 2), KEYWORD("Thunderbolt", 3),
-    KEYWORD("RS422", 4)};
-const BlockProtocol::KeywordEntry layoutWords[LayoutWordCount] = {
-    KEYWORD("1x1", 0), KEYWORD("2x2", 1), KEYWORD("3x3", 2), KEYWORD("4x4", 3)};
+    KEYWORD("None", 0), KEYWORD("BNC", 1), KEYWORD("Optical", 2), KEYWORD("Thunderbolt", 3), KEYWORD("RS422", 4)};
+const BlockProtocol::KeywordEntry layoutWords[LayoutWordCount] = {KEYWORD("1x1", 0), KEYWORD("2x2", 1),
+                                                                  KEYWORD("3x3", 2), KEYWORD("4x4", 3)};
 const BlockProtocol::KeywordEntry outputFormatWords[OutputFormatWordCount] = {
     KEYWORD("50i", 0),     KEYWORD("60i", 1),       KEYWORD("50p", 2),     KEYWORD("60p", 3),
     KEYWORD("1080i50", 4), KEYWORD("1080i5994", 5), KEYWORD("2160p25", 6), KEYWORD("2160p2997", 7)};

@@ -70,15 +70,15 @@ enum PortLines : int {
 
 constexpr PortLines portLines(int type)
 {
-    return type >= InputLabelsBlock && type <= FrameLabelsBlock                 ? LabelLines
-        : type >= VideoOutputRoutingBlock && type <= ProcessingUnitRoutingBlock ? RouteLines
-        : type == FrameBufferRoutingBlock                                       ? FrameBufferRouteLines
-        : type >= VideoOutputLocksBlock && type <= FrameBufferLocksBlock        ? LockLines
-        : type == SerialPortDirectionsBlock                                     ? DirectionLines
-        : type >= VideoInputStatusBlock && type <= SerialPortStatusBlock        ? StatusLines
-        : type == InputMappingBlock || type == OutputMappingBlock               ? MappingLines
-        : type == IpvTxSessionsBlock || type == IpvRxSessionsBlock              ? SessionLines
-                                                                                : NoPortLines;
+    return type >= InputLabelsBlock && type <= FrameLabelsBlock                    ? LabelLines
+           : type >= VideoOutputRoutingBlock && type <= ProcessingUnitRoutingBlock ? RouteLines
+           : type == FrameBufferRoutingBlock                                       ? FrameBufferRouteLines
+           : type >= VideoOutputLocksBlock && type <= FrameBufferLocksBlock        ? LockLines
+           : type == SerialPortDirectionsBlock                                     ? DirectionLines
+           : type >= VideoInputStatusBlock && type <= SerialPortStatusBlock        ? StatusLines
+           : type == InputMappingBlock || type == OutputMappingBlock               ? MappingLines
+           : type == IpvTxSessionsBlock || type == IpvRxSessionsBlock              ? SessionLines
+                                                                                   : NoPortLines;
 }
 
 // Field keys: indices into the field-key table.

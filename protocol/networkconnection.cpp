@@ -9,8 +9,7 @@
 using namespace Patchora;
 using namespace Patchora::Protocol;
 
-NetworkConnection::NetworkConnection(IPatchoraState *state, QObject *parent)
-    : QObject(parent), m_state(state)
+NetworkConnection::NetworkConnection(IPatchoraState *state, QObject *parent) : QObject(parent), m_state(state)
 {
     IPatchoraInputHandshake *const input = this;
     IPatchoraOutputHandshake *const output = this;
@@ -202,9 +201,7 @@ void NetworkConnection::networkError(QAbstractSocket::SocketError socketError)
         emit attemptFailed(reason);
 }
 
-void NetworkConnection::networkFoundHost()
-{
-}
+void NetworkConnection::networkFoundHost() {}
 
 void NetworkConnection::networkConnected()
 {
@@ -355,10 +352,10 @@ void NetworkConnection::acknowledge(bool refused)
 
 void NetworkConnection::incompatibleVersion(bool)
 {
-    emit incompatibleUnit(m_assembler->versionReadable() ? QStringLiteral("%1.%2")
-                                                                .arg(m_assembler->majorVersion())
-                                                                .arg(m_assembler->minorVersion())
-                                                          : QString());
+    emit incompatibleUnit(
+        m_assembler->versionReadable()
+            ? QStringLiteral("%1.%2").arg(m_assembler->majorVersion()).arg(m_assembler->minorVersion())
+            : QString());
     // Nothing more of this unit's text is applied, even while the socket is
     // still closing: stop the decoding in progress and forget the open block.
     m_assembler->reset();

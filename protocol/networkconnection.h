@@ -32,8 +32,7 @@ class NetworkConnection : public QObject,
                           public NetworkInterface,
                           private Patchora::Protocol::IPatchoraInputHandshake,
                           private Patchora::Protocol::IPatchoraOutputHandshake,
-                          private BlockProtocol::TextSink
-{
+                          private BlockProtocol::TextSink {
     Q_OBJECT
 public:
     static constexpr int DefaultPort = 9990;
@@ -110,8 +109,14 @@ private slots:
     void timerFired();
 
 private:
-    enum TimerState { TimerIdle = 0, TimerClosing = 1, TimerConnecting = 2, TimerReconnectDelay = 3,
-                      TimerAwaitingAck = 4, TimerKeepAlive = 5 };
+    enum TimerState {
+        TimerIdle = 0,
+        TimerClosing = 1,
+        TimerConnecting = 2,
+        TimerReconnectDelay = 3,
+        TimerAwaitingAck = 4,
+        TimerKeepAlive = 5
+    };
     enum Mode { Stopped = 0, ReconnectNow = 1, KeepReconnecting = 2 };
 
     // IPatchoraInputHandshake

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-namespace Patchora
-{
+namespace Patchora {
 
 void PatchoraChangeList::addListener(IPatchoraChanges *listener)
 {

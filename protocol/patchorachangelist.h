@@ -6,11 +6,9 @@
 
 #include <vector>
 
-namespace Patchora
-{
+namespace Patchora {
 
-class PatchoraChangeList : public IPatchoraNotifier
-{
+class PatchoraChangeList : public IPatchoraNotifier {
 public:
     void addListener(IPatchoraChanges *listener) override;
     void removeListener(IPatchoraChanges *listener) override;

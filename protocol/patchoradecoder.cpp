@@ -236,14 +236,29 @@ void Decoder::parseConfigurationLine()
         return;
     const bool on = m_matchIndex == 1;
     switch (key) {
-    case SoloEnabledKey: m_sink->soloLine(on); break;
-    case WidescreenSdKey: m_sink->widescreenLine(on); break;
-    case DisplayBorderKey: m_sink->borderLine(on); break;
-    case DisplayLabelsKey: m_sink->labelsDisplayLine(on); break;
-    case DisplayAudioMetersKey: m_sink->audioMetersLine(on); break;
-    case DisplaySdiTallyKey: m_sink->sdiTallyLine(on); break;
-    case TakeModeKey: m_sink->takeModeLine(on); break;
-    default: break;
+    case SoloEnabledKey:
+        m_sink->soloLine(on);
+        break;
+    case WidescreenSdKey:
+        m_sink->widescreenLine(on);
+        break;
+    case DisplayBorderKey:
+        m_sink->borderLine(on);
+        break;
+    case DisplayLabelsKey:
+        m_sink->labelsDisplayLine(on);
+        break;
+    case DisplayAudioMetersKey:
+        m_sink->audioMetersLine(on);
+        break;
+    case DisplaySdiTallyKey:
+        m_sink->sdiTallyLine(on);
+        break;
+    case TakeModeKey:
+        m_sink->takeModeLine(on);
+        break;
+    default:
+        break;
     }
 }
 

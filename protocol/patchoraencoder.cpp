@@ -121,9 +121,8 @@ void Encoder::version(unsigned major, unsigned minor)
     int n = formatUnsigned(numbers, major);
     numbers[n++] = '.';
     n += formatUnsigned(numbers + n, minor);
-    const Piece line[] = {{fieldKeys[VersionKey].text, fieldKeys[VersionKey].length, false},
-                          {" ", 1, false},
-                          {numbers, n, false}};
+    const Piece line[] = {
+        {fieldKeys[VersionKey].text, fieldKeys[VersionKey].length, false}, {" ", 1, false}, {numbers, n, false}};
     writeLine(line, 3);
 }
 

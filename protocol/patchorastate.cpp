@@ -10,11 +10,16 @@ namespace {
 const char *defaultLabelPrefix(PortGroup group)
 {
     switch (group) {
-    case Input: return "Input";
-    case Output: return "Output";
-    case MonitoringOutput: return "Monitor";
-    case SerialPort: return "Remote";
-    default: return nullptr;
+    case Input:
+        return "Input";
+    case Output:
+        return "Output";
+    case MonitoringOutput:
+        return "Monitor";
+    case SerialPort:
+        return "Remote";
+    default:
+        return nullptr;
     }
 }
 
@@ -65,8 +70,8 @@ bool isRoutableGroup(PortGroup group)
 // indices that changed; indices past the group are ignored. Blocks list their
 // ports in ascending order: a hint at the end makes each insertion constant time.
 template <typename Change, typename Value>
-ChangeSet storeDiffering(
-    std::vector<PortRecord> &list, const std::vector<Change> &changes, Value PortRecord::*field, Value Change::*value)
+ChangeSet storeDiffering(std::vector<PortRecord> &list, const std::vector<Change> &changes, Value PortRecord::*field,
+                         Value Change::*value)
 {
     ChangeSet changed;
     for (const Change &c : changes) {
@@ -284,8 +289,8 @@ void PatchoraState::setLocks(PortGroup group, const LockChanges &changes)
     Ports *list = ports(group);
     if (!list || list->empty() || !isRoutableGroup(group))
         return;
-    m_changeList.notifyPorts(
-        &IPatchoraChanges::locksChanged, storeDiffering(*list, changes, &PortRecord::lock, &LockChange::lock), group);
+    m_changeList.notifyPorts(&IPatchoraChanges::locksChanged,
+                             storeDiffering(*list, changes, &PortRecord::lock, &LockChange::lock), group);
 }
 
 void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
@@ -296,7 +301,7 @@ void PatchoraState::setPortStatus(PortGroup group, const StatusChanges &changes)
     if (!list || list->empty())
         return;
     m_changeList.notifyPorts(&IPatchoraChanges::portStatusChanged,
-        storeDiffering(*list, changes, &PortRecord::status, &StatusChange::status), group);
+                             storeDiffering(*list, changes, &PortRecord::status, &StatusChange::status), group);
 }
 
 void PatchoraState::setSerialDirections(const DirectionChanges &changes)
@@ -305,7 +310,7 @@ void PatchoraState::setSerialDirections(const DirectionChanges &changes)
     if (m_presence == NeedsUpdate || list.empty())
         return;
     m_changeList.notifyPorts(&IPatchoraChanges::serialDirectionsChanged,
-        storeDiffering(list, changes, &PortRecord::serialDirection, &DirectionChange::direction));
+                             storeDiffering(list, changes, &PortRecord::serialDirection, &DirectionChange::direction));
 }
 
 void PatchoraState::setConfiguration(const Configuration &config, ConfigurationFlags flags)
@@ -327,12 +332,12 @@ void PatchoraState::setConfiguration(const Configuration &config, ConfigurationF
         bool Configuration::*member;
         void (IPatchoraChanges::*announce)();
     } switches[] = {
-        { SoloFlag, &Configuration::soloEnabled, &IPatchoraChanges::soloChanged },
-        { WidescreenFlag, &Configuration::widescreenSD, &IPatchoraChanges::widescreenSDChanged },
-        { BorderFlag, &Configuration::displayBorder, &IPatchoraChanges::displayBorderChanged },
-        { LabelsFlag, &Configuration::displayLabels, &IPatchoraChanges::displayLabelsChanged },
-        { AudioMetersFlag, &Configuration::displayAudioMeters, &IPatchoraChanges::displayAudioMetersChanged },
-        { SdiTallyFlag, &Configuration::displaySdiTally, &IPatchoraChanges::displaySdiTallyChanged },
+        {SoloFlag, &Configuration::soloEnabled, &IPatchoraChanges::soloChanged},
+        {WidescreenFlag, &Configuration::widescreenSD, &IPatchoraChanges::widescreenSDChanged},
+        {BorderFlag, &Configuration::displayBorder, &IPatchoraChanges::displayBorderChanged},
+        {LabelsFlag, &Configuration::displayLabels, &IPatchoraChanges::displayLabelsChanged},
+        {AudioMetersFlag, &Configuration::displayAudioMeters, &IPatchoraChanges::displayAudioMetersChanged},
+        {SdiTallyFlag, &Configuration::displaySdiTally, &IPatchoraChanges::displaySdiTallyChanged},
     };
     for (const auto &s : switches) {
         if (flags & s.flag) {
@@ -350,7 +355,7 @@ void PatchoraState::setMappings(PortGroup group, const MappingChanges &changes)
     if (list.empty())
         return;
     m_changeList.notifyPorts(&IPatchoraChanges::mappingsChanged,
-        storeDiffering(list, changes, &PortRecord::mapping, &MappingChange::mapping), group);
+                             storeDiffering(list, changes, &PortRecord::mapping, &MappingChange::mapping), group);
 }
 
 void PatchoraState::setSessions(int which, const Sessions &sessions)

@@ -63,8 +63,8 @@ struct DeviceInfo {
 
     bool isEmpty() const
     {
-        return modelId == 0 && inputCount == 0 && outputCount == 0 && monitoringOutputCount == 0
-               && serialPortCount == 0 && processingUnitCount == 0;
+        return modelId == 0 && inputCount == 0 && outputCount == 0 && monitoringOutputCount == 0 && serialPortCount == 0
+               && processingUnitCount == 0;
     }
 };
 
@@ -81,9 +81,8 @@ struct Configuration {
     bool operator==(const Configuration &o) const
     {
         return layout == o.layout && outputFormat == o.outputFormat && soloEnabled == o.soloEnabled
-               && widescreenSD == o.widescreenSD && displayBorder == o.displayBorder
-               && displayLabels == o.displayLabels && displayAudioMeters == o.displayAudioMeters
-               && displaySdiTally == o.displaySdiTally;
+               && widescreenSD == o.widescreenSD && displayBorder == o.displayBorder && displayLabels == o.displayLabels
+               && displayAudioMeters == o.displayAudioMeters && displaySdiTally == o.displaySdiTally;
     }
     bool operator!=(const Configuration &o) const { return !(*this == o); }
 };
@@ -122,13 +121,12 @@ struct Session {
 
     Session() = default;
     Session(const QByteArray &addressText, int32_t n, const QByteArray &d)
-        : address(sanitizedIpv4Address(addressText)), number(n), detail(d)
+        : address(sanitizedIpv4Address(addressText))
+        , number(n)
+        , detail(d)
     {
     }
-    bool operator==(const Session &o) const
-    {
-        return address == o.address && number == o.number && detail == o.detail;
-    }
+    bool operator==(const Session &o) const { return address == o.address && number == o.number && detail == o.detail; }
 };
 
 struct PortRecord {

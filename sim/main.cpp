@@ -34,7 +34,8 @@ void onSignal(int)
 // keys they registered with Sim::registerServiceKey().
 bool addUnitServices(Sim::SimUnit &unit, QString *error)
 {
-    Sim::addDiscoveryServices(unit, unit.options().serviceKeys.value(QStringLiteral("register")) == QLatin1String("true"));
+    Sim::addDiscoveryServices(unit,
+                              unit.options().serviceKeys.value(QStringLiteral("register")) == QLatin1String("true"));
     return Sim::addUpdateService(unit, error) != nullptr;
 }
 
@@ -69,9 +70,9 @@ int main(int argc, char *argv[])
         }
     }
     if (options.help) {
-        std::fputs(qPrintable(Sim::usageText() + Sim::discoveryUsageText() + Sim::updateUsageText()
-                              + Sim::usbUsageText()),
-                   stdout);
+        std::fputs(
+            qPrintable(Sim::usageText() + Sim::discoveryUsageText() + Sim::updateUsageText() + Sim::usbUsageText()),
+            stdout);
         return 0;
     }
     // With USB units, network units run only when asked for.

@@ -16,7 +16,10 @@ QByteArray answerText(bool accepted)
 } // namespace
 
 SimClientSession::SimClientSession(SimUnit *unit, QTcpSocket *socket, int clientId, bool faulty)
-    : QObject(unit), m_unit(unit), m_socket(socket), m_clientId(clientId)
+    : QObject(unit)
+    , m_unit(unit)
+    , m_socket(socket)
+    , m_clientId(clientId)
 {
     m_socket->setParent(this);
     m_peer = QString("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
@@ -105,7 +108,8 @@ void SimClientSession::handleBlock(const UnitBlock &block)
     ++m_blocksSeen;
     const QString header = QString::fromUtf8(block.header);
     if (m_faults.dropAtBlock > 0 && m_blocksSeen == m_faults.dropAtBlock) {
-        m_unit->log(QString("connection %1: block \"%2\" dropped with the link (injected)").arg(m_clientId).arg(header));
+        m_unit->log(
+            QString("connection %1: block \"%2\" dropped with the link (injected)").arg(m_clientId).arg(header));
         emit m_unit->blockIgnored(m_clientId, block.header);
         close();
         return;

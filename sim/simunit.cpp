@@ -12,7 +12,10 @@
 namespace Sim {
 
 SimUnit::SimUnit(const UnitOptions &options, QObject *parent)
-    : QObject(parent), m_options(options), m_state(options), m_faults(options.faults)
+    : QObject(parent)
+    , m_options(options)
+    , m_state(options)
+    , m_faults(options.faults)
 {
 }
 

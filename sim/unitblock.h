@@ -3,8 +3,8 @@
 // decoder, and the reader that splits a byte stream into such blocks while
 // noticing lines the decoder could not make sense of.
 
-#include "patchoratypes.h"
 #include "patchoradecoder.h"
+#include "patchoratypes.h"
 
 #include <QByteArray>
 #include <QMap>

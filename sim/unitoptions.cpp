@@ -43,7 +43,6 @@ bool parseInt(const QString &text, int minimum, int maximum, int &out)
     return true;
 }
 
-
 // Returns false with an error for a bad value; sets `known` when the key is a fault key.
 bool applyFaultKey(const QString &key, const QString &value, UnitFaults &f, bool &known, QString *error)
 {
@@ -70,7 +69,8 @@ bool applyFaultKey(const QString &key, const QString &value, UnitFaults &f, bool
             continue;
         known = true;
         if (!parseInt(value, row.minimum, 100000000, f.*row.field)) {
-            *error = QString("\"%1\" needs a whole number of at least %2, not \"%3\".").arg(key).arg(row.minimum).arg(value);
+            *error =
+                QString("\"%1\" needs a whole number of at least %2, not \"%3\".").arg(key).arg(row.minimum).arg(value);
             return false;
         }
         return true;
@@ -287,8 +287,9 @@ bool parseCommandLine(const QStringList &args, SimOptions &out, QString *error)
         if (!parseUnitSpec(specs.at(n), unitDefaults, unit, error))
             return false;
         if (unit.stateFile.isEmpty() && !globalState.isEmpty())
-            unit.stateFile = specs.size() == 1 ? globalState
-                                               : QString("%1.%2-%3").arg(globalState, unit.address.toString()).arg(unit.port);
+            unit.stateFile = specs.size() == 1
+                                 ? globalState
+                                 : QString("%1.%2-%3").arg(globalState, unit.address.toString()).arg(unit.port);
         if (unit.name.isEmpty())
             unit.name = QString("Tessary %1 (%2)").arg(unit.inputs).arg(unit.address.toString()).toUtf8();
         if (unit.uniqueId.isEmpty())
@@ -308,36 +309,35 @@ bool parseCommandLine(const QStringList &args, SimOptions &out, QString *error)
 
 QString usageText()
 {
-    return QStringLiteral(
-        "Usage: tessary-unit-sim [options] [--unit KEY=VALUE,...]...\n"
-        "Emulates Tessary units on loopback addresses, one control port each.\n"
-        "\n"
-        "Unit keys (in --unit, comma separated; quote values with commas):\n"
-        "  model=16|4            the 16-input or the 4-input model (default 16)\n"
-        "  address=127.0.0.N     loopback address (default 127.0.0.2, .3, ... by order)\n"
-        "  port=N                control port (default 9990; 0 picks a free one)\n"
-        "  name=TEXT  id=WORD    friendly name and unique id\n"
-        "  input-labels=A|B|...  output-labels=A|B|...   starting labels\n"
-        "  layout=4x4 format=50p solo= widescreen= border= display-labels=\n"
-        "  audio-meters= sdi-tally=   starting configuration (true/false)\n"
-        "  state=FILE            keep this unit's state in FILE across runs\n"
-        "\n"
-        "Options:\n"
-        "  --port N              default control port for every unit\n"
-        "  --state FILE          state file (with several units, one per unit: FILE.ADDRESS-PORT)\n"
-        "  --quiet               no log lines on standard error\n"
-        "\n"
-        "Faults (as options for every unit, or as unit keys without the dashes):\n"
-        "  --close-after-prelude-bytes N   close the link after N bytes of the prelude\n"
-        "  --no-ack-after N                stop answering after N blocks\n"
-        "  --nak-every N                   refuse every Nth block with NAK\n"
-        "  --delay-ms M                    delay every answer by M ms\n"
-        "  --prelude-pieces N              send the prelude in pieces of N bytes\n"
-        "  --protocol-major N              report protocol version N.7\n"
-        "  --long-line N                   put an N-byte line into the prelude\n"
-        "  --drop-at-block N               close the link when block N arrives\n"
-        "  --double-answer N               answer the first N blocks twice in one segment\n"
-        "  --faulty-connections K          faults affect only the first K connections\n");
+    return QStringLiteral("Usage: tessary-unit-sim [options] [--unit KEY=VALUE,...]...\n"
+                          "Emulates Tessary units on loopback addresses, one control port each.\n"
+                          "\n"
+                          "Unit keys (in --unit, comma separated; quote values with commas):\n"
+                          "  model=16|4            the 16-input or the 4-input model (default 16)\n"
+                          "  address=127.0.0.N     loopback address (default 127.0.0.2, .3, ... by order)\n"
+                          "  port=N                control port (default 9990; 0 picks a free one)\n"
+                          "  name=TEXT  id=WORD    friendly name and unique id\n"
+                          "  input-labels=A|B|...  output-labels=A|B|...   starting labels\n"
+                          "  layout=4x4 format=50p solo= widescreen= border= display-labels=\n"
+                          "  audio-meters= sdi-tally=   starting configuration (true/false)\n"
+                          "  state=FILE            keep this unit's state in FILE across runs\n"
+                          "\n"
+                          "Options:\n"
+                          "  --port N              default control port for every unit\n"
+                          "  --state FILE          state file (with several units, one per unit: FILE.ADDRESS-PORT)\n"
+                          "  --quiet               no log lines on standard error\n"
+                          "\n"
+                          "Faults (as options for every unit, or as unit keys without the dashes):\n"
+                          "  --close-after-prelude-bytes N   close the link after N bytes of the prelude\n"
+                          "  --no-ack-after N                stop answering after N blocks\n"
+                          "  --nak-every N                   refuse every Nth block with NAK\n"
+                          "  --delay-ms M                    delay every answer by M ms\n"
+                          "  --prelude-pieces N              send the prelude in pieces of N bytes\n"
+                          "  --protocol-major N              report protocol version N.7\n"
+                          "  --long-line N                   put an N-byte line into the prelude\n"
+                          "  --drop-at-block N               close the link when block N arrives\n"
+                          "  --double-answer N               answer the first N blocks twice in one segment\n"
+                          "  --faulty-connections K          faults affect only the first K connections\n");
 }
 
 bool parseBool(const QString &text, bool &out)

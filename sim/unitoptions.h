@@ -16,15 +16,15 @@ namespace Sim {
 // Each fault is off at its default value. Faults apply to the first
 // `faultyConnections` connections of a unit, or to every one when it is 0.
 struct UnitFaults {
-    int closeAfterPreludeBytes = -1; // close the link after this many prelude bytes
-    int noAckAfterBlocks = -1;       // answer this many blocks, then ignore the rest
-    int nakEvery = 0;                // refuse every Nth block with "NAK"
-    int answerDelayMs = 0;           // delay each answer by this long
-    int preludePieceBytes = 0;       // send the prelude in pieces of this size
+    int closeAfterPreludeBytes = -1;                         // close the link after this many prelude bytes
+    int noAckAfterBlocks = -1;                               // answer this many blocks, then ignore the rest
+    int nakEvery = 0;                                        // refuse every Nth block with "NAK"
+    int answerDelayMs = 0;                                   // delay each answer by this long
+    int preludePieceBytes = 0;                               // send the prelude in pieces of this size
     int protocolMajor = int(Patchora::ProtocolMajorVersion); // the major version the preamble reports
-    int longLineBytes = 0;           // put a line this long into the prelude
-    int dropAtBlock = 0;             // close the link when this block (1-based) arrives
-    int doubleAnswers = 0;           // answer the first N blocks twice, in one segment
+    int longLineBytes = 0;                                   // put a line this long into the prelude
+    int dropAtBlock = 0;                                     // close the link when this block (1-based) arrives
+    int doubleAnswers = 0;                                   // answer the first N blocks twice, in one segment
     int faultyConnections = 0;
 };
 
@@ -34,7 +34,7 @@ struct UnitOptions {
     quint16 port = 9990; // 0 picks a free port
     QByteArray name;
     QByteArray uniqueId;
-    QVector<QByteArray> inputLabels;  // by index; empty entries keep the default
+    QVector<QByteArray> inputLabels; // by index; empty entries keep the default
     QVector<QByteArray> outputLabels;
     Patchora::Configuration config;
     QString stateFile;

@@ -83,7 +83,10 @@ UnitAnswer accepted()
 } // namespace
 
 UnitState::UnitState(const UnitOptions &options)
-    : m_modelId(options.modelId()), m_name(options.name), m_uniqueId(options.uniqueId), m_config(options.config)
+    : m_modelId(options.modelId())
+    , m_name(options.name)
+    , m_uniqueId(options.uniqueId)
+    , m_config(options.config)
 {
     const int inputs = options.inputs;
     m_inputLabels = defaultLabels("Input", inputs);
@@ -132,7 +135,8 @@ UnitAnswer UnitState::apply(const UnitBlock &block, int clientId)
                             || block.type == OutputLabelsBlock || block.type == VideoOutputRoutingBlock
                             || block.type == VideoOutputLocksBlock || block.type == ConfigurationBlock;
     if (!stateBlock)
-        return refused(block.type == UnknownBlock ? QStringLiteral("unknown block") : QStringLiteral("not a block this unit takes"));
+        return refused(block.type == UnknownBlock ? QStringLiteral("unknown block")
+                                                  : QStringLiteral("not a block this unit takes"));
     if (block.lines == 0) {
         UnitAnswer a = accepted();
         a.queryType = block.type;

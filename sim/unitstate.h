@@ -30,7 +30,7 @@ struct UnitChanges {
 struct UnitAnswer {
     bool answer = true; // false for blocks a unit does not answer ("ACK" and "NAK" from a client)
     bool accepted = false;
-    QString reason;   // why it was refused
+    QString reason;    // why it was refused
     int queryType = 0; // an empty state block asks for the unit's current block of that type
     UnitChanges changes;
 };

@@ -5,8 +5,8 @@
 
 #include "bonjourdevice.h"
 #include "bonjourinfo.h"
-#include "dnswire.h"
 #include "bonjourtxtkeys.h"
+#include "dnswire.h"
 #include "functionaldescription.h"
 #include "imainwindowmenu.h"
 #include "productfamilybase.h"
@@ -27,7 +27,8 @@ namespace SampleUnits {
 inline QString currentFirmware(int inputs)
 {
     const int model = inputs == 4 ? Patchora::ModelTessary4 : Patchora::ModelTessary16;
-    return QString::fromUtf8(TessaryXmegaFirmware(uint16_t(TessaryModel::productId(model)), true).internalVersionsText());
+    return QString::fromUtf8(
+        TessaryXmegaFirmware(uint16_t(TessaryModel::productId(model)), true).internalVersionsText());
 }
 
 inline BonjourInfo record(const QString &name, int inputs = 16, const QString &address = QString(),
@@ -36,12 +37,13 @@ inline BonjourInfo record(const QString &name, int inputs = 16, const QString &a
 {
     BonjourInfo info(BonjourDevice(name.toUtf8(), QByteArray(DnsWire::ServiceType) + '.', "local."), address);
     info.txtRecord.insert(QLatin1String(BonjourTxt::ClassKey), QLatin1String(BonjourTxt::TessaryClass));
-    info.txtRecord.insert(QLatin1String(BonjourTxt::NameKey),
-                          QString::fromUtf8(Patchora::modelNameForId(inputs == 4 ? Patchora::ModelTessary4
-                                                                                 : Patchora::ModelTessary16)));
+    info.txtRecord.insert(
+        QLatin1String(BonjourTxt::NameKey),
+        QString::fromUtf8(Patchora::modelNameForId(inputs == 4 ? Patchora::ModelTessary4 : Patchora::ModelTessary16)));
     info.txtRecord.insert(QLatin1String(BonjourTxt::UniqueIdKey),
-                          uniqueId.isEmpty() ? QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
-                                            : uniqueId);
+                          uniqueId.isEmpty() ? QString::fromLatin1(
+                              QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16))
+                                             : uniqueId);
     info.txtRecord.insert(QLatin1String(BonjourTxt::InternalVersionKey),
                           internalVersion.isEmpty() ? currentFirmware(inputs) : internalVersion);
     info.txtRecord.insert(QLatin1String(BonjourTxt::ReleaseVersionKey), QLatin1String(TessaryProducts::ReleaseVersion));
@@ -51,8 +53,7 @@ inline BonjourInfo record(const QString &name, int inputs = 16, const QString &a
 }
 
 // A device that asks for a firmware update, as a family's devices may.
-class UpdateDevice : public VisibleDevice
-{
+class UpdateDevice : public VisibleDevice {
 public:
     UpdateDevice(const QString &name, bool available) : m_name(name), m_available(available) {}
     QString familyName() const override { return QStringLiteral("Sample"); }
@@ -71,7 +72,10 @@ public:
                            : QStringLiteral("This Tessary's software was just updated.");
     }
     bool updateAvailable() const override { return m_available; }
-    QString updateVersionText() const override { return QStringLiteral("Version %1 is ready to install.").arg(QLatin1String(TessaryProducts::ReleaseVersion)); }
+    QString updateVersionText() const override
+    {
+        return QStringLiteral("Version %1 is ready to install.").arg(QLatin1String(TessaryProducts::ReleaseVersion));
+    }
     DeviceFirmwareUpdater *firmwareUpdater() const override { return nullptr; }
     QWidget *deviceWidget() const override { return nullptr; }
     bool canBeConfigured() const override { return true; }
@@ -86,8 +90,7 @@ private:
 
 // The family of UpdateDevice: it takes no discovery record and records the
 // window's requests.
-class UpdateFamily : public ProductFamilyBase
-{
+class UpdateFamily : public ProductFamilyBase {
 public:
     QString familyName() const override { return QStringLiteral("Sample"); }
     void shutdown() override {}

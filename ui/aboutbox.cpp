@@ -7,8 +7,7 @@
 #include <QEvent>
 #include <QPainter>
 
-AboutBox::AboutBox(QWidget *window)
-    : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
+AboutBox::AboutBox(QWidget *window) : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setFixedSize(285, 288);
     QPalette p = palette();

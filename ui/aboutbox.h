@@ -5,8 +5,7 @@
 
 // The frameless About window: picture, title, version and copyright notice.
 // Any press on it, or its losing the focus, closes it.
-class AboutBox : public QDialog
-{
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit AboutBox(QWidget *window);

@@ -6,11 +6,7 @@
 
 #include <QStringList>
 
-AddByIpAddressController::AddByIpAddressController(QObject *parent)
-    : QObject(parent)
-    , m_parent(parent)
-{
-}
+AddByIpAddressController::AddByIpAddressController(QObject *parent) : QObject(parent), m_parent(parent) {}
 
 AddByIpAddressController::~AddByIpAddressController()
 {

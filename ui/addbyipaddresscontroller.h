@@ -12,8 +12,7 @@ class BonjourInfoQuery;
 
 // Runs one search for a typed address on behalf of the "Find a Tessary"
 // dialog, and the searches for the addresses given at start-up.
-class AddByIpAddressController : public QObject
-{
+class AddByIpAddressController : public QObject {
     Q_OBJECT
 public:
     explicit AddByIpAddressController(QObject *parent);

@@ -11,8 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-AddByIpAddressWidget::AddByIpAddressWidget(QWidget *parent)
-    : MainWindowDialogWidget(parent)
+AddByIpAddressWidget::AddByIpAddressWidget(QWidget *parent) : MainWindowDialogWidget(parent)
 {
     build(tr("Add"), tr("Cancel"));
     setState(Entry);
@@ -106,8 +105,8 @@ void AddByIpAddressWidget::setState(State state)
         showMessage(tr("No Tessary found at %1").arg(ipAddressText()));
         break;
     case BadAddress:
-        showMessage(tr("%1 is not an address a Tessary can have. Type the unit's own IPv4 address.")
-                        .arg(ipAddressText()));
+        showMessage(
+            tr("%1 is not an address a Tessary can have. Type the unit's own IPv4 address.").arg(ipAddressText()));
         break;
     case NotRecognised:
         showMessage(tr("The device at %1 answered, but it is not a Tessary.").arg(ipAddressText()));

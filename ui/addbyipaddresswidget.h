@@ -9,8 +9,7 @@ class StyledLabel;
 
 // The "Find a Tessary" dialog's content: the address field, the busy wait
 // while the address is asked, and the sentence when the search ends empty.
-class AddByIpAddressWidget : public MainWindowDialogWidget
-{
+class AddByIpAddressWidget : public MainWindowDialogWidget {
     Q_OBJECT
 public:
     enum State : int {

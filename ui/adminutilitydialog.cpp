@@ -4,9 +4,7 @@
 
 #include <QEvent>
 
-AdminUtilityDialog::AdminUtilityDialog(QWidget *parent)
-    : QFrame(parent)
-    , m_frame(new QFrame(this))
+AdminUtilityDialog::AdminUtilityDialog(QWidget *parent) : QFrame(parent), m_frame(new QFrame(this))
 {
     setObjectName(QStringLiteral("adminUtilityDialogBackground"));
     setStyleSheet(QStringLiteral("#adminUtilityDialogBackground { background: %1; }")
@@ -41,8 +39,9 @@ bool AdminUtilityDialog::eventFilter(QObject *watched, QEvent *event)
     if (parent && watched == parent && event->type() == QEvent::ParentChange) {
         parent->window()->installEventFilter(this);
         layoutOverlay();
-    } else if (parent && ((watched == parent->window() && event->type() == QEvent::Resize)
-                          || (watched == parent && parent != parent->window() && event->type() == QEvent::Move))) {
+    } else if (parent
+               && ((watched == parent->window() && event->type() == QEvent::Resize)
+                   || (watched == parent && parent != parent->window() && event->type() == QEvent::Move))) {
         layoutOverlay();
     }
     return QFrame::eventFilter(watched, event);

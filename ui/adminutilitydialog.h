@@ -4,8 +4,7 @@
 
 // A dialog shown inside a window: a dark translucent veil over the whole
 // window with a white rounded panel centred on it, following the window's size.
-class AdminUtilityDialog : public QFrame
-{
+class AdminUtilityDialog : public QFrame {
     Q_OBJECT
 public:
     explicit AdminUtilityDialog(QWidget *parent);

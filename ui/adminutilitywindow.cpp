@@ -6,18 +6,18 @@
 #include "bonjourdiscovery.h"
 #include "bonjourinfo.h"
 #include "devicelist.h"
-#include "visibledevice.h"
 #include "devicelistview.h"
 #include "dotswidget.h"
 #include "embeddedfonts.h"
-#include "footerleftregion.h"
 #include "flatimagebutton.h"
+#include "footerleftregion.h"
 #include "mainwindowmenucontroller.h"
 #include "pixmaps.h"
 #include "productfamilybase.h"
 #include "tessaryproducts.h"
 #include "tightvboxlayout.h"
 #include "viewselectionbar.h"
+#include "visibledevice.h"
 #include "visibledeviceswidget.h"
 #include "windowfooter.h"
 #include "windowheader.h"
@@ -213,8 +213,7 @@ void AdminUtilityWindow::showBuildDetails()
     dialog->open();
 }
 
-bool AdminUtilityWindow::offerToFamilies(const BonjourInfo &info,
-                                         bool (ProductFamily::*operation)(const BonjourInfo &))
+bool AdminUtilityWindow::offerToFamilies(const BonjourInfo &info, bool (ProductFamily::*operation)(const BonjourInfo &))
 {
     for (ProductFamily *family : qAsConst(m_families)) {
         if ((family->*operation)(info))
@@ -252,8 +251,7 @@ void AdminUtilityWindow::ensureAddByIpController()
     m_addByIpController = new AddByIpAddressController(this);
     connect(m_addByIpController, &AddByIpAddressController::deviceAddedByIP, this,
             &AdminUtilityWindow::newDeviceAddedByIP);
-    connect(m_addByIpController, &AddByIpAddressController::startupAddressFailed, this,
-            &AdminUtilityWindow::addNotice);
+    connect(m_addByIpController, &AddByIpAddressController::startupAddressFailed, this, &AdminUtilityWindow::addNotice);
 }
 
 void AdminUtilityWindow::ensureAddByIp()
@@ -436,8 +434,7 @@ bool AdminUtilityWindow::nativeEvent(const QByteArray &eventType, void *message,
 void AdminUtilityWindow::keyPressEvent(QKeyEvent *event)
 {
     // Paging keys reach the gallery wherever the focus rests on the window.
-    if (m_pages->currentWidget() == m_gallery
-        && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    if (m_pages->currentWidget() == m_gallery && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         QCoreApplication::sendEvent(m_gallery, event);
         return;
     }

@@ -22,8 +22,7 @@ class WindowFooter;
 // The program's one window: header, the gallery (and the list of units),
 // footer; it owns the device list and discovery and hands what discovery
 // finds to the product families.
-class AdminUtilityWindow : public QMainWindow
-{
+class AdminUtilityWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit AdminUtilityWindow(QWidget *parent = nullptr);

@@ -10,8 +10,7 @@ QString framePath(int frame)
 }
 } // namespace
 
-BusyButton::BusyButton(QWidget *parent)
-    : FlatImageButton(framePath(1), parent)
+BusyButton::BusyButton(QWidget *parent) : FlatImageButton(framePath(1), parent)
 {
     setHoverPixmap(QStringLiteral(":/Busy_Close"));
     m_timer.setInterval(kFrameIntervalMs);

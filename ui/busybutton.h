@@ -6,8 +6,7 @@
 
 // The busy animation: twelve frames every 1.2 s while busy and visible; under
 // the pointer it shows a close picture, and a press is the owner's cancel.
-class BusyButton : public FlatImageButton
-{
+class BusyButton : public FlatImageButton {
     Q_OBJECT
 public:
     explicit BusyButton(QWidget *parent = nullptr);

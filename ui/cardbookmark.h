@@ -5,8 +5,7 @@
 class QLabel;
 
 // A place in a long settings form that the "Jump to" menu scrolls to.
-class CardBookmark : public QWidget
-{
+class CardBookmark : public QWidget {
     Q_OBJECT
 public:
     explicit CardBookmark(const QString &title, QWidget *parent = nullptr);

@@ -8,8 +8,7 @@ class FlatImageButton;
 
 // The bottom of a settings page: the settings (menu) button at the left,
 // Cancel and Save at the right.
-class CardFooter : public QFrame
-{
+class CardFooter : public QFrame {
     Q_OBJECT
 public:
     explicit CardFooter(QWidget *parent = nullptr);

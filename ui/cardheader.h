@@ -10,8 +10,7 @@ class VisibleDevice;
 // The top of a product card: the unit's name in orange, its model, the
 // connection badge and its picture; Shift and a double-click on the top-right
 // corner asks for the card's hidden details.
-class CardHeader : public QWidget
-{
+class CardHeader : public QWidget {
     Q_OBJECT
 public:
     explicit CardHeader(VisibleDevice *device, QWidget *parent = nullptr);

@@ -7,8 +7,7 @@ class QSignalMapper;
 
 // The white pop-up menu of a card (the footer's settings menu, the "Jump to"
 // menu): each entry carries an integer tag, reported when it is chosen.
-class CardPopupMenu : public QMenu
-{
+class CardPopupMenu : public QMenu {
     Q_OBJECT
 public:
     explicit CardPopupMenu(QWidget *parent = nullptr);

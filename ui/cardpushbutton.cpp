@@ -6,8 +6,7 @@
 
 using namespace Palette;
 
-CardPushButton::CardPushButton(const QString &text, QWidget *parent)
-    : QPushButton(text, parent)
+CardPushButton::CardPushButton(const QString &text, QWidget *parent) : QPushButton(text, parent)
 {
     setStyleSheet(PushButtonStyle::styleSheet({Grey241, Grey208, Grey181, Grey71}, Grey208,
                                               PushButtonStyle::Toggled::Light, Grey241, QColor()));

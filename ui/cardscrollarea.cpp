@@ -14,9 +14,7 @@ const char *const kBarStyle =
     "0px; width: 0px; border: 0px; background: none;}";
 }
 
-CardScrollArea::CardScrollArea(QWidget *parent)
-    : QScrollArea(parent)
-    , m_bar(new QScrollBar(Qt::Vertical, this))
+CardScrollArea::CardScrollArea(QWidget *parent) : QScrollArea(parent), m_bar(new QScrollBar(Qt::Vertical, this))
 {
     setFrameShape(QFrame::NoFrame);
     // The fields take the focus, not the area; it scrolls to the focused one.

@@ -7,8 +7,7 @@ class QScrollBar;
 // The scrolling part of a settings form. Its own thin scroll bar lies over the
 // right edge of the content instead of taking room beside it, and shows only
 // when the content is taller than the view.
-class CardScrollArea : public QScrollArea
-{
+class CardScrollArea : public QScrollArea {
     Q_OBJECT
 public:
     explicit CardScrollArea(QWidget *parent = nullptr);

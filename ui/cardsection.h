@@ -6,8 +6,7 @@ class QLabel;
 
 // A section header of a settings form, or the fixed header above one: a title
 // and, optionally, an icon.
-class CardSection : public QWidget
-{
+class CardSection : public QWidget {
     Q_OBJECT
 public:
     CardSection(const QString &title, int height, QWidget *parent = nullptr);

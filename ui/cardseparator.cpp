@@ -2,8 +2,7 @@
 
 #include "palette.h"
 
-CardSeparator::CardSeparator(const QColor &colour, QWidget *parent)
-    : QWidget(parent)
+CardSeparator::CardSeparator(const QColor &colour, QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(1);
     setAttribute(Qt::WA_StyledBackground, true);

@@ -4,8 +4,7 @@
 #include <QWidget>
 
 // A one-pixel line across a card in one colour.
-class CardSeparator : public QWidget
-{
+class CardSeparator : public QWidget {
     Q_OBJECT
 public:
     explicit CardSeparator(const QColor &colour, QWidget *parent = nullptr);

@@ -2,7 +2,4 @@
 
 #include "palette.h"
 
-CardSeparatorDark::CardSeparatorDark(QWidget *parent)
-    : CardSeparator(Palette::Grey208, parent)
-{
-}
+CardSeparatorDark::CardSeparatorDark(QWidget *parent) : CardSeparator(Palette::Grey208, parent) {}

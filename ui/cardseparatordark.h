@@ -3,8 +3,7 @@
 #include "cardseparator.h"
 
 // The separator between a card's tab row, its pages and its footer.
-class CardSeparatorDark : public CardSeparator
-{
+class CardSeparatorDark : public CardSeparator {
     Q_OBJECT
 public:
     explicit CardSeparatorDark(QWidget *parent = nullptr);

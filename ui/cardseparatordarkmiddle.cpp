@@ -3,8 +3,7 @@
 #include "cardseparatordark.h"
 #include "tighthboxlayout.h"
 
-CardSeparatorDarkMiddle::CardSeparatorDarkMiddle(QWidget *parent)
-    : QWidget(parent)
+CardSeparatorDarkMiddle::CardSeparatorDarkMiddle(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(1);
     auto *line = new CardSeparatorDark(this);

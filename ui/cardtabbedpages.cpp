@@ -3,10 +3,7 @@
 #include "settingstab.h"
 #include "tabbutton.h"
 
-CardTabbedPages::CardTabbedPages(const QColor &accent, QWidget *parent)
-    : TabbedWidgets(accent, parent)
-{
-}
+CardTabbedPages::CardTabbedPages(const QColor &accent, QWidget *parent) : TabbedWidgets(accent, parent) {}
 
 SettingsTab *CardTabbedPages::settingsTab(int index) const
 {

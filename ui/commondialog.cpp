@@ -27,8 +27,7 @@ StyledLabel *makeLabel(QWidget *panel, int style, const QColor &colour, Qt::Alig
 
 } // namespace
 
-CommonDialog::CommonDialog(QWidget *parent)
-    : AdminUtilityDialog(parent)
+CommonDialog::CommonDialog(QWidget *parent) : AdminUtilityDialog(parent)
 {
     QFrame *panel = frame();
     panel->setFixedSize(480, 180);
@@ -85,8 +84,8 @@ void CommonDialog::setTitleAndMessage(const QString &title, const QString &messa
     m_singleLine->hide();
     // Measured in the font it will show in, style sheets included.
     m_message->ensurePolished();
-    const QRect used = m_message->fontMetrics().boundingRect(
-        QRect(0, 0, m_message->width(), 10000), int(m_message->alignment()) | Qt::TextWordWrap, message);
+    const QRect used = m_message->fontMetrics().boundingRect(QRect(0, 0, m_message->width(), 10000),
+                                                             int(m_message->alignment()) | Qt::TextWordWrap, message);
     placeBelowMessage(qMax(0, used.height() - MessageLines));
 }
 

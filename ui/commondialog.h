@@ -9,8 +9,7 @@ class QProgressBar;
 
 // The overlay for questions, notices, progress and waiting. The owner picks
 // the texts and a mode, then shows (and later deletes) the dialog.
-class CommonDialog : public AdminUtilityDialog
-{
+class CommonDialog : public AdminUtilityDialog {
     Q_OBJECT
 public:
     explicit CommonDialog(QWidget *parent);

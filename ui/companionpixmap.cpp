@@ -24,10 +24,7 @@ QPixmap fadedCopy(const QPixmap &source, qreal opacity)
 
 } // namespace
 
-CompanionPixmap::CompanionPixmap(const QPixmap &pixmap)
-    : m_pixmap(pixmap)
-{
-}
+CompanionPixmap::CompanionPixmap(const QPixmap &pixmap) : m_pixmap(pixmap) {}
 
 CompanionPixmap CompanionPixmap::fromResource(const QString &path)
 {

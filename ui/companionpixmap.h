@@ -6,8 +6,7 @@
 // A picture together with its double-resolution companion (device pixel
 // ratio 2). Debian's Qt keeps no such companion inside QPixmap, so this pair
 // carries it; Qt's device pixel ratio does the drawing of whichever is shown.
-class CompanionPixmap
-{
+class CompanionPixmap {
 public:
     CompanionPixmap() = default;
     // A picture without companion.

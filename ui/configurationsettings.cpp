@@ -5,8 +5,8 @@
 #include "settingslabel.h"
 #include "settingslineedit.h"
 #include "tessarymodel.h"
-#include "visibledevice.h"
 #include "tessaryxmegafirmware.h"
+#include "visibledevice.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -34,10 +34,9 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
     m_label->setText(connection->name());
     connect(m_label, &QLineEdit::textEdited, this, [this] { m_nameTouched = true; });
     if (connection->nameAccess() & m_channel) {
-        m_label->setValidator(new MaxUtf8LengthValidator(TessaryModel::MaxNameBytes + 1,
-                                                         MaxUtf8LengthValidator::AllowEmpty
-                                                             | MaxUtf8LengthValidator::AllowTrailingSpace,
-                                                         m_label));
+        m_label->setValidator(new MaxUtf8LengthValidator(
+            TessaryModel::MaxNameBytes + 1,
+            MaxUtf8LengthValidator::AllowEmpty | MaxUtf8LengthValidator::AllowTrailingSpace, m_label));
     } else {
         m_label->setEnabled(false);
     }

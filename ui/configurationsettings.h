@@ -12,8 +12,7 @@ class SettingsLineEdit;
 // of an update, its network settings and its serial control protocol. Each
 // group is editable only where its access mask has this connection's bit;
 // edits reach the unit on Save.
-class ConfigurationSettings : public TessarySettingsTab
-{
+class ConfigurationSettings : public TessarySettingsTab {
     Q_OBJECT
 public:
     explicit ConfigurationSettings(TessaryConnection *connection, QWidget *parent = nullptr);

@@ -8,8 +8,7 @@ class QLabel;
 
 // The page a card shows while its unit's connection is not up: the busy
 // animation, a message ("Connecting..." unless told otherwise) and Cancel.
-class ConnectingStatusPage : public StatusPage
-{
+class ConnectingStatusPage : public StatusPage {
     Q_OBJECT
 public:
     explicit ConnectingStatusPage(QWidget *parent = nullptr);

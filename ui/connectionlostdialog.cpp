@@ -1,9 +1,6 @@
 #include "connectionlostdialog.h"
 
-ConnectionLostDialog::ConnectionLostDialog(QWidget *parent)
-    : CommonDialog(parent)
-{
-}
+ConnectionLostDialog::ConnectionLostDialog(QWidget *parent) : CommonDialog(parent) {}
 
 void ConnectionLostDialog::setState(State state)
 {

@@ -4,8 +4,7 @@
 
 // The notice a product card shows when its unit went away; its Close button
 // closes the card, and the card takes it down itself if the unit comes back.
-class ConnectionLostDialog : public CommonDialog
-{
+class ConnectionLostDialog : public CommonDialog {
     Q_OBJECT
 public:
     explicit ConnectionLostDialog(QWidget *parent);

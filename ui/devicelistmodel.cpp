@@ -1,16 +1,14 @@
 #include "devicelistmodel.h"
 
 #include "devicelist.h"
-#include "visibledevice.h"
 #include "tessarynetworkconnection.h"
 #include "visiblebonjourtessary.h"
+#include "visibledevice.h"
 #include "visibletessary.h"
 
 #include <QHostAddress>
 
-DeviceListModel::DeviceListModel(DeviceList *list, QObject *parent)
-    : QAbstractTableModel(parent)
-    , m_list(list)
+DeviceListModel::DeviceListModel(DeviceList *list, QObject *parent) : QAbstractTableModel(parent), m_list(list)
 {
     for (int i = 0; i < list->count(); ++i)
         m_rows.append(list->device(i));
@@ -99,7 +97,9 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
         if (role == SortRole) {
             // Numeric order; units without an address after those with one.
             const QHostAddress address(text);
-            return address.isNull() ? QVariant(QString(QLatin1Char('~'))) : QVariant(QString::number(address.toIPv4Address()).rightJustified(10, QLatin1Char('0')));
+            return address.isNull()
+                       ? QVariant(QString(QLatin1Char('~')))
+                       : QVariant(QString::number(address.toIPv4Address()).rightJustified(10, QLatin1Char('0')));
         }
         return text;
     }
@@ -117,12 +117,18 @@ QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case NameColumn: return tr("Name");
-    case ModelColumn: return tr("Model");
-    case AddressColumn: return tr("Address");
-    case ConnectionColumn: return tr("Connection");
-    case FirmwareColumn: return tr("Firmware");
-    default: return QVariant();
+    case NameColumn:
+        return tr("Name");
+    case ModelColumn:
+        return tr("Model");
+    case AddressColumn:
+        return tr("Address");
+    case ConnectionColumn:
+        return tr("Connection");
+    case FirmwareColumn:
+        return tr("Firmware");
+    default:
+        return QVariant();
     }
 }
 

@@ -10,8 +10,7 @@ class VisibleDevice;
 // The device list as a table: one row per visible device, in the list's
 // order, read live from the devices. Only the row order is mirrored, so that
 // a removal can name its row after the list has let the device go.
-class DeviceListModel : public QAbstractTableModel
-{
+class DeviceListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { NameColumn, ModelColumn, AddressColumn, ConnectionColumn, FirmwareColumn, ColumnCount };

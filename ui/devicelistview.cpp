@@ -1,12 +1,12 @@
 #include "devicelistview.h"
 
 #include "devicelist.h"
-#include "visibledevice.h"
 #include "devicelistmodel.h"
 #include "fontstyle.h"
 #include "palette.h"
 #include "styledlabel.h"
 #include "tighthboxlayout.h"
+#include "visibledevice.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -13,8 +13,7 @@ class VisibleDevice;
 // Every visible unit in one sortable table with a filter field, for racks of
 // more units than paging through the gallery serves. Return or a double-click
 // opens a unit as the gallery's setup button does.
-class DeviceListView : public QFrame
-{
+class DeviceListView : public QFrame {
     Q_OBJECT
 public:
     explicit DeviceListView(DeviceList *list, QWidget *parent = nullptr);

@@ -1,12 +1,12 @@
 #include "dotswidget.h"
 
 #include "devicelist.h"
-#include "visibledevice.h"
 #include "flatimagebutton.h"
 #include "palette.h"
-#include "styledlabel.h"
 #include "pixmaps.h"
+#include "styledlabel.h"
 #include "tighthboxlayout.h"
+#include "visibledevice.h"
 
 DotsWidget::DotsWidget(DeviceList *list, QWidget *parent)
     : QFrame(parent)

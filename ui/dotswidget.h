@@ -12,8 +12,7 @@ class VisibleDevice;
 // One dot per unit under the gallery; the selected unit's dot is lit, and
 // clicking a dot selects its unit. A rack of more units than fit in a row
 // gets "12 of 250" instead, so the dots never widen the window.
-class DotsWidget : public QFrame
-{
+class DotsWidget : public QFrame {
     Q_OBJECT
 public:
     explicit DotsWidget(DeviceList *list, QWidget *parent = nullptr);

@@ -9,10 +9,7 @@ bool underWay(int state)
 }
 } // namespace
 
-FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent)
-    : CommonDialog(parent)
-{
-}
+FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent) : CommonDialog(parent) {}
 
 FirmwareUpdateDialog::~FirmwareUpdateDialog()
 {

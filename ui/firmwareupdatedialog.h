@@ -4,8 +4,7 @@
 
 // The overlay of a firmware update: the offer, the progress, the restart and
 // the outcome, each a state that picks the texts and the buttons.
-class FirmwareUpdateDialog : public CommonDialog
-{
+class FirmwareUpdateDialog : public CommonDialog {
     Q_OBJECT
 public:
     enum State : int {

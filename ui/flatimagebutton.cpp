@@ -6,15 +6,13 @@
 #include <QFocusEvent>
 #include <QPainter>
 
-FlatImageButton::FlatImageButton(QWidget *parent)
-    : QAbstractButton(parent)
+FlatImageButton::FlatImageButton(QWidget *parent) : QAbstractButton(parent)
 {
     setAttribute(Qt::WA_Hover, false);
     setFocusPolicy(Qt::NoFocus);
 }
 
-FlatImageButton::FlatImageButton(const QPixmap &normal, QWidget *parent)
-    : FlatImageButton(parent)
+FlatImageButton::FlatImageButton(const QPixmap &normal, QWidget *parent) : FlatImageButton(parent)
 {
     setNormalPixmap(normal);
 }
@@ -31,7 +29,10 @@ void FlatImageButton::setNormalPixmap(const QPixmap &pixmap)
     update();
 }
 
-void FlatImageButton::setNormalPixmap(const QString &path) { setNormalPixmap(Pixmaps::load(path)); }
+void FlatImageButton::setNormalPixmap(const QString &path)
+{
+    setNormalPixmap(Pixmaps::load(path));
+}
 
 void FlatImageButton::setDisabledPixmap(const QPixmap &pixmap)
 {
@@ -39,15 +40,42 @@ void FlatImageButton::setDisabledPixmap(const QPixmap &pixmap)
     update();
 }
 
-void FlatImageButton::setDisabledPixmap(const QString &path) { setDisabledPixmap(Pixmaps::load(path)); }
-void FlatImageButton::setHoverPixmap(const QPixmap &pixmap) { m_hover = pixmap; }
-void FlatImageButton::setHoverPixmap(const QString &path) { m_hover = Pixmaps::load(path); }
-void FlatImageButton::setHoverUnderlayPixmap(const QPixmap &pixmap) { m_hoverUnderlay = pixmap; }
-void FlatImageButton::setHoverUnderlayPixmap(const QString &path) { m_hoverUnderlay = Pixmaps::load(path); }
-void FlatImageButton::setPressedPixmap(const QPixmap &pixmap) { m_pressed = pixmap; }
-void FlatImageButton::setPressedPixmap(const QString &path) { m_pressed = Pixmaps::load(path); }
-void FlatImageButton::setCheckedPixmap(const QPixmap &pixmap) { m_checked = pixmap; }
-void FlatImageButton::setCheckedPixmap(const QString &path) { m_checked = Pixmaps::load(path); }
+void FlatImageButton::setDisabledPixmap(const QString &path)
+{
+    setDisabledPixmap(Pixmaps::load(path));
+}
+void FlatImageButton::setHoverPixmap(const QPixmap &pixmap)
+{
+    m_hover = pixmap;
+}
+void FlatImageButton::setHoverPixmap(const QString &path)
+{
+    m_hover = Pixmaps::load(path);
+}
+void FlatImageButton::setHoverUnderlayPixmap(const QPixmap &pixmap)
+{
+    m_hoverUnderlay = pixmap;
+}
+void FlatImageButton::setHoverUnderlayPixmap(const QString &path)
+{
+    m_hoverUnderlay = Pixmaps::load(path);
+}
+void FlatImageButton::setPressedPixmap(const QPixmap &pixmap)
+{
+    m_pressed = pixmap;
+}
+void FlatImageButton::setPressedPixmap(const QString &path)
+{
+    m_pressed = Pixmaps::load(path);
+}
+void FlatImageButton::setCheckedPixmap(const QPixmap &pixmap)
+{
+    m_checked = pixmap;
+}
+void FlatImageButton::setCheckedPixmap(const QString &path)
+{
+    m_checked = Pixmaps::load(path);
+}
 
 bool FlatImageButton::isHovered() const
 {

@@ -6,8 +6,7 @@
 
 // A frameless button drawn from pictures: normal, disabled, hover, a hover
 // underlay, pressed and checked. It is exactly as large as its normal picture.
-class FlatImageButton : public QAbstractButton
-{
+class FlatImageButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit FlatImageButton(QWidget *parent = nullptr);

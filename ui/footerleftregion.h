@@ -6,8 +6,7 @@ class FlatImageButton;
 class SecretButton;
 
 // The footer's left corner: the menu button and the hidden build-details patch.
-class FooterLeftRegion : public QFrame
-{
+class FooterLeftRegion : public QFrame {
     Q_OBJECT
 public:
     explicit FooterLeftRegion(QWidget *parent = nullptr);

@@ -13,8 +13,7 @@ class TessaryConnection;
 // The label rows of one port group of one unit: fills them from the
 // connection, follows the unit's own label and lock changes, and writes the
 // edited labels and the asked-for lock releases back on apply().
-class GroupController : public QObject
-{
+class GroupController : public QObject {
     Q_OBJECT
 public:
     // The widgets of one row; `lock` is null when the group shows no locks.

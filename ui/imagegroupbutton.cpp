@@ -8,8 +8,7 @@
 
 #include <QLabel>
 
-ImageGroupButton::ImageGroupButton(const CompanionPixmap &picture, const QString &caption, bool plain,
-                                   QWidget *parent)
+ImageGroupButton::ImageGroupButton(const CompanionPixmap &picture, const QString &caption, bool plain, QWidget *parent)
     : QFrame(parent)
     , m_button(new FlatImageButton(this))
     , m_plain(plain)
@@ -46,9 +45,18 @@ ImageGroupButton::ImageGroupButton(const CompanionPixmap &picture, bool plain, Q
 {
 }
 
-QColor ImageGroupButton::selectedColour() { return Palette::Grey94; }
-QColor ImageGroupButton::unselectedColour() { return Palette::withAlpha(Palette::Grey94, 127); }
-QColor ImageGroupButton::disabledColour() { return Palette::withAlpha(Palette::Grey71, 100); }
+QColor ImageGroupButton::selectedColour()
+{
+    return Palette::Grey94;
+}
+QColor ImageGroupButton::unselectedColour()
+{
+    return Palette::withAlpha(Palette::Grey94, 127);
+}
+QColor ImageGroupButton::disabledColour()
+{
+    return Palette::withAlpha(Palette::Grey71, 100);
+}
 
 void ImageGroupButton::onToggled(bool checked)
 {

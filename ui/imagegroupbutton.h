@@ -11,8 +11,7 @@ class QLabel;
 // A picture choice with an optional caption: dim when not chosen, brighter
 // under the pointer, full strength when chosen. The inner button is what a
 // button group holds.
-class ImageGroupButton : public QFrame
-{
+class ImageGroupButton : public QFrame {
     Q_OBJECT
 public:
     ImageGroupButton(const CompanionPixmap &picture, const QString &caption, bool plain, QWidget *parent = nullptr);

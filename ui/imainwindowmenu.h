@@ -5,8 +5,7 @@
 class MainWindowDialogWidget;
 
 // Where a product family puts its own entries of the main window's menu.
-class IMainWindowMenu
-{
+class IMainWindowMenu {
 public:
     virtual void addMenuItem(QString title, MainWindowDialogWidget *content) = 0;
 

@@ -7,8 +7,7 @@ const QString kOctet = QStringLiteral("(25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9])");
 }
 
 IpAddressValidator::IpAddressValidator(QObject *parent)
-    : QRegularExpressionValidator(
-          QRegularExpression(QStringLiteral("%1\\.%1\\.%1\\.%1").arg(kOctet)), parent)
+    : QRegularExpressionValidator(QRegularExpression(QStringLiteral("%1\\.%1\\.%1\\.%1").arg(kOctet)), parent)
     , m_partial(QRegularExpression::anchoredPattern(QStringLiteral("%1?(\\.%1?){0,3}").arg(kOctet)))
 {
 }

@@ -4,8 +4,7 @@
 #include <QRegularExpressionValidator>
 
 // Dotted IPv4 addresses; a text that can still grow into one stays editable.
-class IpAddressValidator : public QRegularExpressionValidator
-{
+class IpAddressValidator : public QRegularExpressionValidator {
     Q_OBJECT
 public:
     explicit IpAddressValidator(QObject *parent = nullptr);

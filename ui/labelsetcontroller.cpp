@@ -55,10 +55,17 @@ QString LabelSetController::storedFolder()
 void LabelSetController::onMenuOption(int tag)
 {
     switch (tag) {
-    case SaveLabelSet: openLabelSetDialog(false); break;
-    case LoadLabelSet: openLabelSetDialog(true); break;
-    case ResetLabels: resetLabels(); break;
-    default: break;
+    case SaveLabelSet:
+        openLabelSetDialog(false);
+        break;
+    case LoadLabelSet:
+        openLabelSetDialog(true);
+        break;
+    case ResetLabels:
+        resetLabels();
+        break;
+    default:
+        break;
     }
 }
 

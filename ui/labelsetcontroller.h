@@ -16,8 +16,7 @@ class TessaryConnection;
 // show (edits not yet on the unit included) to a file, loads a file into
 // their rows (the unit gets them on Save) and resets the rows. The file
 // dialog starts in the folder of the last label set, kept in the settings store.
-class LabelSetController : public QObject
-{
+class LabelSetController : public QObject {
     Q_OBJECT
 public:
     enum MenuTag { SaveLabelSet = 0, LoadLabelSet = 1, ResetLabels = 2 };

@@ -62,7 +62,8 @@ void LabelSettings::buildRows(int n)
         edit->setGeometry(92, 3, 498, edit->height());
         edit->setValidator(new LabelValidator(edit));
         edit->setStatusIconEnabled(false);
-        edit->setAccessibleName(m_group == Input ? tr("Label of input %1").arg(i + 1) : tr("Label of view %1").arg(i + 1));
+        edit->setAccessibleName(m_group == Input ? tr("Label of input %1").arg(i + 1)
+                                                 : tr("Label of view %1").arg(i + 1));
         number->setBuddy(edit);
         registerLineEdit(edit);
         GroupController::RowWidgets widgets{edit, nullptr};

@@ -8,8 +8,7 @@ class GroupController;
 // The "Sources" (inputs) and "Views" (outputs) tabs: one row per port with its
 // number, its label and, for views, the lock mark. Labels go to the unit on
 // Save; Cancel shows the unit's labels again. Long groups get bookmarks.
-class LabelSettings : public TessarySettingsTab
-{
+class LabelSettings : public TessarySettingsTab {
     Q_OBJECT
 public:
     LabelSettings(TessaryConnection *connection, Patchora::PortGroup group, QWidget *parent = nullptr);

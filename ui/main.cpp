@@ -4,10 +4,10 @@
 #include "setupcommandline.h"
 #include "tessaryfamily.h"
 #include "tessaryfirmwareupdate.h"
-#include "tessaryproducts.h"
 #include "tessarynetworkfirmwareupdate.h"
 #include "tessaryproductcard.h"
 #include "tessaryproductcardopener.h"
+#include "tessaryproducts.h"
 #include "translations.h"
 
 #include <QApplication>
@@ -32,7 +32,8 @@ void connectFirmwareUpdates(TessaryFamily *family, QWidget *window)
 {
     TessaryProductCard::setFirmwareUpdateFactory([family](QWidget *parent, int productId, const QString &address) {
         auto *update = new TessaryNetworkFirmwareUpdate(parent, productId, address);
-        QObject::connect(update, &TessaryNetworkFirmwareUpdate::newVersionsSignal, family, &TessaryFamily::onNewVersions);
+        QObject::connect(update, &TessaryNetworkFirmwareUpdate::newVersionsSignal, family,
+                         &TessaryFamily::onNewVersions);
         return update;
     });
     family->setUsbFirmwareCheckFactory(

@@ -25,8 +25,7 @@ MainWindowDialog::MainWindowDialog(const QString &title, MainWindowDialogWidget 
     // The dark rule of the cards: one pixel of Grey208.
     auto *separator = new QWidget(frame());
     separator->setFixedHeight(1);
-    separator->setStyleSheet(
-        QStringLiteral("QWidget { background: %1; }").arg(Palette::hexString(Palette::Grey208)));
+    separator->setStyleSheet(QStringLiteral("QWidget { background: %1; }").arg(Palette::hexString(Palette::Grey208)));
     layout->addWidget(separator);
     content->setParent(frame());
     layout->addWidget(content);

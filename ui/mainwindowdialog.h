@@ -7,8 +7,7 @@ class StyledLabel;
 
 // One dialog of the main window's menu, an overlay over the whole window:
 // a title band, a rule and the entry's content.
-class MainWindowDialog : public AdminUtilityDialog
-{
+class MainWindowDialog : public AdminUtilityDialog {
     Q_OBJECT
 public:
     MainWindowDialog(const QString &title, MainWindowDialogWidget *content, QWidget *window);

@@ -3,8 +3,7 @@
 #include "fontstyle.h"
 #include "lineeditstyle.h"
 
-MainWindowDialogLineEdit::MainWindowDialogLineEdit(QWidget *parent)
-    : QLineEdit(parent)
+MainWindowDialogLineEdit::MainWindowDialogLineEdit(QWidget *parent) : QLineEdit(parent)
 {
     LineEditStyle::apply(this, 2);
     setFont(fontForStyle(Semibold13));

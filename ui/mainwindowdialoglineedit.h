@@ -3,8 +3,7 @@
 #include <QLineEdit>
 
 // The line edit of the main window's dialogs (the address field).
-class MainWindowDialogLineEdit : public QLineEdit
-{
+class MainWindowDialogLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit MainWindowDialogLineEdit(QWidget *parent = nullptr);

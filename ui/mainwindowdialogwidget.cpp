@@ -3,10 +3,7 @@
 #include "cardpushbutton.h"
 #include "tightvboxlayout.h"
 
-MainWindowDialogWidget::MainWindowDialogWidget(QWidget *parent)
-    : QFrame(parent)
-{
-}
+MainWindowDialogWidget::MainWindowDialogWidget(QWidget *parent) : QFrame(parent) {}
 
 void MainWindowDialogWidget::build(const QString &addText, const QString &closeText)
 {

@@ -7,8 +7,7 @@ class QVBoxLayout;
 
 // The base of every dialog content of the main window: the subclass's
 // content above a right-aligned strip with a close and an accept button.
-class MainWindowDialogWidget : public QFrame
-{
+class MainWindowDialogWidget : public QFrame {
     Q_OBJECT
 public:
     explicit MainWindowDialogWidget(QWidget *parent = nullptr);

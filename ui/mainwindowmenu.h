@@ -6,8 +6,7 @@
 class QSignalMapper;
 
 // The pop-up menu of the footer's menu button: one entry per dialog.
-class MainWindowMenu : public QMenu
-{
+class MainWindowMenu : public QMenu {
     Q_OBJECT
 public:
     MainWindowMenu(const QStringList &titles, QWidget *parent = nullptr);

@@ -4,11 +4,7 @@
 #include "mainwindowdialogwidget.h"
 #include "mainwindowmenu.h"
 
-MainWindowMenuController::MainWindowMenuController(QWidget *window)
-    : QObject(window)
-    , m_window(window)
-{
-}
+MainWindowMenuController::MainWindowMenuController(QWidget *window) : QObject(window), m_window(window) {}
 
 MainWindowMenuController::~MainWindowMenuController()
 {

@@ -14,8 +14,7 @@ class QWidget;
 
 // The entries of the main window's menu and the one dialog shown from it. A
 // single entry opens its dialog at once, without a menu.
-class MainWindowMenuController : public QObject, public IMainWindowMenu
-{
+class MainWindowMenuController : public QObject, public IMainWindowMenu {
     Q_OBJECT
 public:
     explicit MainWindowMenuController(QWidget *window);

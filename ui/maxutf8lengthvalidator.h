@@ -4,8 +4,7 @@
 
 // Text whose UTF-8 form fits a unit's fixed-size field of `size` bytes
 // (size - 1 bytes of text), with rules for empty text and white space at either end.
-class MaxUtf8LengthValidator : public QValidator
-{
+class MaxUtf8LengthValidator : public QValidator {
     Q_OBJECT
 public:
     enum Flag {

@@ -14,7 +14,7 @@ QString mainWindowMenuStyleSheet(const QColor &text, const QColor &selection)
                           "%1;\tpadding-left: 15px; padding-right: 15px; padding-top: 3px; padding-bottom: "
                           "2px;}QMenu:item:selected {\tbackground-color: %2;}")
                .arg(Palette::hexString(text), Palette::hexString(selection))
-        + QStringLiteral("QMenu::indicator:checked {\timage: url(\":/Tick\");}");
+           + QStringLiteral("QMenu::indicator:checked {\timage: url(\":/Tick\");}");
 }
 
 } // namespace MenuStyle

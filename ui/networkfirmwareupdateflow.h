@@ -4,8 +4,7 @@
 
 // The network firmware update as a product card sees it: started once, it
 // reports with firmwareUpdatedSignal when the user is done with it.
-class NetworkFirmwareUpdateFlow : public QObject
-{
+class NetworkFirmwareUpdateFlow : public QObject {
     Q_OBJECT
 
 public:

@@ -2,10 +2,7 @@
 
 #include <QCoreApplication>
 
-NonEmptyValidator::NonEmptyValidator(QObject *parent)
-    : QValidator(parent)
-{
-}
+NonEmptyValidator::NonEmptyValidator(QObject *parent) : QValidator(parent) {}
 
 QValidator::State NonEmptyValidator::validate(QString &input, int &) const
 {

@@ -3,8 +3,7 @@
 #include <QValidator>
 
 // Any text but the empty one; empty text is intermediate, so it can be typed over.
-class NonEmptyValidator : public QValidator
-{
+class NonEmptyValidator : public QValidator {
     Q_OBJECT
 public:
     explicit NonEmptyValidator(QObject *parent = nullptr);

@@ -12,11 +12,7 @@ QString hexString(const QColor &colour)
 
 QString rgbaString(const QColor &colour, int alpha)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(alpha);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(alpha);
 }
 
 QColor withAlpha(const QColor &colour, int alpha)

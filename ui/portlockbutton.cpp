@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-PortLockButton::PortLockButton(QWidget *parent)
-    : FlatImageButton(QStringLiteral(":/Lock"), parent)
+PortLockButton::PortLockButton(QWidget *parent) : FlatImageButton(QStringLiteral(":/Lock"), parent)
 {
     setPressedPixmap(QStringLiteral(":/Lock_Push"));
     setCheckable(true);
@@ -65,7 +64,8 @@ void PortLockButton::updateAccessibility()
     setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
     if (!shown && hasFocus())
         clearFocus();
-    setAccessibleName(shown ? tr("View %1 is locked").arg(m_portNumber) : tr("View %1 is not locked").arg(m_portNumber));
+    setAccessibleName(shown ? tr("View %1 is locked").arg(m_portNumber)
+                            : tr("View %1 is not locked").arg(m_portNumber));
     setAccessibleDescription(shown ? tr("Press to release the lock when the settings are saved") : QString());
     setToolTip(shown ? tr("Locked. Click to release the lock when you save.") : QString());
     update();

@@ -5,8 +5,7 @@
 // The lock mark of a view row: drawn only while the port is locked and the
 // mark still answers clicks. A click asks for the lock's release (on Save);
 // after that the mark is gone until the unit reports the lock again.
-class PortLockButton : public FlatImageButton
-{
+class PortLockButton : public FlatImageButton {
     Q_OBJECT
 public:
     explicit PortLockButton(QWidget *parent = nullptr);

@@ -8,8 +8,7 @@ class VisibleDevice;
 
 // A product card: the header of one unit over a stack of pages (status pages
 // and the settings page), which the card of each kind of unit fills.
-class ProductCard : public ProductCardBase
-{
+class ProductCard : public ProductCardBase {
     Q_OBJECT
 public:
     ProductCard(VisibleDevice *device, QWidget *parent);

@@ -5,8 +5,7 @@
 // A card laid over a whole window: a translucent veil with a white, rounded
 // body of fixed width centred on it, following the window's size. It deletes
 // itself when closed.
-class ProductCardBase : public QFrame
-{
+class ProductCardBase : public QFrame {
     Q_OBJECT
 public:
     static constexpr int BodyWidth = 620;

@@ -12,7 +12,7 @@ struct Colours {
 
 enum class Toggled { Light, Dark };
 
-QString styleSheet(const Colours &normal, const QColor &pressed, Toggled toggledKind,
-                   const QColor &toggledTop, const QColor &toggledBottom);
+QString styleSheet(const Colours &normal, const QColor &pressed, Toggled toggledKind, const QColor &toggledTop,
+                   const QColor &toggledBottom);
 
 } // namespace PushButtonStyle

@@ -2,8 +2,7 @@
 
 #include <QMouseEvent>
 
-SecretButton::SecretButton(QWidget *parent)
-    : QWidget(parent)
+SecretButton::SecretButton(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(20, 20);
 }

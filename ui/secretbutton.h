@@ -4,8 +4,7 @@
 
 // An invisible patch of the footer: a double-click with Shift held is the only
 // way to the build details; every other input passes through unnoticed.
-class SecretButton : public QWidget
-{
+class SecretButton : public QWidget {
     Q_OBJECT
 public:
     explicit SecretButton(QWidget *parent = nullptr);

@@ -5,8 +5,7 @@
 class QLabel;
 
 // The "Jump to" button: a light button with a drop-down arrow.
-class SettingsBookmarkButton : public QPushButton
-{
+class SettingsBookmarkButton : public QPushButton {
     Q_OBJECT
 public:
     explicit SettingsBookmarkButton(const QString &text, QWidget *parent = nullptr);

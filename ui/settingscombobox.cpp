@@ -8,8 +8,7 @@
 
 using namespace Palette;
 
-SettingsComboBox::SettingsComboBox(QWidget *parent, int width)
-    : QComboBox(parent)
+SettingsComboBox::SettingsComboBox(QWidget *parent, int width) : QComboBox(parent)
 {
     EmbeddedFonts::initResources(); // the style sheet names embedded pictures
     setStyleSheet(QStringLiteral("QComboBox {\tborder: 1px solid %4;\tborder-radius: 4px;\tcolor: %1; \tbackground: "

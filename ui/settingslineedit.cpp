@@ -6,9 +6,7 @@
 
 #include <QLabel>
 
-SettingsLineEdit::SettingsLineEdit(QWidget *parent)
-    : QLineEdit(parent)
-    , m_icon(new QLabel(this))
+SettingsLineEdit::SettingsLineEdit(QWidget *parent) : QLineEdit(parent), m_icon(new QLabel(this))
 {
     LineEditStyle::apply(this, 3);
     setFont(fontForStyle(Regular12));

@@ -6,8 +6,7 @@ class QLabel;
 
 // The line edit of settings rows, with a status icon at its right end: an
 // alert while the text is not acceptable, a tick while it is and the edit has focus.
-class SettingsLineEdit : public QLineEdit
-{
+class SettingsLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     enum class StatusMode { None, Ok, Alert };

@@ -7,8 +7,7 @@ class CardTabbedPages;
 
 // The page of a card that holds the settings tabs and the footer. Save is
 // enabled unless a tab holds invalid input; Enter saves and Escape cancels.
-class SettingsPage : public StatusPage
-{
+class SettingsPage : public StatusPage {
     Q_OBJECT
 public:
     explicit SettingsPage(QWidget *parent = nullptr);

@@ -2,8 +2,7 @@
 
 #include "settingstogglestyle.h"
 
-SettingsRadioButton::SettingsRadioButton(const QString &text, QWidget *parent)
-    : QRadioButton(text, parent)
+SettingsRadioButton::SettingsRadioButton(const QString &text, QWidget *parent) : QRadioButton(text, parent)
 {
     SettingsToggleStyle::apply(this, QStringLiteral("QRadioButton"), QStringLiteral("Radio"));
 }

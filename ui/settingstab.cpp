@@ -271,7 +271,8 @@ QButtonGroup *SettingsTab::addImageButtonGroupRow(const QString &caption, const 
             label->setBuddy(group->buttons().constFirst());
     }
     connect(group, &QButtonGroup::idClicked, this, &SettingsTab::onAnyControlChanged);
-    connect(group, qOverload<QAbstractButton *, bool>(&QButtonGroup::buttonToggled), this, &SettingsTab::onImageGroupButtonToggled);
+    connect(group, qOverload<QAbstractButton *, bool>(&QButtonGroup::buttonToggled), this,
+            &SettingsTab::onImageGroupButtonToggled);
     insertRow(row);
     return group;
 }

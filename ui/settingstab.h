@@ -35,8 +35,7 @@ struct SettingsOption {
 // control), added in reading order. It tracks whether the user changed
 // something (status 1) or typed something a registered line edit does not
 // accept (status 2); the settings page combines the statuses of its tabs.
-class SettingsTab : public QWidget
-{
+class SettingsTab : public QWidget {
     Q_OBJECT
 public:
     enum Status { Unchanged = 0, Changed = 1, Invalid = 2 };

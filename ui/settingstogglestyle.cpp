@@ -8,8 +8,8 @@
 
 using namespace Palette;
 
-void SettingsToggleStyle::apply(
-    QAbstractButton *button, const QString &selector, const QString &picture, const QString &indicatorExtra)
+void SettingsToggleStyle::apply(QAbstractButton *button, const QString &selector, const QString &picture,
+                                const QString &indicatorExtra)
 {
     EmbeddedFonts::initResources(); // the style sheet names embedded pictures
     button->setFont(fontForStyle(Regular12));
@@ -20,11 +20,11 @@ void SettingsToggleStyle::apply(
         const char *state;
         const char *suffix;
     } pictures[] = {
-        { "unchecked", "" },
-        { "checked", "_Active" },
-        { "checked::disabled", "_Active_Disabled" },
-        { "unchecked::disabled", "_Disabled" },
-        { "unchecked::hover", "_Hover" },
+        {"unchecked", ""},
+        {"checked", "_Active"},
+        {"checked::disabled", "_Active_Disabled"},
+        {"unchecked::disabled", "_Disabled"},
+        {"unchecked::hover", "_Hover"},
     };
     for (const auto &state : pictures) {
         sheet += QStringLiteral("%1::indicator::%2 { image: url(:/%3%4); }")

@@ -38,8 +38,9 @@ SetupCommandLine::Outcome SetupCommandLine::parse(const QStringList &arguments)
     if (parser.isSet(version))
         return ShowVersion;
     if (!parser.positionalArguments().isEmpty()) {
-        m_error = QCoreApplication::translate("SetupCommandLine", "Unexpected argument \"%1\"; addresses go after --add.")
-                      .arg(parser.positionalArguments().constFirst());
+        m_error =
+            QCoreApplication::translate("SetupCommandLine", "Unexpected argument \"%1\"; addresses go after --add.")
+                .arg(parser.positionalArguments().constFirst());
         return Error;
     }
     for (const QString &text : parser.values(add)) {

@@ -7,8 +7,7 @@
 
 // The command line of tessary-setup: --help, --version and any number of
 // --add ADDRESS, each asked for a unit at start-up as "Find a Tessary" does.
-class SetupCommandLine
-{
+class SetupCommandLine {
 public:
     enum Outcome { Run, ShowHelp, ShowVersion, Error };
 

@@ -1,7 +1,6 @@
 #include "statuspage.h"
 
-StatusPage::StatusPage(QWidget *parent)
-    : QWidget(parent)
+StatusPage::StatusPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("productCardBottom"));
     setAttribute(Qt::WA_StyledBackground, true);

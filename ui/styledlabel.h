@@ -6,8 +6,7 @@
 #include <QLabel>
 
 // A plain label in one text style and colour; disabled, the colour shows at alpha 100.
-class StyledLabel : public QLabel
-{
+class StyledLabel : public QLabel {
     Q_OBJECT
 public:
     StyledLabel(const QString &text, int fontStyle, const QColor &colour, QWidget *parent = nullptr);

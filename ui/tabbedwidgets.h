@@ -9,8 +9,7 @@ class QStackedWidget;
 class TabButton;
 
 // A row of tab buttons over a stack of pages, one page shown at a time.
-class TabbedWidgets : public QWidget
-{
+class TabbedWidgets : public QWidget {
     Q_OBJECT
 public:
     explicit TabbedWidgets(const QColor &accent, QWidget *parent = nullptr);

@@ -5,8 +5,7 @@
 
 // A tab of a card's tab row: its title, underlined in orange when it is the
 // current tab, with an alert picture when the user left it holding invalid input.
-class TabButton : public QAbstractButton
-{
+class TabButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit TabButton(const QString &title, QWidget *parent = nullptr);

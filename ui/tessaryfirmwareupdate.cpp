@@ -17,7 +17,8 @@ int scaled(int ms)
 } // namespace
 
 TessaryFirmwareUpdate::TessaryFirmwareUpdate(QWidget *window, VisibleUSBTessary *device)
-    : m_window(window), m_device(device)
+    : m_window(window)
+    , m_device(device)
 {
 }
 
@@ -60,7 +61,8 @@ void TessaryFirmwareUpdate::onAcceptClicked()
 {
     if (!m_updater || !m_dialog)
         return;
-    m_progress = connect(m_updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, m_dialog, &CommonDialog::setProgress);
+    m_progress =
+        connect(m_updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, m_dialog, &CommonDialog::setProgress);
     m_dialog->setState(FirmwareUpdateDialog::Updating);
     m_updater->startUpdate();
 }

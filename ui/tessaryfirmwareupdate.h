@@ -15,8 +15,7 @@ class QWidget;
 // current unit passes straight through; any other must be updated before its
 // card opens. After a successful update the flow waits for the unit to come
 // back and identify itself. firmwareUpdated(true) lets the card open.
-class TessaryFirmwareUpdate : public UsbFirmwareCheck
-{
+class TessaryFirmwareUpdate : public UsbFirmwareCheck {
     Q_OBJECT
 public:
     // The wait before the first readiness check, by model, and between checks.

@@ -13,7 +13,9 @@ int g_restartWaitMs = UnitRestartWatch::DefaultWaitMs;
 } // namespace
 
 TessaryNetworkFirmwareUpdate::TessaryNetworkFirmwareUpdate(QWidget *window, int productId, const QString &ipAddress)
-    : m_productId(productId), m_ipAddress(ipAddress), m_window(window)
+    : m_productId(productId)
+    , m_ipAddress(ipAddress)
+    , m_window(window)
 {
 }
 
@@ -61,7 +63,8 @@ void TessaryNetworkFirmwareUpdate::start()
 void TessaryNetworkFirmwareUpdate::onFirmwareUpdated(int status)
 {
     m_succeeded = false;
-    disconnect(m_updater, &DeviceFirmwareUpdater::firmwareUpdated, this, &TessaryNetworkFirmwareUpdate::onFirmwareUpdated);
+    disconnect(m_updater, &DeviceFirmwareUpdater::firmwareUpdated, this,
+               &TessaryNetworkFirmwareUpdate::onFirmwareUpdated);
     disconnect(m_updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, m_dialog, &CommonDialog::setProgress);
     if (!m_dialog)
         return;

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 
-
 class UnitRestartWatch;
 class VisibleNetworkFirmwareUpdater;
 class QWidget;
@@ -16,8 +15,7 @@ class QWidget;
 // once, then the restart, followed until the unit answers again with the new
 // versions. Only a unit that came back counts as updated; one that does not
 // within the wait ends in the failure state. "Done" ends the flow.
-class TessaryNetworkFirmwareUpdate : public NetworkFirmwareUpdateFlow
-{
+class TessaryNetworkFirmwareUpdate : public NetworkFirmwareUpdateFlow {
     Q_OBJECT
 public:
     TessaryNetworkFirmwareUpdate(QWidget *window, int productId, const QString &ipAddress);

@@ -215,7 +215,8 @@ void TessaryProductCard::onChangesNotSaved(QString message)
         connect(m_notSavedDialog, &CommonDialog::noClicked, this, &TessaryProductCard::onSettingsClosed);
         connect(m_notSavedDialog, &CommonDialog::yesClicked, this, &TessaryProductCard::onKeepEditing);
     }
-    m_notSavedDialog->setTitleAndMessage(tr("Changes not saved"), message + QLatin1Char(' ') + tr("Your values are kept."));
+    m_notSavedDialog->setTitleAndMessage(tr("Changes not saved"),
+                                         message + QLatin1Char(' ') + tr("Your values are kept."));
     m_notSavedDialog->showYesNo(tr("Close"), tr("Keep Editing"));
     setCardReachable(false);
     m_notSavedDialog->show();

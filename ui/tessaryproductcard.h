@@ -23,8 +23,7 @@ class VisibleTessary;
 // it waits behind the connection-lost notice and resumes, on the tab that was
 // shown, when the same unit comes back. What the user typed and had not saved
 // is carried over whenever the settings page has to be built again.
-class TessaryProductCard : public ProductCard
-{
+class TessaryProductCard : public ProductCard {
     Q_OBJECT
 public:
     // Makes the network firmware update of a unit (product id, dotted address)

@@ -6,8 +6,7 @@ class TessaryFamily;
 
 // Opens a Tessary unit's card over the window; the window registers it with
 // its family (TessaryFamily::setCardOpener).
-class TessaryProductCardOpener : public TessaryCardOpener
-{
+class TessaryProductCardOpener : public TessaryCardOpener {
 public:
     explicit TessaryProductCardOpener(TessaryFamily *family) : m_family(family) {}
     virtual ~TessaryProductCardOpener() = default;

@@ -17,8 +17,7 @@ class TessarySettingsTab;
 // allow, and Save and Cancel that end once the unit has acknowledged what
 // was sent. Edits the unit refused or never received are reported instead
 // of closing the page.
-class TessarySettingsPage : public SettingsPage
-{
+class TessarySettingsPage : public SettingsPage {
     Q_OBJECT
 public:
     enum MenuOption { SaveLabelSet = 0, LoadLabelSet = 1, ResetLabels = 2 };

@@ -10,8 +10,7 @@ class TessaryConnection;
 // The common base of the tabs of a Tessary card: a settings form that reads
 // one unit's connection, writes its edits on Save (applyChanges) and undoes
 // them on Cancel (revertChanges).
-class TessarySettingsTab : public SettingsTab
-{
+class TessarySettingsTab : public SettingsTab {
     Q_OBJECT
 public:
     explicit TessarySettingsTab(TessaryConnection *connection, QWidget *parent = nullptr);

@@ -3,8 +3,7 @@
 #include <QHBoxLayout>
 
 // A horizontal box layout without spacing or margins.
-class TightHBoxLayout : public QHBoxLayout
-{
+class TightHBoxLayout : public QHBoxLayout {
 public:
     TightHBoxLayout() { tighten(); }
     explicit TightHBoxLayout(QWidget *parent) : QHBoxLayout(parent) { tighten(); }

@@ -3,8 +3,7 @@
 #include <QVBoxLayout>
 
 // A vertical box layout without spacing or margins.
-class TightVBoxLayout : public QVBoxLayout
-{
+class TightVBoxLayout : public QVBoxLayout {
 public:
     TightVBoxLayout() { tighten(); }
     explicit TightVBoxLayout(QWidget *parent) : QVBoxLayout(parent) { tighten(); }

@@ -4,14 +4,13 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace
-{
+namespace {
 
 const char CatalogueName[] = "tessary-setup";
 const char CatalogueFolder[] = ":/translations";
 
-bool loadInto(
-    QCoreApplication &app, const QLocale &locale, const QString &name, const QString &folder, QString *language)
+bool loadInto(QCoreApplication &app, const QLocale &locale, const QString &name, const QString &folder,
+              QString *language)
 {
     auto *translator = new QTranslator(&app);
     if (!translator->load(locale, name, QStringLiteral("_"), folder) || translator->isEmpty()) {

@@ -19,21 +19,30 @@ constexpr int ComboWidth = 240;
 QString formatText(OutputFormat format)
 {
     switch (format) {
-    case Format1080i50: return QStringLiteral("1080i50");
-    case Format1080i5994: return QStringLiteral("1080i59.94");
-    case Format2160p25: return QStringLiteral("2160p25");
-    case Format2160p2997: return QStringLiteral("2160p29.97");
-    default: return TessaryModel::outputFormatWord(format);
+    case Format1080i50:
+        return QStringLiteral("1080i50");
+    case Format1080i5994:
+        return QStringLiteral("1080i59.94");
+    case Format2160p25:
+        return QStringLiteral("2160p25");
+    case Format2160p2997:
+        return QStringLiteral("2160p29.97");
+    default:
+        return TessaryModel::outputFormatWord(format);
     }
 }
 
 QString layoutPicture(LayoutId layout)
 {
     switch (layout) {
-    case Layout1x1: return QStringLiteral(":/View_1x1");
-    case Layout2x2: return QStringLiteral(":/View_2x2");
-    case Layout3x3: return QStringLiteral(":/View_3x3");
-    case Layout4x4: return QStringLiteral(":/View_4x4");
+    case Layout1x1:
+        return QStringLiteral(":/View_1x1");
+    case Layout2x2:
+        return QStringLiteral(":/View_2x2");
+    case Layout3x3:
+        return QStringLiteral(":/View_3x3");
+    case Layout4x4:
+        return QStringLiteral(":/View_4x4");
     }
     return QString();
 }
@@ -47,10 +56,11 @@ VideoOutputSettings::VideoOutputSettings(TessaryConnection *connection, QWidget 
     const int model = c->modelId();
     addSection(tr("Video Output"));
     if (model == ModelTessary16) {
-        m_sixG = addRadioRow(tr("6G SDI:"), {{tr("Is output as 2160p29.97"), 1, {}}, {tr("Is output as 2160p25"), 0, {}}});
+        m_sixG =
+            addRadioRow(tr("6G SDI:"), {{tr("Is output as 2160p29.97"), 1, {}}, {tr("Is output as 2160p25"), 0, {}}});
         connect(m_sixG, &QButtonGroup::idClicked, this, &VideoOutputSettings::onFormatControlChanged);
-        m_hd = addRadioRow(tr("HD SDI:"),
-                           {{tr("Is output as interlaced video"), 1, {}}, {tr("Is output as progressive video"), 0, {}}});
+        m_hd = addRadioRow(tr("HD SDI:"), {{tr("Is output as interlaced video"), 1, {}},
+                                           {tr("Is output as progressive video"), 0, {}}});
         connect(m_hd, &QButtonGroup::idClicked, this, &VideoOutputSettings::onInterlaceControlChanged);
     } else if (model == ModelTessary4) {
         QList<SettingsOption> formats;
@@ -318,15 +328,12 @@ QVariantMap VideoOutputSettings::pendingEdits() const
 {
     if (!m_snapshot.taken)
         return QVariantMap();
-    return {{QStringLiteral("layout"), int(m_snapshot.layout)},
-            {QStringLiteral("format"), int(m_snapshot.format)},
-            {QStringLiteral("widescreen"), m_snapshot.widescreen},
-            {QStringLiteral("border"), m_snapshot.border},
-            {QStringLiteral("labels"), m_snapshot.labels},
-            {QStringLiteral("meters"), m_snapshot.meters},
-            {QStringLiteral("tally"), m_snapshot.tally},
-            {QStringLiteral("audioSource"), m_snapshot.audioSource},
-            {QStringLiteral("soloSource"), m_snapshot.soloSource}};
+    return {
+        {QStringLiteral("layout"), int(m_snapshot.layout)},    {QStringLiteral("format"), int(m_snapshot.format)},
+        {QStringLiteral("widescreen"), m_snapshot.widescreen}, {QStringLiteral("border"), m_snapshot.border},
+        {QStringLiteral("labels"), m_snapshot.labels},         {QStringLiteral("meters"), m_snapshot.meters},
+        {QStringLiteral("tally"), m_snapshot.tally},           {QStringLiteral("audioSource"), m_snapshot.audioSource},
+        {QStringLiteral("soloSource"), m_snapshot.soloSource}};
 }
 
 void VideoOutputSettings::restorePendingEdits(const QVariantMap &edits)

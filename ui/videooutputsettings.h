@@ -15,8 +15,7 @@ class SettingsComboBox;
 // sources (4-input model), the layout of the views and the four overlays.
 // Every change goes to the unit at once, so the monitor shows it while the
 // user chooses; Cancel writes back what the unit had before the first change.
-class VideoOutputSettings : public TessarySettingsTab
-{
+class VideoOutputSettings : public TessarySettingsTab {
     Q_OBJECT
 public:
     explicit VideoOutputSettings(TessaryConnection *connection, QWidget *parent = nullptr);

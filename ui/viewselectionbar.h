@@ -5,8 +5,7 @@
 class FlatImageButton;
 
 // The footer's choice between the gallery and the list of units.
-class ViewSelectionBar : public QFrame
-{
+class ViewSelectionBar : public QFrame {
     Q_OBJECT
 public:
     enum View { NoView = 0, GalleryView = 1, ListView = 2 };

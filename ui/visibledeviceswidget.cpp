@@ -362,10 +362,31 @@ void VisibleDevicesWidget::setNotice(const QString &text)
     m_notice->setVisible(!text.isEmpty());
 }
 
-int VisibleDevicesWidget::currentPage() const { return m_pages->currentIndex(); }
-QLabel *VisibleDevicesWidget::titleLabel() const { return m_title; }
-QLabel *VisibleDevicesWidget::noDeviceLabel() const { return m_noDeviceLabel; }
-QLabel *VisibleDevicesWidget::modelLabel() const { return m_modelLabel; }
-QLabel *VisibleDevicesWidget::badgeLabel() const { return m_badgeLabel; }
-QLabel *VisibleDevicesWidget::updateLabel(int index) const { return m_updateLabels[index]; }
-QLabel *VisibleDevicesWidget::noticeLabel() const { return m_notice; }
+int VisibleDevicesWidget::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+QLabel *VisibleDevicesWidget::titleLabel() const
+{
+    return m_title;
+}
+QLabel *VisibleDevicesWidget::noDeviceLabel() const
+{
+    return m_noDeviceLabel;
+}
+QLabel *VisibleDevicesWidget::modelLabel() const
+{
+    return m_modelLabel;
+}
+QLabel *VisibleDevicesWidget::badgeLabel() const
+{
+    return m_badgeLabel;
+}
+QLabel *VisibleDevicesWidget::updateLabel(int index) const
+{
+    return m_updateLabels[index];
+}
+QLabel *VisibleDevicesWidget::noticeLabel() const
+{
+    return m_notice;
+}

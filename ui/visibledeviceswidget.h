@@ -17,8 +17,7 @@ class VisibleDevice;
 // The gallery: the selected unit's picture, name and model with arrows to
 // its neighbours, its setup button or its update offer, or, with no unit,
 // the hint to check the cable or type an address.
-class VisibleDevicesWidget : public QFrame
-{
+class VisibleDevicesWidget : public QFrame {
     Q_OBJECT
 public:
     enum Page { NoDevicePage = 0, DevicePage = 1, UpdatePage = 2 };

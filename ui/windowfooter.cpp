@@ -1,12 +1,12 @@
 #include "windowfooter.h"
 
 #include "devicelist.h"
-#include "visibledevice.h"
 #include "dotswidget.h"
 #include "footerleftregion.h"
 #include "palette.h"
 #include "tighthboxlayout.h"
 #include "viewselectionbar.h"
+#include "visibledevice.h"
 
 WindowFooter::WindowFooter(DeviceList *list, bool hasListView, QWidget *parent)
     : QFrame(parent)

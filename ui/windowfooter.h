@@ -10,8 +10,7 @@ class VisibleDevice;
 
 // The dark strip under the pages: menu button, page dots and, when the
 // window has a list view, the choice between gallery and list.
-class WindowFooter : public QFrame
-{
+class WindowFooter : public QFrame {
     Q_OBJECT
 public:
     WindowFooter(DeviceList *list, bool hasListView, QWidget *parent = nullptr);

@@ -6,8 +6,7 @@
 
 // The title band at the top of the window: "Tessary Setup" over a dark
 // gradient, the logo at the right.
-class WindowHeader : public QWidget
-{
+class WindowHeader : public QWidget {
     Q_OBJECT
 public:
     explicit WindowHeader(QWidget *parent = nullptr);

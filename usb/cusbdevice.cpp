@@ -50,9 +50,9 @@ int32_t CUSBDevice::ControlTransfer(ControlRequest *request)
     const bool toHost = request->requestType & 0x80;
     if (!toHost && request->length)
         std::memcpy(buffer.data(), request->data, request->length);
-    const int status = libusb_control_transfer(m_instance->handle(), request->requestType, request->request,
-                                               request->value, request->index, buffer.data(), request->length,
-                                               request->timeout1Ms);
+    const int status =
+        libusb_control_transfer(m_instance->handle(), request->requestType, request->request, request->value,
+                                request->index, buffer.data(), request->length, request->timeout1Ms);
     if (status < 0)
         return resultFromLibusb(status);
     if (status != request->length)

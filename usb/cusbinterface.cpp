@@ -37,7 +37,8 @@ CUSBInterface *CUSBInterface::create(CUSBDevice *device, uint32_t interfaceHandl
 }
 
 CUSBInterface::CUSBInterface(CUSBDevice *device, uint32_t interfaceHandle)
-    : m_device(device), m_interfaceHandle(interfaceHandle)
+    : m_device(device)
+    , m_interfaceHandle(interfaceHandle)
 {
     m_device->AddRef();
 }
@@ -114,8 +115,8 @@ int32_t CUSBInterface::WritePipe(uint8_t endpoint, const void *data, uint32_t le
     int transferred = 0;
     // libusb only reads an OUT buffer.
     auto *bytes = static_cast<unsigned char *>(const_cast<void *>(data));
-    const int status = libusb_bulk_transfer(m_device->instance()->handle(), ep->address, bytes, int(length),
-                                            &transferred, timeout1Ms);
+    const int status =
+        libusb_bulk_transfer(m_device->instance()->handle(), ep->address, bytes, int(length), &transferred, timeout1Ms);
     if (status < 0)
         return resultFromLibusb(status);
     return uint32_t(transferred) == length ? UsbSuccess : UsbGeneralFailure;

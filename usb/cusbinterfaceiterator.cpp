@@ -9,7 +9,8 @@ namespace CVT {
 namespace USB {
 
 CUSBInterfaceIterator::CUSBInterfaceIterator(CUSBDevice *device, std::vector<uint32_t> handles)
-    : m_device(device), m_handles(std::move(handles))
+    : m_device(device)
+    , m_handles(std::move(handles))
 {
     m_device->AddRef();
 }

@@ -28,8 +28,8 @@ enum BroadcastKind : uint32_t {
 struct DeviceBroadcast {
     BroadcastKind kind = DeviceInterfaceBroadcast;
     std::string deviceClass = DeviceInterfaceClass; // for device-interface broadcasts
-    std::string path;                              // "/dev/bus/usb/BBB/DDD"
-    const void *handle = nullptr;                  // for handle broadcasts: the opened instance
+    std::string path;                               // "/dev/bus/usb/BBB/DDD"
+    const void *handle = nullptr;                   // for handle broadcasts: the opened instance
 };
 
 // Shaped as the family's receiver window expects: the message code first.

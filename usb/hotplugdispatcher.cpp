@@ -24,7 +24,10 @@ HotplugDispatcher *dispatcher = nullptr;
 class HotplugNews : public QEvent {
 public:
     HotplugNews(WId recipient, uint32_t event, const std::string &path)
-        : QEvent(type()), recipient(recipient), event(event), path(path)
+        : QEvent(type())
+        , recipient(recipient)
+        , event(event)
+        , path(path)
     {
     }
     static QEvent::Type type()
@@ -67,7 +70,8 @@ bool HotplugDispatcher::addRecipient(UsbContext *context, WId recipient)
     if (registration.users == 0) {
         libusb_hotplug_callback_handle handle = 0;
         const int status = libusb_hotplug_register_callback(
-            context->context(), libusb_hotplug_event(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+            context->context(),
+            libusb_hotplug_event(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
             libusb_hotplug_flag(0), LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
             onHotplug, reinterpret_cast<void *>(quintptr(recipient)), &handle);
         if (status != LIBUSB_SUCCESS) {

@@ -1,8 +1,8 @@
 #include "tessarynotifier.h"
 
 #include "devicenotifier.h"
-#include "iusbdevice.h"
 #include "itessary.h"
+#include "iusbdevice.h"
 #include "tessaryproducts.h"
 
 namespace CVT {

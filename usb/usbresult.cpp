@@ -21,7 +21,8 @@ const ErrorRow errorTable[] = {
     {LIBUSB_ERROR_IO, UsbDeviceNotResponding, "The unit did not answer properly on the USB bus."},
     {LIBUSB_ERROR_INVALID_PARAM, UsbInvalidParameter, "The USB request was malformed."},
     {LIBUSB_ERROR_ACCESS, UsbGeneralFailure,
-     "This user may not open the USB unit; install the udev rule \"70-tessary-setup.rules\" and plug the unit in again."},
+     "This user may not open the USB unit; install the udev rule \"70-tessary-setup.rules\" and plug the unit in "
+     "again."},
     {LIBUSB_ERROR_NO_DEVICE, UsbDeviceGone, "The USB unit is no longer attached."},
     {LIBUSB_ERROR_NOT_FOUND, UsbInterfaceNotFound, "The USB unit does not offer the interface or endpoint asked for."},
     {LIBUSB_ERROR_BUSY, UsbInsufficientResources, "Another program holds the USB unit."},

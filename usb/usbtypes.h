@@ -13,7 +13,7 @@ struct ControlRequest {
     uint8_t request = 0;
     uint16_t value = 0;
     uint16_t index = 0;
-    uint16_t length = 0;  // data bytes to send, or room to receive
+    uint16_t length = 0; // data bytes to send, or room to receive
     void *data = nullptr;
     uint32_t timeout1Ms = 1000; // the transfer's time limit
     uint32_t timeout2Ms = 1000; // kept for callers; the transfer uses the first limit

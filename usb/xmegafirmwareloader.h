@@ -8,8 +8,8 @@
 class TessaryAPIXmegaFirmware;
 class XmegaUSBDevice;
 
-using XmegaFirmwareLoadFunction = bool (*)(
-    XmegaUSBDevice *unit, TessaryAPIXmegaFirmware &package, CVT::TessaryAPI::ITessary::XmegaLoadingDelegate *delegate);
+using XmegaFirmwareLoadFunction = bool (*)(XmegaUSBDevice *unit, TessaryAPIXmegaFirmware &package,
+                                           CVT::TessaryAPI::ITessary::XmegaLoadingDelegate *delegate);
 
 void setXmegaFirmwareLoader(XmegaFirmwareLoadFunction load);
 // Null until set: loading then fails without a request to the unit.

@@ -241,8 +241,8 @@ bool XmegaUSBDevice::GetEepromGeometry(EepromGeometry *geometry)
 
 bool XmegaUSBDevice::StartErase(uint32_t firstSector, uint32_t sectorCount)
 {
-    const uint8_t bytes[8] = {uint8_t(firstSector), uint8_t(firstSector >> 8), uint8_t(firstSector >> 16),
-                              uint8_t(firstSector >> 24), uint8_t(sectorCount), uint8_t(sectorCount >> 8),
+    const uint8_t bytes[8] = {uint8_t(firstSector),       uint8_t(firstSector >> 8), uint8_t(firstSector >> 16),
+                              uint8_t(firstSector >> 24), uint8_t(sectorCount),      uint8_t(sectorCount >> 8),
                               uint8_t(sectorCount >> 16), uint8_t(sectorCount >> 24)};
     return vendorOut(RequestStartErase, 0, bytes, sizeof bytes);
 }

@@ -5,10 +5,10 @@
 // Units come from a tessary-unit-sim child process, each on its own loopback
 // address and registered with the namespace's DNS-SD daemon.
 
-#include "processstats.h"
 #include "bonjourdiscovery.h"
 #include "bonjourobject.h"
 #include "dnssdengine.h"
+#include "processstats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,7 +167,8 @@ int main(int argc, char **argv)
         out() << QStringLiteral("%1  %2  %3  %4 %  %5  %6  %7  %8  %9  %10  %11..%12 kB  %13\n")
                      .arg(f.units, 5)
                      .arg(f.listed, 6)
-                     .arg(f.allListedMs < 0 ? QStringLiteral("not all") : QStringLiteral("%1 ms").arg(f.allListedMs), 16)
+                     .arg(f.allListedMs < 0 ? QStringLiteral("not all") : QStringLiteral("%1 ms").arg(f.allListedMs),
+                          16)
                      .arg(f.cpuPercent, 9, 'f', 1)
                      .arg(f.maxThreads, 7)
                      .arg(f.maxDescriptors, 4)

@@ -71,17 +71,17 @@ public:
     int failures = 0;
     void deviceInfoReceived(const UpdateProtocolDeviceInfo &) override { haveInfo = true; }
     void connectionLost() override { ++failures; }
-    void sendProgress(uint32_t) override { }
-    void verifyProgress(uint32_t) override { }
+    void sendProgress(uint32_t) override {}
+    void verifyProgress(uint32_t) override {}
     void uploadComplete() override { ++uploads; }
     void uploadFailed(int) override { ++failures; }
-    void eraseProgress(uint32_t) override { }
-    void writeProgress(uint32_t) override { }
-    void commitComplete() override { }
+    void eraseProgress(uint32_t) override {}
+    void writeProgress(uint32_t) override {}
+    void commitComplete() override {}
     void commitFailed(int) override { ++failures; }
     void finishComplete() override { ++finishes; }
-    void textSent(QString) override { }
-    void textReceived(QString) override { }
+    void textSent(QString) override {}
+    void textReceived(QString) override {}
 };
 
 // The emulated unit on a thread of its own, as a unit is a machine of its own:
@@ -142,8 +142,9 @@ void upload(benchmark::State &st, bool transferOnly)
             const int finished = delegate.finishes;
             controller.finish();
             spinUntil([&] { return delegate.finishes > finished; });
-            QMetaObject::invokeMethod(unitThread.service, [&unitThread] { unitThread.service->clearReceivedBlobs(); },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                unitThread.service, [&unitThread] { unitThread.service->clearReceivedBlobs(); },
+                Qt::BlockingQueuedConnection);
             st.ResumeTiming();
         }
         st.SetBytesProcessed(int64_t(st.iterations()) * BlobSize);
@@ -173,7 +174,8 @@ void rawTcpCopy(benchmark::State &st)
     QTcpSocket client;
     client.connectToHost(server.serverAddress(), server.serverPort());
     QTcpSocket *peer = nullptr;
-    if (!spinUntil([&] { return client.state() == QAbstractSocket::ConnectedState && server.hasPendingConnections(); })) {
+    if (!spinUntil(
+            [&] { return client.state() == QAbstractSocket::ConnectedState && server.hasPendingConnections(); })) {
         st.SkipWithError("no connection");
         return;
     }

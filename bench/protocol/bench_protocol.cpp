@@ -7,8 +7,8 @@
 #include "commandassembler.h"
 #include "functionaldescription.h"
 #include "patchorastate.h"
-#include "receivebuffer.h"
 #include "preludes.h"
+#include "receivebuffer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -162,15 +162,17 @@ void rack(int count)
     spin(5000);
     const double cpu = (cpuSeconds() - cpuBefore) / (idle.nsecsElapsed() / 1e9) * 100.0;
     std::printf("  idle CPU with the list shown     %8.2f %% of one core (this process, units included)\n", cpu);
-    std::printf("  RSS                              %8ld KiB (after %d in-process units: %ld KiB, empty window: %ld KiB)\n",
-                rssKiB(), count, rssUnits, rssEmpty);
+    std::printf(
+        "  RSS                              %8ld KiB (after %d in-process units: %ld KiB, empty window: %ld KiB)\n",
+        rssKiB(), count, rssUnits, rssEmpty);
 
     QElapsedTimer step;
     step.start();
     list->filterField()->setText(QStringLiteral("Rack 01"));
     QCoreApplication::processEvents();
     list->view()->viewport()->repaint();
-    std::printf("  filter \"Rack 01\" (%d rows) + repaint %6.2f ms\n", list->proxy()->rowCount(), step.nsecsElapsed() / 1e6);
+    std::printf("  filter \"Rack 01\" (%d rows) + repaint %6.2f ms\n", list->proxy()->rowCount(),
+                step.nsecsElapsed() / 1e6);
     list->filterField()->clear();
     QCoreApplication::processEvents();
     step.restart();

@@ -4,10 +4,10 @@
 // plain file (which libusb's event loop finds always ready).
 // Run it directly: it re-executes itself under umockdev's preload.
 
-#include "processstats.h"
-#include "openunit.h"
 #include "cusbdevice.h"
 #include "driverinstance.h"
+#include "openunit.h"
+#include "processstats.h"
 #include "simusbunit.h"
 #include "usbbus.h"
 #include "usbsession.h"

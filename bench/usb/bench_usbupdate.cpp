@@ -4,10 +4,10 @@
 // time and CPU of the whole process per megabyte, side by side in one run.
 // Run it directly: it re-executes itself under umockdev's preload.
 
-#include "processstats.h"
-#include "openunit.h"
 #include "cusbdevice.h"
 #include "driverinstance.h"
+#include "openunit.h"
+#include "processstats.h"
 #include "simusbunit.h"
 #include "tessaryxmegafirmware.h"
 #include "usbbus.h"

@@ -30,8 +30,7 @@ struct OpenUnit {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return;
         }
-        CVT::USB::DriverInstance *instance =
-            CVT::USB::ConnectToDriverWithPath(unit->devicePath().toStdString(), 0, 0);
+        CVT::USB::DriverInstance *instance = CVT::USB::ConnectToDriverWithPath(unit->devicePath().toStdString(), 0, 0);
         if (!instance)
             return;
         CVT::USB::CUSBDevice *device = CVT::USB::DeviceInterfaceForInstance(instance);

@@ -7,8 +7,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 void exercise(TessaryXmegaFirmware &fw)
 {

@@ -4,19 +4,17 @@
 #include "receivebuffer.h"
 #include "updateprotocolclientdecoder.h"
 
-namespace
-{
+namespace {
 
-class CheckingSink : public IUpdateProtocolClientRxTextSink
-{
+class CheckingSink : public IUpdateProtocolClientRxTextSink {
 public:
     void onLine(const char *text, unsigned length) override
     {
         if (length == 0 || text[length - 1] != '\0')
             __builtin_trap();
     }
-    void onVersion(int, int) override { }
-    void onAck() override { }
+    void onVersion(int, int) override {}
+    void onAck() override {}
     void onNak(UpdateProtocolErrorCodeId reason) override
     {
         if (reason < 0 || reason > 12 || reason == 11)
@@ -30,13 +28,13 @@ public:
             || info.maxBlobsAllowed[sizeof info.maxBlobsAllowed - 1])
             __builtin_trap();
     }
-    void onUnrecognisedLine() override { }
+    void onUnrecognisedLine() override {}
     void onUnexpectedReply(int keyword) override
     {
         if (keyword < 0 || keyword > 5)
             __builtin_trap();
     }
-    void onIncompleteDeviceInfo() override { }
+    void onIncompleteDeviceInfo() override {}
     void onVerifyProgress(int percent) override
     {
         if (percent < 0)

@@ -6,23 +6,21 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
-class CheckingSink : public IUpdateProtocolUnitRxTextSink
-{
+class CheckingSink : public IUpdateProtocolUnitRxTextSink {
 public:
     void onRequestLine(const char *text, unsigned length) override
     {
         if (length == 0 || text[length - 1] != '\0')
             __builtin_trap();
     }
-    void onPing() override { }
-    void onDeviceInfoRequest() override { }
-    void onPrepare(const UpdateProtocolPrepare &) override { }
-    void onCommit() override { }
-    void onFinish() override { }
-    void onReset() override { }
+    void onPing() override {}
+    void onDeviceInfoRequest() override {}
+    void onPrepare(const UpdateProtocolPrepare &) override {}
+    void onCommit() override {}
+    void onFinish() override {}
+    void onReset() override {}
     void onBadRequest(UpdateProtocolErrorCodeId reason) override
     {
         if (reason != UpdateProtocolErrorSyntax && reason != UpdateProtocolErrorInvalidValue

@@ -8,10 +8,10 @@
 #include "iusbdevice.h"
 #include "iusbinterface.h"
 #include "iusbinterfaceiterator.h"
-#include "xmegastructs.h"
 #include "tessary16.h"
 #include "tessaryproducts.h"
 #include "usbserialnumber.h"
+#include "xmegastructs.h"
 #include "xmegausbdevice.h"
 
 #include <cstddef>

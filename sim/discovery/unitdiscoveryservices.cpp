@@ -104,16 +104,15 @@ void addDiscoveryServices(SimUnit &unit, bool registerService)
 
 QString discoveryUsageText()
 {
-    return QStringLiteral(
-        "\n"
-        "Discovery (each unit answers direct DNS queries on port 5353 of its address):\n"
-        "  --register            also publish every unit as \"_corvantide._tcp\" with the\n"
-        "                        DNS-SD daemon (register=false in one --unit leaves it out);\n"
-        "                        withdrawn on exit. The daemon advertises its own host and\n"
-        "                        address, so resolving leads to this machine, not 127.0.0.N\n"
-        "  smart-panel=yes       unit key: a 4-input unit with a smart panel fitted\n"
-        "  internal-version=V  release-version=V   unit keys: the advertised versions\n"
-        "  host=NAME             unit key: the host name in the direct reply\n");
+    return QStringLiteral("\n"
+                          "Discovery (each unit answers direct DNS queries on port 5353 of its address):\n"
+                          "  --register            also publish every unit as \"_corvantide._tcp\" with the\n"
+                          "                        DNS-SD daemon (register=false in one --unit leaves it out);\n"
+                          "                        withdrawn on exit. The daemon advertises its own host and\n"
+                          "                        address, so resolving leads to this machine, not 127.0.0.N\n"
+                          "  smart-panel=yes       unit key: a 4-input unit with a smart panel fitted\n"
+                          "  internal-version=V  release-version=V   unit keys: the advertised versions\n"
+                          "  host=NAME             unit key: the host name in the direct reply\n");
 }
 
 } // namespace Sim

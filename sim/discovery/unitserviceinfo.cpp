@@ -27,15 +27,15 @@ QByteArray UnitServiceInfo::txtRecord() const
     return record;
 }
 
-UnitServiceInfo UnitServiceInfo::forUnit(const QString &name, bool fourInputs, bool smartPanel,
-                                         const QString &uniqueId, const QString &internalVersion,
-                                         const QString &releaseVersion)
+UnitServiceInfo UnitServiceInfo::forUnit(const QString &name, bool fourInputs, bool smartPanel, const QString &uniqueId,
+                                         const QString &internalVersion, const QString &releaseVersion)
 {
     UnitServiceInfo info;
     info.instanceName = name;
     info.setTxt(QLatin1String(BonjourTxt::ClassKey), QLatin1String(BonjourTxt::TessaryClass));
-    info.setTxt(QLatin1String(BonjourTxt::NameKey), QString::fromUtf8(Patchora::modelNameForId(
-                                            fourInputs ? Patchora::ModelTessary4 : Patchora::ModelTessary16)));
+    info.setTxt(
+        QLatin1String(BonjourTxt::NameKey),
+        QString::fromUtf8(Patchora::modelNameForId(fourInputs ? Patchora::ModelTessary4 : Patchora::ModelTessary16)));
     info.setTxt(QLatin1String(BonjourTxt::UniqueIdKey), uniqueId);
     info.setTxt(QLatin1String(BonjourTxt::InternalVersionKey), internalVersion);
     info.setTxt(QLatin1String(BonjourTxt::ReleaseVersionKey), releaseVersion);

@@ -10,10 +10,10 @@
 #include <cstdint>
 
 struct UnitServiceInfo {
-    QString instanceName;  // the unit's name
-    QString hostName;      // without ".local"
-    QHostAddress address;  // the unit's own IPv4 address
-    uint16_t port = 9990;  // control protocol port
+    QString instanceName; // the unit's name
+    QString hostName;     // without ".local"
+    QHostAddress address; // the unit's own IPv4 address
+    uint16_t port = 9990; // control protocol port
     // TXT pairs in the order they are written.
     QList<QPair<QString, QString>> txt;
 

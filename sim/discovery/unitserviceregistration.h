@@ -29,8 +29,8 @@ signals:
     void registrationFailed(int error);
 
 private:
-    static void DNSSD_API registerReply(DNSServiceRef, DNSServiceFlags, DNSServiceErrorType errorCode,
-                                        const char *name, const char *regtype, const char *domain, void *context);
+    static void DNSSD_API registerReply(DNSServiceRef, DNSServiceFlags, DNSServiceErrorType errorCode, const char *name,
+                                        const char *regtype, const char *domain, void *context);
 
     void readReplies();
 

@@ -32,8 +32,7 @@ UnitFirmware firmwareOf(const FirmwareInfoRecord &record)
 
 } // namespace
 
-UnitUpdateService::UnitUpdateService(const UpdateSettings &settings)
-    : m_settings(settings)
+UnitUpdateService::UnitUpdateService(const UpdateSettings &settings) : m_settings(settings)
 {
     m_restartTimer.setSingleShot(true);
     connect(&m_restartTimer, &QTimer::timeout, this, &UnitUpdateService::comeBack);
@@ -133,7 +132,10 @@ void UnitUpdateService::onNewConnection()
 void UnitUpdateService::blobReceived(const Blob &blob)
 {
     m_received << blob;
-    log(QStringLiteral("received %1 bytes for chip %2 address 0x%3").arg(blob.data.size()).arg(blob.chip).arg(blob.address, 0, 16));
+    log(QStringLiteral("received %1 bytes for chip %2 address 0x%3")
+            .arg(blob.data.size())
+            .arg(blob.chip)
+            .arg(blob.address, 0, 16));
     emit blobArrived(m_received.size() - 1);
 }
 

@@ -7,8 +7,8 @@
 // the committed information record in its device information, its TXT record
 // and its firmware file. Blobs received are kept for comparison.
 
-#include "unitservice.h"
 #include "unitfirmware.h"
+#include "unitservice.h"
 #include "updatefaults.h"
 
 #include <QByteArray>

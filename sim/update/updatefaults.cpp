@@ -62,7 +62,8 @@ bool updateSettingsFor(const UnitOptions &options, UpdateSettings &out, QString 
                 out.faults.dropAt = UpdateFaults::DropAtGreeting;
             else if (stage == QLatin1String("deviceinfo") && count.isEmpty())
                 out.faults.dropAt = UpdateFaults::DropAtDeviceInfo;
-            else if (stage == QLatin1String("prepare") && (count.isEmpty() || number(count, 1, out.faults.dropAtPrepare)))
+            else if (stage == QLatin1String("prepare")
+                     && (count.isEmpty() || number(count, 1, out.faults.dropAtPrepare)))
                 out.faults.dropAt = UpdateFaults::DropAtPrepare;
             else if (stage == QLatin1String("commit") && count.isEmpty())
                 out.faults.dropAt = UpdateFaults::DropAtCommit;
@@ -91,7 +92,8 @@ bool updateSettingsFor(const UnitOptions &options, UpdateSettings &out, QString 
             bool found = false;
             for (int r = UpdateProtocolErrorSyntax; r <= UpdateProtocolErrorRejected; ++r) {
                 if (value.compare(QLatin1String(UpdateProtocolUnitEncoder::reasonText(UpdateProtocolErrorCodeId(r))),
-                                  Qt::CaseInsensitive) == 0) {
+                                  Qt::CaseInsensitive)
+                    == 0) {
                     out.faults.refuseReason = UpdateProtocolErrorCodeId(r);
                     found = true;
                 }

@@ -23,8 +23,8 @@ struct UpdateFaults {
     int refusePrepare = 0;      // refuse the Nth prepare of a connection
     bool refuseCommit = false;
     UpdateProtocolErrorCodeId refuseReason = UpdateProtocolErrorRejected;
-    int progressMs = 0;         // pause before each "status:" line of the check and the commit
-    bool noRestart = false;     // after a committed update the unit never comes back
+    int progressMs = 0;     // pause before each "status:" line of the check and the commit
+    bool noRestart = false; // after a committed update the unit never comes back
 
     bool any() const
     {

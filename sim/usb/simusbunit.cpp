@@ -120,7 +120,8 @@ int UsbAttachment::submit(UMockdevIoctlClient *client, UMockdevIoctlData *arg, b
     usbdevfs_urb *urb = urbOf(data);
     const int length = urb->buffer_length;
     UMockdevIoctlData *buffer =
-        length > 0 ? umockdev_ioctl_data_resolve(data, offsetof(usbdevfs_urb, buffer), size_t(length), nullptr) : nullptr;
+        length > 0 ? umockdev_ioctl_data_resolve(data, offsetof(usbdevfs_urb, buffer), size_t(length), nullptr)
+                   : nullptr;
     if (length < 0 || (length > 0 && !buffer)) {
         g_object_unref(data);
         return EFAULT;
@@ -302,8 +303,8 @@ gboolean onIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer user
                 break;
             case USBDEVFS_DISCONNECT_CLAIM: {
                 usbdevfs_disconnect_claim claim = {};
-                error = readArgument(arg, claim) ? (claim.interface == UsbUnitModel::InterfaceNumber ? 0 : ENOENT)
-                                                 : EFAULT;
+                error =
+                    readArgument(arg, claim) ? (claim.interface == UsbUnitModel::InterfaceNumber ? 0 : ENOENT) : EFAULT;
                 break;
             }
             case USBDEVFS_SETINTERFACE: {
@@ -370,14 +371,17 @@ SimUsbUnit::SimUsbUnit(UsbBus &bus, const UsbUnitOptions &options) : m_bus(bus),
 {
     // The rest of an unplug (the removal news) runs on the bus's thread.
     connect(this, &SimUsbUnit::unplugRequested, this, &SimUsbUnit::unplug, Qt::QueuedConnection);
-    connect(this, &SimUsbUnit::restartRequested, this, [this] {
-        unplug();
-        QTimer::singleShot(RestartMs, this, [this] {
-            QString error;
-            if (!plugged() && !plug(&error))
-                qWarning("tessary-unit-sim: %s", qPrintable(error));
-        });
-    }, Qt::QueuedConnection);
+    connect(
+        this, &SimUsbUnit::restartRequested, this,
+        [this] {
+            unplug();
+            QTimer::singleShot(RestartMs, this, [this] {
+                QString error;
+                if (!plugged() && !plug(&error))
+                    qWarning("tessary-unit-sim: %s", qPrintable(error));
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 SimUsbUnit::~SimUsbUnit()
@@ -429,22 +433,23 @@ bool SimUsbUnit::plug(QString *error)
     a->devnode = "/dev/" + node.toStdString();
     const QString syspath = QString("/devices/pci0000:00/0000:00:14.0/usb1/1-%1").arg(number);
     const UsbUnitOptions &o = m_model.options();
-    const QString record = QString("P: %1\nN: %2\n"
-                                   "E: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DEVNAME=/dev/%2\n"
-                                   "E: BUSNUM=001\nE: DEVNUM=%3\nE: ID_VENDOR_ID=%4\nE: ID_MODEL_ID=%5\n"
-                                   "A: busnum=1\nA: devnum=%6\nA: speed=12\nA: bConfigurationValue=1\n"
-                                   "A: bNumConfigurations=1\nA: dev=189:%7\nA: idVendor=%4\nA: idProduct=%5\n"
-                                   "H: manufacturer=%8\nH: product=%9\nH: serial=%10\n"
-                                   "H: descriptors=%11\n")
-                               .arg(syspath, node)
-                               .arg(number, 3, 10, QChar('0'))
-                               .arg(o.vendorId, 4, 16, QChar('0'))
-                               .arg(o.product(), 4, 16, QChar('0'))
-                               .arg(number)
-                               .arg(number - 1)
-                               // Text attributes end with a newline, as in sysfs.
-                               .arg(hexText("Corvantide Design\n"), hexText(QString("Tessary %1\n").arg(o.inputs).toUtf8()),
-                                    hexText(o.serial.toUtf8() + "\n"), hexText(m_model.sysfsDescriptors()));
+    const QString record =
+        QString("P: %1\nN: %2\n"
+                "E: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DEVNAME=/dev/%2\n"
+                "E: BUSNUM=001\nE: DEVNUM=%3\nE: ID_VENDOR_ID=%4\nE: ID_MODEL_ID=%5\n"
+                "A: busnum=1\nA: devnum=%6\nA: speed=12\nA: bConfigurationValue=1\n"
+                "A: bNumConfigurations=1\nA: dev=189:%7\nA: idVendor=%4\nA: idProduct=%5\n"
+                "H: manufacturer=%8\nH: product=%9\nH: serial=%10\n"
+                "H: descriptors=%11\n")
+            .arg(syspath, node)
+            .arg(number, 3, 10, QChar('0'))
+            .arg(o.vendorId, 4, 16, QChar('0'))
+            .arg(o.product(), 4, 16, QChar('0'))
+            .arg(number)
+            .arg(number - 1)
+            // Text attributes end with a newline, as in sysfs.
+            .arg(hexText("Corvantide Design\n"), hexText(QString("Tessary %1\n").arg(o.inputs).toUtf8()),
+                 hexText(o.serial.toUtf8() + "\n"), hexText(m_model.sysfsDescriptors()));
     GError *gerror = nullptr;
     if (!umockdev_testbed_add_from_string(a->testbed, record.toUtf8().constData(), &gerror)) {
         *error = QString("The emulated USB unit could not be added: %1").arg(QString::fromUtf8(gerror->message));

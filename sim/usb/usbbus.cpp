@@ -32,7 +32,9 @@ bool UsbBus::start(QString *error)
     }
     m_testbed = umockdev_testbed_new();
     if (!m_testbed || !umockdev_in_mock_environment()) {
-        *error = QString("umockdev's preload is not working in this process (is %1 installed?); USB units cannot be emulated here.").arg(PreloadLibrary);
+        *error = QString("umockdev's preload is not working in this process (is %1 installed?); USB units cannot be "
+                         "emulated here.")
+                     .arg(PreloadLibrary);
         return false;
     }
     return true;

@@ -25,12 +25,15 @@ int formatBase(int inputs)
 } // namespace
 
 UsbNetworkLink::UsbNetworkLink(SimUsbUnit &usb, SimUnit &network, QObject *parent)
-    : QObject(parent), m_usb(usb), m_network(network)
+    : QObject(parent)
+    , m_usb(usb)
+    , m_network(network)
 {
     copyNetworkToRegisters();
     // Called on the emulation's thread: only hand the news over.
     m_usb.model().setSharedWriteListener([this](uint32_t, int) {
-        QMetaObject::invokeMethod(this, [this] { copyRegistersToNetwork(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { copyRegistersToNetwork(); }, Qt::QueuedConnection);
     });
     connect(&m_network, &SimUnit::blockAnswered, this, [this](int, const QByteArray &, bool accepted) {
         if (accepted)
@@ -60,8 +63,8 @@ void UsbNetworkLink::copyNetworkToRegisters()
         b |= BitProgressive;
     model.setRegisters(FormatBits, QByteArray(1, char(b)));
     model.setRegisters(LayoutRegister, QByteArray(1, char(c.layout)));
-    const char flags[] = {char(c.displayAudioMeters), char(c.widescreenSD), char(c.displayBorder),
-                          char(c.displayLabels), char(c.displaySdiTally), char(c.soloEnabled)};
+    const char flags[] = {char(c.displayAudioMeters), char(c.widescreenSD),    char(c.displayBorder),
+                          char(c.displayLabels),      char(c.displaySdiTally), char(c.soloEnabled)};
     model.setRegisters(AudioMeters, QByteArray(flags, sizeof flags));
 }
 

@@ -58,8 +58,7 @@ UsbSession::~UsbSession()
     m_links.clear();
 }
 
-bool UsbSession::start(const QVector<UsbUnitOptions> &units, const std::vector<SimUnit *> &networkUnits,
-                       QString *error)
+bool UsbSession::start(const QVector<UsbUnitOptions> &units, const std::vector<SimUnit *> &networkUnits, QString *error)
 {
     if (!m_bus.start(error))
         return false;

@@ -54,18 +54,20 @@ QByteArray uniqueIdBytes(const UsbUnitOptions &options)
 } // namespace
 
 UsbUnitModel::UsbUnitModel(const UsbUnitOptions &options)
-    : m_options(options), m_scratch(0x10000, 0), m_readyReadsLeft(options.readyAfterReads),
-      m_bootloader(options.bootloader)
+    : m_options(options)
+    , m_scratch(0x10000, 0)
+    , m_readyReadsLeft(options.readyAfterReads)
+    , m_bootloader(options.bootloader)
 {
     const bool four = options.inputs == 4;
     m_registers[0x00] = four ? 0x0E : 0x2A;
     const QByteArray id = uniqueIdBytes(options);
     std::memcpy(&m_registers[0x02], id.constData(), 6);
     m_registers[ReadyRegister] = 0x01;
-    const QByteArray name = (options.name.isEmpty() ? QString("Tessary %1 (%2)").arg(options.inputs).arg(options.serial)
-                                                    : options.name)
-                                .toUtf8()
-                                .left(NameBytes - 1);
+    const QByteArray name =
+        (options.name.isEmpty() ? QString("Tessary %1 (%2)").arg(options.inputs).arg(options.serial) : options.name)
+            .toUtf8()
+            .left(NameBytes - 1);
     std::memcpy(&m_registers[NameRegister], name.constData(), size_t(name.size()));
     m_registers[0x90] = 1; // DHCP
     const uint8_t staticSettings[12] = {192, 168, 10, 50, 255, 255, 255, 0, 192, 168, 10, 1};
@@ -81,9 +83,9 @@ QByteArray UsbUnitModel::deviceDescriptor() const
 {
     QByteArray d;
     d.append(char(18)).append(char(1));
-    putLe(d, 0x0200, 2);               // USB 2.0
+    putLe(d, 0x0200, 2);                               // USB 2.0
     d.append(char(0)).append(char(0)).append(char(0)); // class per interface
-    d.append(char(64));                // endpoint 0 packet size
+    d.append(char(64));                                // endpoint 0 packet size
     putLe(d, uint16_t(m_options.vendorId), 2);
     putLe(d, m_options.product(), 2);
     putLe(d, 0x0100, 2);
@@ -389,8 +391,8 @@ UsbAnswer UsbUnitModel::writeRegisterRange(uint16_t offset, const uint8_t *bytes
         }
     }
     const int end = offset + length;
-    shared = (offset < NameRegister + NameBytes && end > NameRegister)
-             || (offset <= 0xDA && end > ConfigurationRegisters);
+    shared =
+        (offset < NameRegister + NameBytes && end > NameRegister) || (offset <= 0xDA && end > ConfigurationRegisters);
     return data();
 }
 

@@ -31,7 +31,7 @@ public:
     static constexpr uint8_t InterfaceNumber = 0;
     static constexpr uint8_t BulkOutAddress = 0x01;
     static constexpr uint8_t BulkInAddress = 0x82;
-    static constexpr uint8_t InterruptInAddress = 0x81;  // with extra endpoints only
+    static constexpr uint8_t InterruptInAddress = 0x81;   // with extra endpoints only
     static constexpr uint8_t SecondBulkOutAddress = 0x03; // with extra endpoints only; takes no data
     static constexpr uint16_t PacketSize = 64;
     static constexpr uint32_t RegisterPageBytes = 0x100; // page 0: the register map

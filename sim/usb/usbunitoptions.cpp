@@ -91,9 +91,10 @@ bool parseUsbSpec(const QString &spec, UsbUnitOptions &out, QString *error)
             if (!parseRequest(value, request))
                 return bad("needs a request code (0 to 255, e.g. 0x53) or \"bulk\"");
             UsbFaults &f = out.faults;
-            (key == "stall" ? f.stallRequest : key == "no-answer" ? f.noAnswerRequest
-                                           : key == "unplug-at"   ? f.unplugAtRequest
-                                                                  : f.corruptRequest) = request;
+            (key == "stall"       ? f.stallRequest
+             : key == "no-answer" ? f.noAnswerRequest
+             : key == "unplug-at" ? f.unplugAtRequest
+                                  : f.corruptRequest) = request;
         } else if (key == "fault-after") {
             if (!parseNumber(value, 0, 1000000, out.faults.faultAfter))
                 return bad("needs a number of requests");
@@ -180,21 +181,20 @@ bool argumentsNameNetworkUnits(const QStringList &args)
 
 QString usbUsageText()
 {
-    return QStringLiteral(
-        "\n"
-        "USB units (--usb KEY=VALUE,..., any number; emulated with umockdev):\n"
-        "  model=16|4  serial=WORD   the model and its serial number (needed)\n"
-        "  name=TEXT  id=12HEX       name and unique id in its registers\n"
-        "  unit=N                    share its state with the Nth --unit (both ways)\n"
-        "  bootloader=true           runs its bootloader   bulk=false  no bulk endpoints\n"
-        "  extra-endpoints=true      an interrupt IN endpoint first, a second bulk OUT last\n"
-        "  ready-after=N             its ready flag reads 0 N times first\n"
-        "  vendor=0xV product=0xP    present another maker's identifiers\n"
-        "  stall=REQ no-answer=REQ unplug-at=REQ corrupt=REQ   faults of one request\n"
-        "                            (REQ a code such as 0x53, or bulk for memory data)\n"
-        "  busy=N                    memory engine busy for N polls after erase and write\n"
-        "  mailbox-lag=N             the firmware-information mailbox answers after N reads\n"
-        "  --run COMMAND ARGS...     run COMMAND beside the units, exit with its status\n");
+    return QStringLiteral("\n"
+                          "USB units (--usb KEY=VALUE,..., any number; emulated with umockdev):\n"
+                          "  model=16|4  serial=WORD   the model and its serial number (needed)\n"
+                          "  name=TEXT  id=12HEX       name and unique id in its registers\n"
+                          "  unit=N                    share its state with the Nth --unit (both ways)\n"
+                          "  bootloader=true           runs its bootloader   bulk=false  no bulk endpoints\n"
+                          "  extra-endpoints=true      an interrupt IN endpoint first, a second bulk OUT last\n"
+                          "  ready-after=N             its ready flag reads 0 N times first\n"
+                          "  vendor=0xV product=0xP    present another maker's identifiers\n"
+                          "  stall=REQ no-answer=REQ unplug-at=REQ corrupt=REQ   faults of one request\n"
+                          "                            (REQ a code such as 0x53, or bulk for memory data)\n"
+                          "  busy=N                    memory engine busy for N polls after erase and write\n"
+                          "  mailbox-lag=N             the firmware-information mailbox answers after N reads\n"
+                          "  --run COMMAND ARGS...     run COMMAND beside the units, exit with its status\n");
 }
 
 } // namespace Sim

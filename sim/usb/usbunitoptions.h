@@ -25,11 +25,11 @@ struct UsbFaults {
 struct UsbUnitOptions {
     int inputs = 16; // 16 or 4: which model
     QString serial;
-    QString name;           // the unit's name in its registers; empty for "Tessary 16 (SERIAL)"
-    QString uniqueId;       // 12 hexadecimal digits; empty for one made from the serial number
+    QString name;                       // the unit's name in its registers; empty for "Tessary 16 (SERIAL)"
+    QString uniqueId;                   // 12 hexadecimal digits; empty for one made from the serial number
     int vendorId = UsbVendorCorvantide; // other values emulate another maker's device
-    int productId = 0;      // 0 for the model's own
-    bool bootloader = false; // the unit runs its bootloader instead of its application
+    int productId = 0;                  // 0 for the model's own
+    bool bootloader = false;            // the unit runs its bootloader instead of its application
     bool bulkEndpoints = true;
     // Further endpoints around the two bulk ones: interrupt IN 0x81 first,
     // a second bulk OUT 0x03 last.

@@ -1,3 +1,5 @@
+#include "../discovery/netnsfixture.h"
+#include "../sim/simfixture.h"
 #include "bonjourdiscovery.h"
 #include "bonjourinfo.h"
 #include "devicelist.h"
@@ -5,8 +7,6 @@
 #include "tessaryfamily.h"
 #include "unitdiscoveryservices.h"
 #include "visibletessary.h"
-#include "../discovery/netnsfixture.h"
-#include "../sim/simfixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -48,12 +48,10 @@ void tst_DiscoveryToDeviceList::publishedUnitReachesListAndConnects()
     discovery.setPollIntervalForTesting(200);
     TessaryFamily family;
     DeviceList list;
-    connect(&discovery, &BonjourDiscovery::deviceArrived, &family, [&](const BonjourInfo &info) {
-        family.networkDeviceFound(info);
-    });
-    connect(&discovery, &BonjourDiscovery::deviceRemoved, &family, [&](const BonjourInfo &info) {
-        family.networkDeviceLost(info);
-    });
+    connect(&discovery, &BonjourDiscovery::deviceArrived, &family,
+            [&](const BonjourInfo &info) { family.networkDeviceFound(info); });
+    connect(&discovery, &BonjourDiscovery::deviceRemoved, &family,
+            [&](const BonjourInfo &info) { family.networkDeviceLost(info); });
     connect(&family, &ProductFamilyBase::deviceArrived, &list, &DeviceList::onDeviceAdded);
     connect(&family, &ProductFamilyBase::deviceRemoved, &list, &DeviceList::onDeviceRemoved);
     discovery.start();
@@ -92,7 +90,8 @@ void tst_DiscoveryToDeviceList::unitThatCannotBeResolvedIsReportedAndTriedAgain(
     std::unique_ptr<TessaryConnection> c(family.devices().front()->createConnection());
     QSignalSpy unreachable(c.get(), &TessaryConnection::unreachableSignal);
     QVERIFY(unreachable.wait(15000));
-    QCOMPARE(unreachable.at(0).at(0).toString(), QString("Could not resolve the unit \"Gone Away\": no answer came in time."));
+    QCOMPARE(unreachable.at(0).at(0).toString(),
+             QString("Could not resolve the unit \"Gone Away\": no answer came in time."));
     QVERIFY(!c->isConnected());
     // Tried again after its pause, and said again.
     QVERIFY(unreachable.wait(15000));

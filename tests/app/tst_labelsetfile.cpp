@@ -81,15 +81,13 @@ void tst_LabelSetFile::reading_data()
     QTest::newRow("two fields") << QByteArray("Input, 1") << 0 << "" << 0 << QList<int>{1};
     QTest::newRow("empty quoted label") << QByteArray("Input, 1, \"\"") << 1 << "" << 1 << QList<int>{};
     QTest::newRow("unterminated quote") << QByteArray("Input, 1, \"Cam") << 1 << "Cam" << 1 << QList<int>{};
-    QTest::newRow("bad line among good")
-        << QByteArray("Input, 1, A\nbogus\nOutput, 3, C\n") << 2 << "A" << 1 << QList<int>{2};
+    QTest::newRow("bad line among good") << QByteArray("Input, 1, A\nbogus\nOutput, 3, C\n") << 2 << "A" << 1
+                                         << QList<int>{2};
     // Nothing is altered on the way in: what cannot be taken as it stands is refused, naming the line.
     QTest::newRow("number past 32 bits") << QByteArray("Input, 99999999999999, A\nInput, 2, B") << 1 << "B" << 2
                                          << QList<int>{1};
-    QTest::newRow("Latin-1 byte") << QByteArray("Input, 1, Kamera \xfc\nInput, 2, B") << 1 << "B" << 2
-                                  << QList<int>{1};
-    QTest::newRow("cut UTF-8 sequence") << QByteArray("Input, 1, A\nInput, 2, B\xc3") << 1 << "A" << 1
-                                        << QList<int>{2};
+    QTest::newRow("Latin-1 byte") << QByteArray("Input, 1, Kamera \xfc\nInput, 2, B") << 1 << "B" << 2 << QList<int>{1};
+    QTest::newRow("cut UTF-8 sequence") << QByteArray("Input, 1, A\nInput, 2, B\xc3") << 1 << "A" << 1 << QList<int>{2};
     QTest::newRow("NUL in a label") << QByteArray("Input, 1, Cam\0era\nInput, 2, B", 29) << 1 << "B" << 2
                                     << QList<int>{1};
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFInput, 1, Cam") << 1 << "Cam" << 1 << QList<int>{};

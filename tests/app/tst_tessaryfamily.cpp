@@ -81,12 +81,18 @@ void tst_TessaryFamily::belonging_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("16-input") << "Tessary" << "Corvantide Tessary 16" << true;
-    QTest::newRow("4-input") << "Tessary" << "Corvantide Tessary 4" << true;
-    QTest::newRow("another product") << "Tessary" << "Corvantide Tessary 8" << false;
-    QTest::newRow("router class") << "Router" << "Corvantide Tessary 16" << false;
-    QTest::newRow("lower-case class") << "tessary" << "Corvantide Tessary 16" << false;
-    QTest::newRow("no class") << "" << "Corvantide Tessary 16" << false;
+    QTest::newRow("16-input") << "Tessary"
+                              << "Corvantide Tessary 16" << true;
+    QTest::newRow("4-input") << "Tessary"
+                             << "Corvantide Tessary 4" << true;
+    QTest::newRow("another product") << "Tessary"
+                                     << "Corvantide Tessary 8" << false;
+    QTest::newRow("router class") << "Router"
+                                  << "Corvantide Tessary 16" << false;
+    QTest::newRow("lower-case class") << "tessary"
+                                      << "Corvantide Tessary 16" << false;
+    QTest::newRow("no class") << ""
+                              << "Corvantide Tessary 16" << false;
 }
 
 void tst_TessaryFamily::belonging()
@@ -112,15 +118,30 @@ void tst_TessaryFamily::visibleDevice_data()
     QTest::addColumn<QString>("gallery");
     QTest::addColumn<QString>("thumb");
 
-    QTest::newRow("16") << "Corvantide Tessary 16" << "" << "Tessary 16" << 13 << ":/Tessary16" << ":/Tessary16Thumb";
-    QTest::newRow("4") << "Corvantide Tessary 4" << "" << "Tessary 4" << 16 << ":/Tessary4" << ":/Tessary4Thumb";
-    QTest::newRow("4 with panel") << "Corvantide Tessary 4" << "yes" << "Tessary 4" << 16 << ":/Tessary4Panel"
+    QTest::newRow("16") << "Corvantide Tessary 16"
+                        << ""
+                        << "Tessary 16" << 13 << ":/Tessary16"
+                        << ":/Tessary16Thumb";
+    QTest::newRow("4") << "Corvantide Tessary 4"
+                       << ""
+                       << "Tessary 4" << 16 << ":/Tessary4"
+                       << ":/Tessary4Thumb";
+    QTest::newRow("4 with panel") << "Corvantide Tessary 4"
+                                  << "yes"
+                                  << "Tessary 4" << 16 << ":/Tessary4Panel"
                                   << ":/Tessary4PanelThumb";
-    QTest::newRow("4, panel not yes") << "Corvantide Tessary 4" << "Yes" << "Tessary 4" << 16 << ":/Tessary4"
+    QTest::newRow("4, panel not yes") << "Corvantide Tessary 4"
+                                      << "Yes"
+                                      << "Tessary 4" << 16 << ":/Tessary4"
                                       << ":/Tessary4Thumb";
-    QTest::newRow("16 ignores panel") << "Corvantide Tessary 16" << "yes" << "Tessary 16" << 13 << ":/Tessary16"
+    QTest::newRow("16 ignores panel") << "Corvantide Tessary 16"
+                                      << "yes"
+                                      << "Tessary 16" << 13 << ":/Tessary16"
                                       << ":/Tessary16Thumb";
-    QTest::newRow("unknown model") << "Something" << "" << "Router" << 0 << "" << "";
+    QTest::newRow("unknown model") << "Something"
+                                   << ""
+                                   << "Router" << 0 << ""
+                                   << "";
 }
 
 void tst_TessaryFamily::visibleDevice()
@@ -268,8 +289,8 @@ void tst_TessaryFamily::showDeviceOpensCard()
     emit opener.card.settingsSaved(device);
     QCOMPARE(log.events, QStringList{"+Rack A"});
     // The family listens to the card it opened.
-    QVERIFY(QObject::disconnect(&opener.card, &TessaryCardHandle::settingsSaved, &family,
-                                &TessaryFamily::onSettingsSaved));
+    QVERIFY(
+        QObject::disconnect(&opener.card, &TessaryCardHandle::settingsSaved, &family, &TessaryFamily::onSettingsSaved));
 
     family.onNewDeviceName("Rack A renamed");
     QCOMPARE(log.events, (QStringList{"+Rack A", "~Rack A renamed"}));

@@ -1,3 +1,4 @@
+#include "../sim/simfixture.h"
 #include "bonjourinfo.h"
 #include "functionaldescription.h"
 #include "loopbackaddress.h"
@@ -5,15 +6,12 @@
 #include "tessaryfamily.h"
 #include "tessarynetworkconnection.h"
 #include "visiblebonjourtessary.h"
-#include "../sim/simfixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 
 using namespace Patchora;
-
-
 
 namespace {
 
@@ -169,7 +167,8 @@ void tst_TessaryNetworkConnection::editReachesUnitAndSendChangesWaitsForAck()
     QCOMPARE(unit.label(Input, 5), QByteArray("Close, left"));
     QCOMPARE(unit.friendlyName(), QByteArray("Rack Z"));
     QCOMPARE(unit.route(16), 3);
-    QCOMPARE(accepted, (QStringList{"INPUT LABELS:", "VIDEO OUTPUT ROUTING:", "VIDEO OUTPUT LOCKS:", "PATCHORA DEVICE:"}));
+    QCOMPARE(accepted,
+             (QStringList{"INPUT LABELS:", "VIDEO OUTPUT ROUTING:", "VIDEO OUTPUT LOCKS:", "PATCHORA DEVICE:"}));
     // The link is closed once all is sent, and the unit releases the client's lock.
     QVERIFY(waitUntil([&] { return o.unit->connectionCount() == 0; }));
     QCOMPARE(unit.lockOwner(1), 0);
@@ -212,7 +211,8 @@ void tst_TessaryNetworkConnection::soloAndLayoutInOneBlock()
 void tst_TessaryNetworkConnection::accessMasks_data()
 {
     QTest::addColumn<int>("inputs");
-    QTest::addColumn<QList<int>>("masks"); // name, input labels, output labels, network, layout, audio, serial protocol, firmware
+    QTest::addColumn<QList<int>>(
+        "masks"); // name, input labels, output labels, network, layout, audio, serial protocol, firmware
 
     QTest::newRow("16-input") << 16 << QList<int>{3, 2, 2, 5, 6, 0, 1, 3};
     QTest::newRow("4-input") << 4 << QList<int>{3, 2, 0, 5, 6, 6, 0, 3};
@@ -226,10 +226,10 @@ void tst_TessaryNetworkConnection::accessMasks()
     QVERIFY(o.open());
     TessaryConnection &c = *o.connection;
     QCOMPARE(c.accessChannel(), 2);
-    QCOMPARE((QList<int>{c.nameAccess(), c.inputLabelAccess(), c.outputLabelAccess(), c.networkSettingsAccess(),
-                         c.screenLayoutAccess(), c.audioSourceAccess(), c.serialProtocolAccess(),
-                         c.firmwareUpdateAccess()}),
-             masks);
+    QCOMPARE(
+        (QList<int>{c.nameAccess(), c.inputLabelAccess(), c.outputLabelAccess(), c.networkSettingsAccess(),
+                    c.screenLayoutAccess(), c.audioSourceAccess(), c.serialProtocolAccess(), c.firmwareUpdateAccess()}),
+        masks);
     QCOMPARE(c.productId(), inputs == 16 ? 0xBD9E : 0xBDD2);
     QVERIFY(!c.hasDhcpChoice());
     QCOMPARE(c.serialProtocol(), SerialProtocolUnknown);
@@ -255,8 +255,7 @@ void tst_TessaryNetworkConnection::firmwareCurrentRule_data()
     QTest::newRow("4, equal to the package") << 16 << package4 << true << false;
     QTest::newRow("16, other version") << 13 << "01:00:00000000:00030006-02:00:02000000:00020101" << false << true;
     QTest::newRow("16, lower case") << 13 << package16.toLower().replace("0a", "0a") << true << true;
-    QTest::newRow("16, lower-case digits") << 13 << "01:00:00000000:0003000a-02:00:02000000:00020101" << false
-                                           << true;
+    QTest::newRow("16, lower-case digits") << 13 << "01:00:00000000:0003000a-02:00:02000000:00020101" << false << true;
     QTest::newRow("16, field missing") << 13 << "01:00:00000000-02:00:02000000:00020101" << false << false;
     QTest::newRow("16, empty field") << 13 << "01::00000000:00030007-02:00:02000000:00020101" << false << false;
     QTest::newRow("16, prefix") << 13 << "0x01:00:00000000:00030007-02:00:02000000:00020101" << false << false;
@@ -311,7 +310,7 @@ void tst_TessaryNetworkConnection::sendChangesEndsOnTheAcknowledgement()
     c.sendChanges();
     QVERIFY(!events.contains("all sent"));
     QVERIFY(waitUntil([&] { return events.contains("all sent"); }));
-    QCOMPARE(events.mid(events.indexOf("unit took it")), (QStringList { "unit took it", "ack", "all sent" }));
+    QCOMPARE(events.mid(events.indexOf("unit took it")), (QStringList{"unit took it", "ack", "all sent"}));
     QCOMPARE(o.unit->state().friendlyName(), QByteArray("Rack Q"));
 }
 
@@ -365,9 +364,12 @@ void tst_TessaryNetworkConnection::unreachableUnitIsReported_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("words");
     QTest::newRow("nothing listens") << nextAddress() << "Could not reach the unit at %1: Connection refused.";
-    QTest::newRow("broadcast") << "255.255.255.255" << "255.255.255.255 is the broadcast address, not the address of one unit.";
-    QTest::newRow("multicast") << "224.0.0.1" << "224.0.0.1 is a multicast address, not the address of one unit.";
-    QTest::newRow("unspecified") << "0.0.0.0" << "0.0.0.0 is not the address of a unit";
+    QTest::newRow("broadcast") << "255.255.255.255"
+                               << "255.255.255.255 is the broadcast address, not the address of one unit.";
+    QTest::newRow("multicast") << "224.0.0.1"
+                               << "224.0.0.1 is a multicast address, not the address of one unit.";
+    QTest::newRow("unspecified") << "0.0.0.0"
+                                 << "0.0.0.0 is not the address of a unit";
 }
 
 // A unit that cannot be reached says so, with a sentence, and a refused

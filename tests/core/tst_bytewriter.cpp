@@ -3,8 +3,7 @@
 
 #include <QtTest>
 
-class tst_ByteWriter : public QObject
-{
+class tst_ByteWriter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -89,10 +88,9 @@ void tst_ByteWriter::patchLengthLater()
     w.u32be(0).bytes("abc", 3);
     w.patchU16be(length16, 0xA1B2);
     w.patchU32be(length32, uint32_t(out.size()));
-    QCOMPARE(out,
-        QByteArray("\x01\xa1\xb2\x00\x00\x00\x0a"
-                   "abc",
-            10));
+    QCOMPARE(out, QByteArray("\x01\xa1\xb2\x00\x00\x00\x0a"
+                             "abc",
+                             10));
 }
 
 void tst_ByteWriter::fixedStores()
@@ -102,9 +100,9 @@ void tst_ByteWriter::fixedStores()
     ByteOrder::storeU32le(p + 2, 0x12345678);
     ByteOrder::storeU16be(p + 6, 0x1234);
     ByteOrder::storeU32be(p + 8, 0x12345678);
-    const uint8_t expected[12] = { 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0x12, 0x34, 0x12, 0x34, 0x56, 0x78 };
-    QCOMPARE(
-        QByteArray(reinterpret_cast<const char *>(p), 12), QByteArray(reinterpret_cast<const char *>(expected), 12));
+    const uint8_t expected[12] = {0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0x12, 0x34, 0x12, 0x34, 0x56, 0x78};
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(p), 12),
+             QByteArray(reinterpret_cast<const char *>(expected), 12));
 }
 
 QTEST_APPLESS_MAIN(tst_ByteWriter)

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 // A made-up record of every kind of field, out of order on purpose.
 using Word = RecordField<4, uint32_t>;
 using LittleWord = RecordField<0, uint32_t, Endian::Little>;
@@ -21,11 +20,10 @@ struct Values {
     char text[3] = {};
 };
 using ValuesLayout = RecordLayout<Values, BoundField<Word, &Values::word>, BoundField<LittleHalf, &Values::littleHalf>,
-    BoundField<Text, &Values::text>>;
+                                  BoundField<Text, &Values::text>>;
 } // namespace
 
-class tst_RecordField : public QObject
-{
+class tst_RecordField : public QObject {
     Q_OBJECT
 
 private slots:
@@ -44,7 +42,7 @@ void tst_RecordField::storesAndReadsAtTheirOffsets()
     Byte::store(record, 0xDD);
     Text::store(record, "xyz");
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(record), Size).toHex(' '),
-        QByteArray("88 77 66 55 11 22 33 44 99 aa cc bb dd 78 79 7a"));
+             QByteArray("88 77 66 55 11 22 33 44 99 aa cc bb dd 78 79 7a"));
 
     // A record that starts after other bytes is read from its base.
     const QByteArray file = QByteArray("ab") + QByteArray(reinterpret_cast<const char *>(record), Size);
@@ -54,7 +52,7 @@ void tst_RecordField::storesAndReadsAtTheirOffsets()
     uint8_t byte = 0;
     char text[3] = {};
     QVERIFY(Byte::read(reader, 2, byte) && Word::read(reader, 2, word) && LittleWord::read(reader, 2, littleWord)
-        && Half::read(reader, 2, half) && LittleHalf::read(reader, 2, littleHalf) && Text::read(reader, 2, text));
+            && Half::read(reader, 2, half) && LittleHalf::read(reader, 2, littleHalf) && Text::read(reader, 2, text));
     QCOMPARE(word, 0x11223344u);
     QCOMPARE(littleWord, 0x55667788u);
     QCOMPARE(half, uint16_t(0x99AA));
@@ -69,7 +67,7 @@ void tst_RecordField::fieldsBeyondTheEndFail()
     ByteReader reader(bytes, sizeof bytes);
     uint8_t byte = 0;
     QVERIFY(Byte::read(reader, 0, byte));
-    char text[3] = { 'k', 'k', 'k' };
+    char text[3] = {'k', 'k', 'k'};
     // Two of the three bytes are there: nothing is copied, and the reader stays failed.
     QVERIFY(!Text::read(reader, 0, text));
     QCOMPARE(QByteArray(text, 3), QByteArray("kkk"));
@@ -90,7 +88,7 @@ void tst_RecordField::boundFieldsTravelTogether()
     uint8_t record[Size] = {};
     ValuesLayout::store(record, values);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(record), Size).toHex(' '),
-        QByteArray("00 00 00 00 01 02 03 04 00 00 06 05 00 61 62 63"));
+             QByteArray("00 00 00 00 01 02 03 04 00 00 06 05 00 61 62 63"));
 
     const QByteArray file = QByteArray("z") + QByteArray(reinterpret_cast<const char *>(record), Size);
     ByteReader reader(file.constData(), size_t(file.size()));

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-class tst_TessaryProducts : public QObject
-{
+class tst_TessaryProducts : public QObject {
     Q_OBJECT
 
 private slots:
@@ -62,7 +61,7 @@ void tst_TessaryProducts::products()
     QVERIFY(product);
     QCOMPARE(TessaryProducts::forUsbProduct(usbProduct), product);
     QVERIFY(std::any_of(std::begin(TessaryProducts::Products), std::end(TessaryProducts::Products),
-        [product](const TessaryProduct &row) { return &row == product; }));
+                        [product](const TessaryProduct &row) { return &row == product; }));
 
     QCOMPARE(int(product->modelId), modelId);
     QCOMPARE(uint(product->usbProductId), usbProduct);

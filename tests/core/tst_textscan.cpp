@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-class tst_TextScan : public QObject
-{
+class tst_TextScan : public QObject {
     Q_OBJECT
 
 private slots:
@@ -126,8 +125,8 @@ void tst_TextScan::hexField()
     QFETCH(QByteArray, expected);
 
     QByteArray out(bytes, '\x55');
-    const bool ok = TextScan::hexField(
-        text.constData(), size_t(text.size()), reinterpret_cast<uint8_t *>(out.data()), size_t(bytes));
+    const bool ok = TextScan::hexField(text.constData(), size_t(text.size()), reinterpret_cast<uint8_t *>(out.data()),
+                                       size_t(bytes));
     QCOMPARE(ok, !expected.isEmpty());
     QCOMPARE(out, ok ? expected : QByteArray(bytes, '\x55'));
 }
@@ -180,8 +179,8 @@ void tst_TextScan::spaceAndTrim()
     end = blank.constData() + blank.size();
     TextScan::trim(begin, end);
     QCOMPARE(begin, end);
-    QCOMPARE(
-        TextScan::skipSpace(blank.constData(), blank.constData() + blank.size()), blank.constData() + blank.size());
+    QCOMPARE(TextScan::skipSpace(blank.constData(), blank.constData() + blank.size()),
+             blank.constData() + blank.size());
 }
 
 QTEST_APPLESS_MAIN(tst_TextScan)

@@ -4,11 +4,11 @@
 
 #include <QtTest>
 
-#define TESSARY_REQUIRE_NETNS()                                                                               \
-    do {                                                                                                        \
-        const QByteArray why = qgetenv("TESSARY_NETNS_UNAVAILABLE");                                           \
-        if (!why.isEmpty())                                                                                     \
-            QSKIP(qPrintable(QStringLiteral("no private discovery namespace: %1").arg(QString::fromUtf8(why)))); \
-        if (qgetenv("TESSARY_NETNS") != "1")                                                                    \
-            QSKIP("needs the private discovery namespace: run through scripts/lib/netns-run");                \
+#define TESSARY_REQUIRE_NETNS()                                                                                        \
+    do {                                                                                                               \
+        const QByteArray why = qgetenv("TESSARY_NETNS_UNAVAILABLE");                                                   \
+        if (!why.isEmpty())                                                                                            \
+            QSKIP(qPrintable(QStringLiteral("no private discovery namespace: %1").arg(QString::fromUtf8(why))));       \
+        if (qgetenv("TESSARY_NETNS") != "1")                                                                           \
+            QSKIP("needs the private discovery namespace: run through scripts/lib/netns-run");                         \
     } while (0)

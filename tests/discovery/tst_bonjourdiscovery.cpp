@@ -120,8 +120,8 @@ void tst_BonjourDiscovery::emulatedUnitArrivesWithAllTxtValues()
     QFETCH(bool, fourInputs);
     QFETCH(bool, smartPanel);
     const QString name = QStringLiteral("Rack %1 Unit").arg(QTest::currentDataTag());
-    const UnitServiceInfo service = UnitServiceInfo::forUnit(name, fourInputs, smartPanel, "7C2E0D0A11F3", "0x4302",
-                                                             "8.1.2");
+    const UnitServiceInfo service =
+        UnitServiceInfo::forUnit(name, fourInputs, smartPanel, "7C2E0D0A11F3", "0x4302", "8.1.2");
     auto discovery = startedDiscovery();
     QSignalSpy arrived(discovery.get(), &BonjourDiscovery::deviceArrived);
 
@@ -134,7 +134,8 @@ void tst_BonjourDiscovery::emulatedUnitArrivesWithAllTxtValues()
 
     const BonjourInfo info = infoFor(arrived, name);
     QCOMPARE(info.deviceClass(), QStringLiteral("Tessary"));
-    QCOMPARE(info.deviceName(), fourInputs ? QStringLiteral("Corvantide Tessary 4") : QStringLiteral("Corvantide Tessary 16"));
+    QCOMPARE(info.deviceName(),
+             fourInputs ? QStringLiteral("Corvantide Tessary 4") : QStringLiteral("Corvantide Tessary 16"));
     QCOMPARE(info.txtValue("unique id"), QStringLiteral("7C2E0D0A11F3"));
     QCOMPARE(info.internalVersion(), QStringLiteral("0x4302"));
     QCOMPARE(info.releaseVersion(), QStringLiteral("8.1.2"));

@@ -43,8 +43,11 @@ void tst_BonjourInfo::parseTxtRecord_data()
     QTest::newRow("single zero byte") << QByteArray(1, '\0') << Pairs{};
     QTest::newRow("empty") << QByteArray() << Pairs{};
     QTest::newRow("zero length stops") << txt({"a=1"}) + QByteArray(1, '\0') + txt({"b=2"}) << Pairs{{"a", "1"}};
-    QTest::newRow("overrunning string stops")
-        << txt({"a=1"}) + QByteArray("\x10" "b=2", 4) << Pairs{{"a", "1"}};
+    QTest::newRow("overrunning string stops") << txt({"a=1"})
+                                                     + QByteArray("\x10"
+                                                                  "b=2",
+                                                                  4)
+                                              << Pairs{{"a", "1"}};
     QTest::newRow("length byte at the end") << txt({"a=1"}) + QByteArray("\xff", 1) << Pairs{{"a", "1"}};
 }
 

@@ -29,8 +29,9 @@ void tst_DiscoveryScale::broadcastOfTheLocalNetworkIsRefused()
     const QHostAddress own(QString::fromLatin1(qgetenv("TESSARY_NETNS_ADDRESS")));
     const quint32 broadcast = own.toIPv4Address() | 0xFF;
     const QString why = UnicastAddress::refusal(QHostAddress(broadcast));
-    QVERIFY2(why.contains("is the broadcast address of the network on " + qEnvironmentVariable("TESSARY_NETNS_INTERFACE")),
-             qPrintable(why));
+    QVERIFY2(
+        why.contains("is the broadcast address of the network on " + qEnvironmentVariable("TESSARY_NETNS_INTERFACE")),
+        qPrintable(why));
     QCOMPARE(UnicastAddress::refusal(own), QString());
     QCOMPARE(UnicastAddress::refusal(QHostAddress(broadcast - 1)), QString());
 }

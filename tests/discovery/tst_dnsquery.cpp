@@ -21,8 +21,8 @@ constexpr uint16_t queryId = 0x4D2A;
 
 UnitServiceInfo sampleUnit()
 {
-    UnitServiceInfo unit = UnitServiceInfo::forUnit("Studio B Multiview", true, true, "7C2E0D0A11F3", "0x4302",
-                                                    "8.1.2");
+    UnitServiceInfo unit =
+        UnitServiceInfo::forUnit("Studio B Multiview", true, true, "7C2E0D0A11F3", "0x4302", "8.1.2");
     unit.hostName = "tessary-7c2e";
     unit.address = unitAddress;
     return unit;
@@ -154,9 +154,8 @@ void tst_DNSQuery::acceptedVariants_data()
     QTest::addColumn<int>("records");
 
     QTest::newRow("as sent") << Mutation([](QByteArray &) {}) << "Studio B Multiview" << 3;
-    QTest::newRow("pointer loop in an owner name is not followed") << Mutation([](QByteArray &d) {
-        set16(d, srvHead, uint16_t(0xC000 | srvHead));
-    }) << "Studio B Multiview" << 3;
+    QTest::newRow("pointer loop in an owner name is not followed")
+        << Mutation([](QByteArray &d) { set16(d, srvHead, uint16_t(0xC000 | srvHead)); }) << "Studio B Multiview" << 3;
     QTest::newRow("uncompressed PTR data keeps the type labels") << Mutation([](QByteArray &d) {
         QByteArray data = "\x12Studio B Multiview\x0b_corvantide\x04_tcp\x05local";
         data.append('\0');
@@ -171,11 +170,10 @@ void tst_DNSQuery::acceptedVariants_data()
         set16(d, 10, 0);
         d.truncate(answerData + 2);
     }) << "" << 0;
-    QTest::newRow("unknown record type skipped") << Mutation([](QByteArray &d) {
-        set16(d, srvHead + 2, 99);
-    }) << "Studio B Multiview" << 2;
-    QTest::newRow("unrelated authority count not looked at") << Mutation([](QByteArray &d) { set16(d, 8, 3); })
-                                                            << "Studio B Multiview" << 3;
+    QTest::newRow("unknown record type skipped")
+        << Mutation([](QByteArray &d) { set16(d, srvHead + 2, 99); }) << "Studio B Multiview" << 2;
+    QTest::newRow("unrelated authority count not looked at")
+        << Mutation([](QByteArray &d) { set16(d, 8, 3); }) << "Studio B Multiview" << 3;
 }
 
 void tst_DNSQuery::acceptedVariants()
@@ -385,15 +383,24 @@ void tst_DNSQuery::addressesOfNoSingleHostAreRefused_data()
     QTest::addColumn<QString>("why"); // empty: accepted
     QTest::newRow("unit") << "192.168.10.20" << QString();
     QTest::newRow("loopback") << "127.0.0.77" << QString();
-    QTest::newRow("unspecified") << "0.0.0.0" << "0.0.0.0 is not the address of a unit";
-    QTest::newRow("this network") << "0.1.2.3" << "an address beginning with 0 names no host";
-    QTest::newRow("broadcast") << "255.255.255.255" << "255.255.255.255 is the broadcast address";
-    QTest::newRow("multicast DNS group") << "224.0.0.251" << "224.0.0.251 is a multicast address";
-    QTest::newRow("top of multicast") << "239.255.255.255" << "is a multicast address";
-    QTest::newRow("five parts") << "10.0.0.1.5" << "is not an IPv4 address";
-    QTest::newRow("past 255") << "10.0.0.256" << "is not an IPv4 address";
-    QTest::newRow("short form") << "127.1" << "is not an IPv4 address";
-    QTest::newRow("sign") << "10.0.0.+1" << "is not an IPv4 address";
+    QTest::newRow("unspecified") << "0.0.0.0"
+                                 << "0.0.0.0 is not the address of a unit";
+    QTest::newRow("this network") << "0.1.2.3"
+                                  << "an address beginning with 0 names no host";
+    QTest::newRow("broadcast") << "255.255.255.255"
+                               << "255.255.255.255 is the broadcast address";
+    QTest::newRow("multicast DNS group") << "224.0.0.251"
+                                         << "224.0.0.251 is a multicast address";
+    QTest::newRow("top of multicast") << "239.255.255.255"
+                                      << "is a multicast address";
+    QTest::newRow("five parts") << "10.0.0.1.5"
+                                << "is not an IPv4 address";
+    QTest::newRow("past 255") << "10.0.0.256"
+                              << "is not an IPv4 address";
+    QTest::newRow("short form") << "127.1"
+                                << "is not an IPv4 address";
+    QTest::newRow("sign") << "10.0.0.+1"
+                          << "is not an IPv4 address";
 }
 
 // One check, made before anything is sent, by the direct query and by the

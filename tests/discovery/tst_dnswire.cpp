@@ -4,8 +4,7 @@
 
 // The one walk over DNS labels under each caller's rules, and the record head
 // read back from what it writes.
-class tst_DnsWire : public QObject
-{
+class tst_DnsWire : public QObject {
     Q_OBJECT
 
 private slots:
@@ -17,8 +16,7 @@ private slots:
     void ownerName();
 };
 
-namespace
-{
+namespace {
 QByteArray longLabels(int labels, int length)
 {
     QByteArray out;
@@ -42,35 +40,35 @@ void tst_DnsWire::walk_data()
     QTest::newRow("question: pointer refused") << "question"
                                                << QByteArray("\x03"
                                                              "abc\xc0\x0c",
-                                                      6)
+                                                             6)
                                                << int(E::Failed) << "" << 0;
     QTest::newRow("question: reserved type refused")
         << "question" << QByteArray("\x40", 1) << int(E::Failed) << "" << 0;
     QTest::newRow("question: no zero byte") << "question"
                                             << QByteArray("\x03"
                                                           "abc",
-                                                   4)
+                                                          4)
                                             << int(E::Failed) << "" << 0;
     QTest::newRow("question: label past the end") << "question"
                                                   << QByteArray("\x09"
                                                                 "abc",
-                                                         4)
+                                                                4)
                                                   << int(E::Failed) << "" << 0;
     QTest::newRow("record data: pointer ends, unread") << "recordData"
                                                        << QByteArray("\x02"
                                                                      "ab\xc0\x0c",
-                                                              5)
+                                                                     5)
                                                        << int(E::Pointer) << "ab" << 3;
     QTest::newRow("record data: stops at its end") << "recordData to 3"
                                                    << QByteArray("\x02"
                                                                  "ab\x02"
                                                                  "cd",
-                                                          6)
+                                                                 6)
                                                    << int(E::Limit) << "ab" << 3;
     QTest::newRow("strings: every length byte counts") << "strings"
                                                        << (QByteArray("\x01"
                                                                       "x")
-                                                              + char(0xC1) + QByteArray(0xC1, 'y'))
+                                                           + char(0xC1) + QByteArray(0xC1, 'y'))
                                                        << int(E::Limit) << "x." + QString(0xC1, 'y') << 0xC4;
     QTest::newRow("strings: zero ends") << "strings" << QByteArray("\x01x\x00\x01y", 5) << int(E::ZeroByte) << "x" << 3;
     QTest::newRow("strings: overrun fails") << "strings" << QByteArray("\x01x\x05y", 4) << int(E::Failed) << "" << 0;

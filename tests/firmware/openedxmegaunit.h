@@ -44,7 +44,8 @@ private:
     {
         device = nullptr;
         const CVT::USB::UsbDeviceFilter filter;
-        notifier = CVT::USB::CVTUsb_CreateDeviceNotifier(onArrival, this, nullptr, nullptr, &filter, family.nativeWindowHandle(), 0);
+        notifier = CVT::USB::CVTUsb_CreateDeviceNotifier(onArrival, this, nullptr, nullptr, &filter,
+                                                         family.nativeWindowHandle(), 0);
         if (device)
             unit = XmegaUSBDevice::Create(device);
         model().clearRequestLog();
@@ -57,7 +58,10 @@ private:
         CVT::USB::CVTUsb_DestroyDeviceNotifier(notifier);
         notifier = nullptr;
     }
-    static void onArrival(CVT::USB::IUSBDevice *device, void *self) { static_cast<OpenedUnit *>(self)->device = device; }
+    static void onArrival(CVT::USB::IUSBDevice *device, void *self)
+    {
+        static_cast<OpenedUnit *>(self)->device = device;
+    }
 };
 
 } // namespace

@@ -10,8 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace Fixture
-{
+namespace Fixture {
 
 // A digest prefix used only by the tests.
 inline QByteArray testPrefix()
@@ -37,13 +36,13 @@ struct Section : FirmwareSectionHeader {
     Section()
     {
         imageVersion = 0x00010203;
-        targets = { Target() };
+        targets = {Target()};
     }
     uint16_t magic = FirmwarePackageLayout::SectionMagic;
-    QByteArray data = QByteArray(64, 'd'); // the bytes as stored
+    QByteArray data = QByteArray(64, 'd');    // the bytes as stored
     std::optional<uint32_t> uncompressedSize; // unset: the stored data's length
-    std::optional<uint16_t> headerLength; // unset: the fixed part + the records
-    std::optional<uint32_t> sectionLength; // unset: header + data
+    std::optional<uint16_t> headerLength;     // unset: the fixed part + the records
+    std::optional<uint32_t> sectionLength;    // unset: header + data
 };
 
 inline QByteArray zlib(const QByteArray &plain)
@@ -61,8 +60,8 @@ inline Section compressed(const QByteArray &plain, uint8_t imageId = 1)
     return s;
 }
 
-inline Section image(
-    uint8_t imageId, uint32_t version, uint8_t chip = 0, uint32_t offset = 0, uint32_t chipId = 0x1EDBBD9E)
+inline Section image(uint8_t imageId, uint32_t version, uint8_t chip = 0, uint32_t offset = 0,
+                     uint32_t chipId = 0x1EDBBD9E)
 {
     Section s;
     s.imageVersion = version;
@@ -83,8 +82,8 @@ inline QByteArray sectionBytes(const Section &s)
     for (const FirmwareTargetRecord &t : s.targets)
         t.append(recordWriter);
     FirmwareSectionHeader header = s;
-    header.headerLength
-        = s.headerLength.value_or(uint16_t(FirmwarePackageLayout::SectionFixedSize + size_t(records.size())));
+    header.headerLength =
+        s.headerLength.value_or(uint16_t(FirmwarePackageLayout::SectionFixedSize + size_t(records.size())));
     header.sectionLength = s.sectionLength.value_or(uint32_t(header.headerLength + s.data.size()));
     header.uncompressedSize = s.uncompressedSize.value_or(uint32_t(s.data.size()));
     QByteArray out;

@@ -11,17 +11,16 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // A digest of zeros (the parser does not judge it) and one stored section:
 // image 2 on chip 1 at 0x00102030, version 0x0A0B0C0D, the data "DATA".
 QByteArray goodPackage()
 {
     return QByteArray(32, '\0')
-        + QByteArray::fromHex("BDBD 000000000000 00000034 0030 00 00 00000004 0A0B0C0D"
-                              "0000 0018 00102030 01 02 0001 1EDBBD9E 0000000000000000"
-                              "44415441");
+           + QByteArray::fromHex("BDBD 000000000000 00000034 0030 00 00 00000004 0A0B0C0D"
+                                 "0000 0018 00102030 01 02 0001 1EDBBD9E 0000000000000000"
+                                 "44415441");
 }
 
 const uint8_t *bytes(const QByteArray &data)
@@ -31,8 +30,7 @@ const uint8_t *bytes(const QByteArray &data)
 
 } // namespace
 
-class tst_FirmwarePackageLayout : public QObject
-{
+class tst_FirmwarePackageLayout : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,7 +81,7 @@ void tst_FirmwarePackageLayout::faultsNameTheirOffset_data()
     QTest::addColumn<int>("whole");
 
     const auto row = [](const char *name, int cut, int patchAt, const char *patch, const char *append,
-                         qulonglong offset, const char *message, int whole = 0) {
+                        qulonglong offset, const char *message, int whole = 0) {
         QTest::newRow(name) << cut << patchAt << QByteArray::fromHex(patch) << QByteArray::fromHex(append) << offset
                             << QString::fromLatin1(message) << whole;
     };
@@ -155,11 +153,11 @@ void tst_FirmwarePackageLayout::writerLaysOutSections()
     image.data = "DATA";
     QByteArray package;
     QString error;
-    QVERIFY2(FirmwarePackageWriter::build(0xBD9E, { image }, "2.1.1", Fixture::testPrefix(), package, error),
-        qPrintable(error));
+    QVERIFY2(FirmwarePackageWriter::build(0xBD9E, {image}, "2.1.1", Fixture::testPrefix(), package, error),
+             qPrintable(error));
     const QByteArray release = QByteArray::fromHex("BDBD 000000000000 00000040 0030 00 02 00000010 00000000"
                                                    "0000 0018 00000000 00 00 0001 1EDBBD9E 0000000000000000")
-        + QByteArray("2.1.1").leftJustified(16, '\0');
+                               + QByteArray("2.1.1").leftJustified(16, '\0');
     QCOMPARE(package.mid(32).toHex(' '), (goodPackage().mid(32) + release).toHex(' '));
     QVERIFY(FirmwarePackageLayout::digestMatches(Fixture::testPrefix(), bytes(package), size_t(package.size())));
 }
@@ -169,7 +167,7 @@ void tst_FirmwarePackageLayout::fixtureLaysOutSections()
 {
     Fixture::Section s = Fixture::image(2, 0x0A0B0C0D, 1, 0x00102030);
     s.data = "DATA";
-    QCOMPARE(Fixture::package({ s }).mid(32).toHex(' '), goodPackage().mid(32).toHex(' '));
+    QCOMPARE(Fixture::package({s}).mid(32).toHex(' '), goodPackage().mid(32).toHex(' '));
 
     s.magic = 0x1234;
     s.flags = 3;
@@ -186,7 +184,7 @@ void tst_FirmwarePackageLayout::fixtureLaysOutSections()
                                                     "0000 0010 00102030 01 02 0002 1EDBBD9E"
                                                     "0000 0014 00000000 00 01 0001 55667788 00000000"
                                                     "44415441");
-    QCOMPARE(Fixture::package({ s }).mid(32).toHex(' '), expected.toHex(' '));
+    QCOMPARE(Fixture::package({s}).mid(32).toHex(' '), expected.toHex(' '));
 }
 
 void tst_FirmwarePackageLayout::informationRecordBytes()
@@ -196,12 +194,12 @@ void tst_FirmwarePackageLayout::informationRecordBytes()
     record.entryCount = 2;
     record.reserved[1] = 0x5A;
     std::memcpy(record.releaseVersion, "2.1.1", 5);
-    record.entries[0] = { 1, 0, { 0, 0 }, 0x02000000, 0x00020101 };
-    record.entries[1] = { 2, 3, { 0x11, 0x22 }, 0x00400000, 0xA0B0C0D0 };
+    record.entries[0] = {1, 0, {0, 0}, 0x02000000, 0x00020101};
+    record.entries[1] = {2, 3, {0x11, 0x22}, 0x00400000, 0xA0B0C0D0};
     const QByteArray expected = QByteArray::fromHex("EDABEDAB 02 005A00") + QByteArray("2.1.1").leftJustified(16, '\0')
-        + QByteArray::fromHex("01 00 0000 00000002 01010200"
-                              "02 03 1122 00004000 D0C0B0A0")
-        + QByteArray(24, '\0');
+                                + QByteArray::fromHex("01 00 0000 00000002 01010200"
+                                                      "02 03 1122 00004000 D0C0B0A0")
+                                + QByteArray(24, '\0');
     uint8_t out[FirmwareInfoRecord::Size];
     record.toBytes(out);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex(' '), expected.toHex(' '));

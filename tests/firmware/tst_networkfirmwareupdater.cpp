@@ -37,12 +37,16 @@ public:
     Watcher(VisibleNetworkFirmwareUpdater &updater, Outcome &out)
     {
         NetworkFirmwareUpdater *worker = updater.worker();
-        QObject::connect(worker, &NetworkFirmwareUpdater::stageSig, &m_context, [&out](int stage, int blob, int count) {
-            out.stage = stage;
-            out.stageText = NetworkFirmwareUpdater::stageText(stage, blob, count);
-        }, Qt::QueuedConnection);
-        QObject::connect(worker, &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, &m_context,
-                         [&out](int status) { out.workerStatus = status; }, Qt::QueuedConnection);
+        QObject::connect(
+            worker, &NetworkFirmwareUpdater::stageSig, &m_context,
+            [&out](int stage, int blob, int count) {
+                out.stage = stage;
+                out.stageText = NetworkFirmwareUpdater::stageText(stage, blob, count);
+            },
+            Qt::QueuedConnection);
+        QObject::connect(
+            worker, &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, &m_context,
+            [&out](int status) { out.workerStatus = status; }, Qt::QueuedConnection);
         QObject::connect(&updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, &m_context,
                          [&out](int percent) { out.progress << percent; });
         QObject::connect(&updater, &DeviceFirmwareUpdater::firmwareUpdated, &m_context, [&out, &updater](int status) {
@@ -168,22 +172,23 @@ void tst_NetworkFirmwareUpdater::blobsUploaded_data()
 
     QTest::newRow("current") << packageVersions16() << "2.1.1" << QList<int>{};
     QTest::newRow("first image older") << olderImage1() << "2.1.1" << QList<int>{0, 2};
-    QTest::newRow("second image at another offset")
-        << "01:00:00000000:00030007-02:00:02100000:00020101" << "2.1.1" << QList<int>{1, 2};
-    QTest::newRow("both images differ")
-        << "01:00:00000000:00030006-02:00:02000000:00020100" << "2.1.1" << QList<int>{0, 1, 2};
+    QTest::newRow("second image at another offset") << "01:00:00000000:00030007-02:00:02100000:00020101"
+                                                    << "2.1.1" << QList<int>{1, 2};
+    QTest::newRow("both images differ") << "01:00:00000000:00030006-02:00:02000000:00020100"
+                                        << "2.1.1" << QList<int>{0, 1, 2};
     QTest::newRow("only the release differs") << packageVersions16() << "2.1.0" << QList<int>{2};
-    QTest::newRow("entry of three parts: everything")
-        << "01:00:00000000-02:00:02000000:00020101" << "2.1.1" << QList<int>{0, 1, 2};
-    QTest::newRow("one entry only: everything") << "01:00:00000000:00030007" << "2.1.1" << QList<int>{0, 1, 2};
-    QTest::newRow("one entry too many: everything")
-        << packageVersions16() + "-03:00:03000000:00000001" << "2.1.1" << QList<int>{0, 1, 2};
-    QTest::newRow("not hexadecimal: everything")
-        << "01:00:00000000:0003000G-02:00:02000000:00020101" << "2.1.1" << QList<int>{0, 1, 2};
+    QTest::newRow("entry of three parts: everything") << "01:00:00000000-02:00:02000000:00020101"
+                                                      << "2.1.1" << QList<int>{0, 1, 2};
+    QTest::newRow("one entry only: everything") << "01:00:00000000:00030007"
+                                                << "2.1.1" << QList<int>{0, 1, 2};
+    QTest::newRow("one entry too many: everything") << packageVersions16() + "-03:00:03000000:00000001"
+                                                    << "2.1.1" << QList<int>{0, 1, 2};
+    QTest::newRow("not hexadecimal: everything") << "01:00:00000000:0003000G-02:00:02000000:00020101"
+                                                 << "2.1.1" << QList<int>{0, 1, 2};
     // The unknown image selects nothing itself; the package image the unit did
     // not name is not known to be current, so it goes.
-    QTest::newRow("image the package lacks")
-        << "03:00:00000000:00030007-02:00:02000000:00020101" << "2.1.1" << QList<int>{0, 2};
+    QTest::newRow("image the package lacks") << "03:00:00000000:00030007-02:00:02000000:00020101"
+                                             << "2.1.1" << QList<int>{0, 2};
 }
 
 void tst_NetworkFirmwareUpdater::blobsUploaded()
@@ -193,7 +198,8 @@ void tst_NetworkFirmwareUpdater::blobsUploaded()
     QFETCH(QList<int>, uploaded);
 
     const QString address = nextAddress();
-    const UpdateTest::Unit unit = startUnit(address, QString("internal-version=%1,release-version=%2").arg(internal, release));
+    const UpdateTest::Unit unit =
+        startUnit(address, QString("internal-version=%1,release-version=%2").arg(internal, release));
     const Outcome out = runUpdate(address);
     QCOMPARE(out.workerStatus, 0);
     QCOMPARE(out.status, 0);
@@ -230,41 +236,40 @@ void tst_NetworkFirmwareUpdater::interruptedUpdate_data()
     QTest::addColumn<QString>("stageText");
 
     using U = NetworkFirmwareUpdater;
-    QTest::newRow("greeting: link dropped") << "update-drop-at=greeting" << int(U::NoDeviceInfo)
-                                            << int(U::StageGreeting) << "waiting for the greeting";
+    QTest::newRow("greeting: link dropped")
+        << "update-drop-at=greeting" << int(U::NoDeviceInfo) << int(U::StageGreeting) << "waiting for the greeting";
     QTest::newRow("greeting: silent") << "update-greeting=silent" << int(U::NoDeviceInfo) << int(U::StageGreeting)
                                       << "waiting for the greeting";
-    QTest::newRow("greeting: not a greeting") << "update-greeting=bad" << int(U::NoDeviceInfo)
-                                              << int(U::StageGreeting) << "waiting for the greeting";
+    QTest::newRow("greeting: not a greeting")
+        << "update-greeting=bad" << int(U::NoDeviceInfo) << int(U::StageGreeting) << "waiting for the greeting";
     QTest::newRow("device information: link dropped") << "update-drop-at=deviceinfo" << int(U::NoDeviceInfo)
                                                       << int(U::StageDeviceInfo) << "reading the device information";
-    QTest::newRow("first prepare: link dropped") << "update-drop-at=prepare-1" << int(U::NoDeviceInfo)
-                                                 << int(U::StagePreparing) << "preparing blob 1 of 2";
-    QTest::newRow("second prepare: link dropped") << "update-drop-at=prepare-2" << int(U::NoDeviceInfo)
-                                                  << int(U::StagePreparing) << "preparing blob 2 of 2";
-    QTest::newRow("mid-blob: link dropped") << "update-drop-after-bytes=5000" << int(U::NoDeviceInfo)
-                                            << int(U::StageSending) << "sending blob 1 of 2";
-    QTest::newRow("commit: link dropped") << "update-drop-at=commit" << int(U::NoDeviceInfo)
-                                          << int(U::StageCommitting) << "committing";
+    QTest::newRow("first prepare: link dropped")
+        << "update-drop-at=prepare-1" << int(U::NoDeviceInfo) << int(U::StagePreparing) << "preparing blob 1 of 2";
+    QTest::newRow("second prepare: link dropped")
+        << "update-drop-at=prepare-2" << int(U::NoDeviceInfo) << int(U::StagePreparing) << "preparing blob 2 of 2";
+    QTest::newRow("mid-blob: link dropped")
+        << "update-drop-after-bytes=5000" << int(U::NoDeviceInfo) << int(U::StageSending) << "sending blob 1 of 2";
+    QTest::newRow("commit: link dropped")
+        << "update-drop-at=commit" << int(U::NoDeviceInfo) << int(U::StageCommitting) << "committing";
     // A refused first prepare leaves the unit idle; after a blob was taken the
     // updater asks the unit to finish, abandoning it.
-    QTest::newRow("first prepare refused") << "update-refuse-prepare=1" << int(U::UploadFailed)
-                                           << int(U::StagePreparing) << "preparing blob 1 of 2";
-    QTest::newRow("second prepare refused: finish") << "update-refuse-prepare=2" << int(U::UploadFailed)
-                                                    << int(U::StageFinishing) << "finishing";
+    QTest::newRow("first prepare refused")
+        << "update-refuse-prepare=1" << int(U::UploadFailed) << int(U::StagePreparing) << "preparing blob 1 of 2";
+    QTest::newRow("second prepare refused: finish")
+        << "update-refuse-prepare=2" << int(U::UploadFailed) << int(U::StageFinishing) << "finishing";
     QTest::newRow("finish: link dropped") << "update-refuse-prepare=2,update-drop-at=finish" << int(U::UploadFailed)
                                           << int(U::StageFinishing) << "finishing";
-    for (const char *reason : {"syntax", "invalid value", "unsupported request", "unsupported parameter",
-                               "no resource", "invalid size", "invalid state", "checksum mismatch", "commit failed",
-                               "rejected"}) {
+    for (const char *reason : {"syntax", "invalid value", "unsupported request", "unsupported parameter", "no resource",
+                               "invalid size", "invalid state", "checksum mismatch", "commit failed", "rejected"}) {
         QTest::newRow(qPrintable(QString("prepare refused: %1").arg(reason)))
             << QString("update-refuse-prepare=1,update-error=%1").arg(reason) << int(U::UploadFailed)
             << int(U::StagePreparing) << "preparing blob 1 of 2";
     }
     QTest::newRow("commit refused") << "update-refuse-commit,update-error=commit failed" << int(U::CommitFailed)
                                     << int(U::StageCommitting) << "committing";
-    QTest::newRow("slow progress is no failure") << "update-progress-ms=30" << int(U::Succeeded)
-                                                 << int(U::StageDone) << "done";
+    QTest::newRow("slow progress is no failure")
+        << "update-progress-ms=30" << int(U::Succeeded) << int(U::StageDone) << "done";
 }
 
 void tst_NetworkFirmwareUpdater::interruptedUpdate()
@@ -386,14 +391,15 @@ void tst_NetworkFirmwareUpdater::newVersionsSurviveTheEmulatorsRestart()
     const QString stateFile = dir.filePath("unit.state");
     const QString address = nextAddress();
     {
-        const UpdateTest::Unit unit =
-            startUnit(address, QString("state=%1,internal-version=%2,release-version=2.0.9").arg(stateFile, olderImage1()));
+        const UpdateTest::Unit unit = startUnit(
+            address, QString("state=%1,internal-version=%2,release-version=2.0.9").arg(stateFile, olderImage1()));
         QCOMPARE(runUpdate(address).workerStatus, 0);
         QVERIFY(backAfterRestart(unit, 1));
     }
     QFile firmware(stateFile + ".firmware");
     QVERIFY(firmware.open(QIODevice::ReadOnly));
-    QCOMPARE(firmware.readAll(), QByteArray("internal-version=" + packageVersions16().toLatin1() + "\nrelease-version=2.1.1\n"));
+    QCOMPARE(firmware.readAll(),
+             QByteArray("internal-version=" + packageVersions16().toLatin1() + "\nrelease-version=2.1.1\n"));
     // The same unit started again from its state reports what it was updated to.
     const UpdateTest::Unit again =
         startUnit(address, QString("state=%1,internal-version=%2,release-version=2.0.9").arg(stateFile, olderImage1()));

@@ -3,14 +3,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace
-{
+namespace {
 const QByteArray DigestHex = "0102030405060708090A0B0C0D0E0F1011121314";
 const QByteArray SigningHex = "a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4";
 } // namespace
 
-class tst_TessaryKeyStore : public QObject
-{
+class tst_TessaryKeyStore : public QObject {
     Q_OBJECT
 
 private slots:
@@ -47,7 +45,7 @@ void tst_TessaryKeyStore::readsKeys()
     TessaryKeyStore store;
     const QString path = write("# comment\n[other]\npackage-digest-prefix = nonsense\n\n[keys]\r\n; note\n"
                                "package-digest-prefix = "
-        + DigestHex + "\r\nupload-signing-key=" + SigningHex + "\n");
+                               + DigestHex + "\r\nupload-signing-key=" + SigningHex + "\n");
     QVERIFY2(store.load(path), qPrintable(store.errorString()));
     QCOMPARE(store.packageDigestPrefix(), QByteArray::fromHex(DigestHex));
     QCOMPARE(store.uploadSigningKey(), QByteArray::fromHex(SigningHex));
@@ -158,8 +156,8 @@ void tst_TessaryKeyStore::noKeyFileAnywhere()
     TessaryKeyStore store;
     QVERIFY(!store.loadDefault());
     QCOMPARE(store.errorString(),
-        QStringLiteral("No key file was found: looked for %1; TESSARY_KEYS_FILE names one elsewhere.")
-            .arg(paths.join(QStringLiteral(", "))));
+             QStringLiteral("No key file was found: looked for %1; TESSARY_KEYS_FILE names one elsewhere.")
+                 .arg(paths.join(QStringLiteral(", "))));
     qunsetenv("XDG_CONFIG_HOME");
 }
 

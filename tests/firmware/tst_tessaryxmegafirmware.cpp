@@ -9,8 +9,7 @@
 
 using namespace Fixture;
 
-class tst_TessaryXmegaFirmware : public QObject
-{
+class tst_TessaryXmegaFirmware : public QObject {
     Q_OBJECT
 
 private slots:
@@ -42,8 +41,8 @@ void tst_TessaryXmegaFirmware::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-std::unique_ptr<TessaryXmegaFirmware> tst_TessaryXmegaFirmware::read(
-    const QByteArray &content, bool headersOnly, uint16_t product)
+std::unique_ptr<TessaryXmegaFirmware> tst_TessaryXmegaFirmware::read(const QByteArray &content, bool headersOnly,
+                                                                     uint16_t product)
 {
     const QString path = m_dir.filePath(QStringLiteral("package-%1.bin").arg(++m_files));
     QFile file(path);
@@ -60,8 +59,8 @@ void tst_TessaryXmegaFirmware::writtenPackageReadsBack()
         fpga[i] = char((i * 7) ^ (i >> 9));
     const QByteArray app(3000, 'a');
     std::vector<FirmwarePackageImage> images(2);
-    images[0] = { 0, 0x0, 1, 0x00010203, true, fpga };
-    images[1] = { 1, 0x100000, 2, 0xA0B0C0D0, false, app };
+    images[0] = {0, 0x0, 1, 0x00010203, true, fpga};
+    images[1] = {1, 0x100000, 2, 0xA0B0C0D0, false, app};
     QByteArray bytes;
     QString error;
     QVERIFY2(FirmwarePackageWriter::build(0xBDD2, images, "3.0.7", testPrefix(), bytes, error), qPrintable(error));
@@ -91,8 +90,8 @@ void tst_TessaryXmegaFirmware::incompressibleImageIsStored()
     for (int i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 2654435761u) >> 13);
     std::vector<FirmwarePackageImage> images(1);
-    images[0] = { 0, 0x0, 1, 0x00010203, true, QByteArray(1, 'x') };
-    images.push_back({ 0, 0x1000, 2, 0x00010204, true, noise });
+    images[0] = {0, 0x0, 1, 0x00010203, true, QByteArray(1, 'x')};
+    images.push_back({0, 0x1000, 2, 0x00010204, true, noise});
     QByteArray bytes;
     QString error;
     QVERIFY2(FirmwarePackageWriter::build(0xBDD2, images, "3.0.7", testPrefix(), bytes, error), qPrintable(error));
@@ -111,25 +110,25 @@ void tst_TessaryXmegaFirmware::packageEdgeCases_data()
     QTest::addColumn<QByteArray>("versions");
 
     const QByteArray twoModels = package(
-        { image(1, 0x11, 0, 0, 0x1EDBBD9E), image(1, 0x22, 0, 0, 0x1EDBBDD2), image(2, 0x33, 1, 0x10000, 0x1EDBBD9E) });
+        {image(1, 0x11, 0, 0, 0x1EDBBD9E), image(1, 0x22, 0, 0, 0x1EDBBDD2), image(2, 0x33, 1, 0x10000, 0x1EDBBD9E)});
     QTest::newRow("16-input model lists its own sections")
         << twoModels << 0xBD9E << false << 3 << QByteArray("01:00:00000000:00000011-02:01:00010000:00000033");
     QTest::newRow("4-input model lists its own section")
         << twoModels << 0xBDD2 << false << 2 << QByteArray("01:00:00000000:00000022");
 
-    QByteArray wrongDigest = package({ image(1, 0x11) });
+    QByteArray wrongDigest = package({image(1, 0x11)});
     wrongDigest[5] = char(wrongDigest[5] ^ 0x40);
     QTest::newRow("wrong digest: empty") << wrongDigest << 0xBD9E << false << 0 << QByteArray();
     QTest::newRow("wrong digest, headers only: still parsed")
         << wrongDigest << 0xBD9E << true << 2 << QByteArray("01:00:00000000:00000011");
-    QTest::newRow("other prefix: empty") << package({ image(1, 0x11) }, QByteArray(20, 'x')) << 0xBD9E << false << 0
+    QTest::newRow("other prefix: empty") << package({image(1, 0x11)}, QByteArray(20, 'x')) << 0xBD9E << false << 0
                                          << QByteArray();
 
     // The only record that names this model is of target kind 2.
     Section kind2Target = image(1, 0x11);
     kind2Target.targets[0].targetKind = 2;
     QTest::newRow("record of another target kind is not selected")
-        << package({ kind2Target, image(2, 0x22) }) << 0xBD9E << false << 2 << QByteArray("02:00:00000000:00000022");
+        << package({kind2Target, image(2, 0x22)}) << 0xBD9E << false << 2 << QByteArray("02:00:00000000:00000022");
 
     // First record is the other model's, second this model's: the second selects.
     Section secondRecord = image(3, 0x44, 2, 0x20000, 0x1EDBBDD2);
@@ -139,15 +138,15 @@ void tst_TessaryXmegaFirmware::packageEdgeCases_data()
     mine.offset = 0x30000;
     secondRecord.targets.push_back(mine);
     QTest::newRow("first matching record supplies chip, offset, id")
-        << package({ secondRecord }) << 0xBD9E << false << 2 << QByteArray("05:01:00030000:00000044");
+        << package({secondRecord}) << 0xBD9E << false << 2 << QByteArray("05:01:00030000:00000044");
 
     Section setApart = image(2, 0x99);
     setApart.flags = 2;
     QTest::newRow("kind-2 section is neither item nor entry")
-        << package({ image(1, 0x11), setApart }) << 0xBD9E << false << 2 << QByteArray("01:00:00000000:00000011");
+        << package({image(1, 0x11), setApart}) << 0xBD9E << false << 2 << QByteArray("01:00:00000000:00000011");
     Section kindOne = image(2, 0x99);
     kindOne.flags = 3; // bit 0 wins: kind 1
-    QTest::newRow("kind-1 section is an entry") << package({ image(1, 0x11), kindOne }) << 0xBD9E << false << 3
+    QTest::newRow("kind-1 section is an entry") << package({image(1, 0x11), kindOne}) << 0xBD9E << false << 3
                                                 << QByteArray("01:00:00000000:00000011-02:00:00000000:00000099");
 
     std::vector<Section> five;
@@ -161,17 +160,17 @@ void tst_TessaryXmegaFirmware::packageEdgeCases_data()
     // A 16-byte record is still read as 24 bytes: the file must reach 24 bytes
     // past its start, here into the 8 data bytes after the header.
     Section shortRecord = image(1, 0x11);
-    shortRecord.targets = { Target(), Target() };
+    shortRecord.targets = {Target(), Target()};
     shortRecord.targets[0].chipId = 0x1EDBBDD2;
     shortRecord.targets[1].recordLength = 16;
     shortRecord.data = QByteArray(8, 'z');
     QTest::newRow("16-byte record read as 24 bytes, file long enough")
-        << package({ shortRecord }) << 0xBD9E << false << 2 << QByteArray("01:00:00000000:00000011");
+        << package({shortRecord}) << 0xBD9E << false << 2 << QByteArray("01:00:00000000:00000011");
     shortRecord.data = QByteArray(7, 'z');
     QTest::newRow("16-byte record read as 24 bytes, file one byte short")
-        << package({ shortRecord }) << 0xBD9E << false << 0 << QByteArray();
+        << package({shortRecord}) << 0xBD9E << false << 0 << QByteArray();
     QTest::newRow("file of 72 bytes is too short for a full read")
-        << package({ image(1, 0x11) }).left(72) << 0xBD9E << false << 0 << QByteArray();
+        << package({image(1, 0x11)}).left(72) << 0xBD9E << false << 0 << QByteArray();
 }
 
 void tst_TessaryXmegaFirmware::packageEdgeCases()
@@ -209,9 +208,8 @@ void tst_TessaryXmegaFirmware::informationRecordIsLastItem()
     QFETCH(int, product);
     QFETCH(uint32_t, infoOffset);
     const uint32_t chipId = 0x1EDB0000u + uint32_t(product);
-    auto fw
-        = read(package({ image(1, 1, 0, 0, chipId), image(2, 2, 1, 0x1000, chipId), image(3, 3, 2, 0x2000, chipId) }),
-            false, uint16_t(product));
+    auto fw = read(package({image(1, 1, 0, 0, chipId), image(2, 2, 1, 0x1000, chipId), image(3, 3, 2, 0x2000, chipId)}),
+                   false, uint16_t(product));
     QCOMPARE(fw->GetItemCount(), 4);
     QCOMPARE(fw->GetItemSize(3), 72u);
     QCOMPARE(fw->GetItemChip(3), uint8_t(0));
@@ -231,7 +229,7 @@ void tst_TessaryXmegaFirmware::informationRecordIsLastItem()
 
 void tst_TessaryXmegaFirmware::internalVersionsAndMatchesImage()
 {
-    auto fw = read(package({ image(1, 0x00010203, 0, 0), image(2, 0xA0B0C0D0, 1, 0x100000) }), true);
+    auto fw = read(package({image(1, 0x00010203, 0, 0), image(2, 0xA0B0C0D0, 1, 0x100000)}), true);
     char buffer[96];
     QVERIFY(fw->GetInternalVersions(buffer, sizeof buffer));
     QCOMPARE(QByteArray(buffer), QByteArray("01:00:00000000:00010203-02:01:00100000:A0B0C0D0"));
@@ -270,7 +268,7 @@ void tst_TessaryXmegaFirmware::unitCurrent()
     QFETCH(int, entryCount);
     QFETCH(uint32_t, secondVersion);
     QFETCH(bool, current);
-    auto fw = read(package({ image(1, 0x11, 0, 0), image(2, 0x22, 1, 0x8000) }), true);
+    auto fw = read(package({image(1, 0x11, 0, 0), image(2, 0x22, 1, 0x8000)}), true);
     FirmwareInfoRecord unit = fw->Info();
     unit.magic = magic;
     unit.entryCount = uint8_t(entryCount);
@@ -281,7 +279,7 @@ void tst_TessaryXmegaFirmware::unitCurrent()
 void tst_TessaryXmegaFirmware::brokenFilesGiveEmptyPackage_data()
 {
     QTest::addColumn<QByteArray>("file");
-    const QByteArray good = package({ image(1, 0x11), compressed(QByteArray(4000, 'c'), 2) });
+    const QByteArray good = package({image(1, 0x11), compressed(QByteArray(4000, 'c'), 2)});
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("digest only") << good.left(32);
     QTest::newRow("cut inside the first header") << good.left(40);
@@ -292,7 +290,7 @@ void tst_TessaryXmegaFirmware::brokenFilesGiveEmptyPackage_data()
     const auto one = [](void (*change)(Section &)) {
         Section s = image(1, 0x11);
         change(s);
-        return package({ s });
+        return package({s});
     };
     QTest::newRow("bad magic") << one([](Section &s) { s.magic = 0xBDBC; });
     QTest::newRow("section length forged huge") << one([](Section &s) { s.sectionLength = 0xFFFFFFFF; });
@@ -322,7 +320,7 @@ void tst_TessaryXmegaFirmware::brokenFilesGiveEmptyPackage_data()
     // A second, broken section spoils the whole package: nothing partial is kept.
     Section broken = image(2, 0x22);
     broken.compression = 7;
-    QTest::newRow("good section then broken one") << package({ image(1, 0x11), broken });
+    QTest::newRow("good section then broken one") << package({image(1, 0x11), broken});
 }
 
 void tst_TessaryXmegaFirmware::brokenFilesGiveEmptyPackage()
@@ -335,7 +333,7 @@ void tst_TessaryXmegaFirmware::brokenFilesGiveEmptyPackage()
             testPrefix(), reinterpret_cast<const uint8_t *>(redigested.constData()), size_t(redigested.size()));
         redigested.replace(0, 32, d);
     }
-    for (bool headersOnly : { false, true }) {
+    for (bool headersOnly : {false, true}) {
         auto fw = read(redigested, headersOnly);
         QVERIFY(fw->isEmpty());
         QCOMPARE(fw->GetItemCount(), 0);
@@ -356,7 +354,7 @@ void tst_TessaryXmegaFirmware::inflateFailureReportsNoData()
     garbage.data[6] = char(garbage.data[6] ^ 0xFF);
     Section wrongSize = compressed(QByteArray(1000, 'g'), 2);
     wrongSize.uncompressedSize = 1500;
-    auto fw = read(package({ garbage, wrongSize }), false);
+    auto fw = read(package({garbage, wrongSize}), false);
     QCOMPARE(fw->GetItemCount(), 3);
     for (int attempt = 0; attempt < 2; ++attempt) {
         QCOMPARE(fw->GetItemSize(0), 0u);
@@ -373,7 +371,7 @@ void tst_TessaryXmegaFirmware::missingFileAndUnknownProduct()
     QCOMPARE(missing.GetItemCount(), 0);
     QVERIFY(missing.errorString().contains(QStringLiteral("absent.bin")));
 
-    auto other = read(package({ image(1, 0x11) }), false, 0x1234);
+    auto other = read(package({image(1, 0x11)}), false, 0x1234);
     QCOMPARE(other->GetItemCount(), 0);
 }
 
@@ -391,7 +389,7 @@ void tst_TessaryXmegaFirmware::packageSearch()
     QTemporaryDir empty;
     QFile file(own.filePath(QStringLiteral("data-bd9e.bin")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(package({ image(1, 0x11) }));
+    file.write(package({image(1, 0x11)}));
     file.close();
 
     qputenv(TessaryXmegaFirmware::DirectoryVariable, own.path().toLocal8Bit());

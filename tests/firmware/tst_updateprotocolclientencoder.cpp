@@ -2,11 +2,9 @@
 
 #include <QtTest>
 
-namespace
-{
+namespace {
 
-class RecordingSender : public IUpdateProtocolSender
-{
+class RecordingSender : public IUpdateProtocolSender {
 public:
     QList<QByteArray> sends;
     bool accept = true;
@@ -19,8 +17,7 @@ public:
 
 } // namespace
 
-class tst_UpdateProtocolClientEncoder : public QObject
-{
+class tst_UpdateProtocolClientEncoder : public QObject {
     Q_OBJECT
 
 private slots:
@@ -65,14 +62,14 @@ void tst_UpdateProtocolClientEncoder::requests()
         p.chipId = 0;
         p.address = 0x3BC0000;
         p.size = 0xFFFFFFFF;
-        const uint8_t signature[20] = { 0x00, 0xFF, 0x10, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5, 0x06, 0x17, 0x28, 0x39,
-            0x4A, 0x5B, 0x6C, 0x7D, 0x8E, 0x9F, 0xAB };
+        const uint8_t signature[20] = {0x00, 0xFF, 0x10, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5, 0x06,
+                                       0x17, 0x28, 0x39, 0x4A, 0x5B, 0x6C, 0x7D, 0x8E, 0x9F, 0xAB};
         memcpy(p.signature, signature, 20);
         ok = encoder.prepare(p);
     }
     QVERIFY(ok);
     // Each request leaves in one send, and the next starts afresh.
-    QCOMPARE(sender.sends, QList<QByteArray> { text });
+    QCOMPARE(sender.sends, QList<QByteArray>{text});
     QVERIFY(encoder.ping());
     QCOMPARE(sender.sends.last(), QByteArray("ping\r\n"));
 }

@@ -2,9 +2,9 @@
 // the test writes (real TCP on loopback), for the timing rules the emulator
 // does not let a test steer: the keep-alive, deferral and time limits.
 
+#include "updatefixture.h"
 #include "updateprotocolcontroller.h"
 #include "updateprotocolsignature.h"
-#include "updatefixture.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,17 +17,17 @@ public:
     QStringList calls;
     void deviceInfoReceived(const UpdateProtocolDeviceInfo &) override { calls << "deviceInfo"; }
     void connectionLost() override { calls << "lost"; }
-    void sendProgress(uint32_t) override { }
+    void sendProgress(uint32_t) override {}
     void verifyProgress(uint32_t p) override { calls << QString("verify %1").arg(p); }
     void uploadComplete() override { calls << "uploaded"; }
     void uploadFailed(int status) override { calls << QString("uploadFailed %1").arg(status); }
-    void eraseProgress(uint32_t) override { }
-    void writeProgress(uint32_t) override { }
+    void eraseProgress(uint32_t) override {}
+    void writeProgress(uint32_t) override {}
     void commitComplete() override { calls << "committed"; }
     void commitFailed(int status) override { calls << QString("commitFailed %1").arg(status); }
     void finishComplete() override { calls << "finished"; }
-    void textSent(QString) override { }
-    void textReceived(QString) override { }
+    void textSent(QString) override {}
+    void textReceived(QString) override {}
 };
 
 // A unit on the update port that says exactly what the test tells it.

@@ -51,7 +51,7 @@ class ReplySink : public IUpdateProtocolClientRxTextSink {
 public:
     QStringList events;
     UpdateProtocolDeviceInfo info;
-    void onLine(const char *, unsigned) override { }
+    void onLine(const char *, unsigned) override {}
     void onVersion(int major, int minor) override { events << QString("version %1.%2").arg(major).arg(minor); }
     void onAck() override { events << "ack"; }
     void onNak(UpdateProtocolErrorCodeId reason) override { events << QString("nak %1").arg(int(reason)); }
@@ -90,12 +90,12 @@ void tst_UpdateProtocolUnitCodec::requests_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("events");
 
-    const QString prepared = "prepare chip=0 address=62652416 size=72 signature=00112233445566778899aabbccddeeff01234567";
+    const QString prepared =
+        "prepare chip=0 address=62652416 size=72 signature=00112233445566778899aabbccddeeff01234567";
     QTest::newRow("ping") << QByteArray("ping\r\n") << QStringList{"ping"};
     QTest::newRow("words in any case") << QByteArray("PING\r\nDeviceInfo\r\nCOMMIT\nfinish\nReset\n")
                                        << QStringList{"ping", "deviceInfo", "commit", "finish", "reset"};
-    QTest::newRow("a word is the whole line") << QByteArray("pings\r\nping now\r\n")
-                                              << QStringList{"bad 3", "bad 3"};
+    QTest::newRow("a word is the whole line") << QByteArray("pings\r\nping now\r\n") << QStringList{"bad 3", "bad 3"};
     QTest::newRow("empty and blank lines are ignored") << QByteArray("\r\n   \t\r\n") << QStringList{};
     QTest::newRow("prepare as the client writes it")
         << QByteArray("prepare: chipId=0 address=62652416 size=72 signature=" + Signature40 + "\r\n")
@@ -103,8 +103,8 @@ void tst_UpdateProtocolUnitCodec::requests_data()
     QTest::newRow("prepare keys in another order and case")
         << QByteArray("PREPARE:size=72   SIGNATURE=" + Signature40.toLower() + " address=62652416 chipid=0\n")
         << QStringList{prepared};
-    QTest::newRow("prepare without a signature") << QByteArray("prepare: chipId=0 address=0 size=72\n")
-                                                 << QStringList{"bad 1"};
+    QTest::newRow("prepare without a signature")
+        << QByteArray("prepare: chipId=0 address=0 size=72\n") << QStringList{"bad 1"};
     QTest::newRow("prepare with a key twice")
         << QByteArray("prepare: chipId=0 chipId=1 address=0 size=72 signature=" + Signature40 + "\n")
         << QStringList{"bad 1"};
@@ -114,16 +114,18 @@ void tst_UpdateProtocolUnitCodec::requests_data()
     QTest::newRow("prepare with an unknown key")
         << QByteArray("prepare: chipId=0 address=0 size=72 colour=1 signature=" + Signature40 + "\n")
         << QStringList{"bad 4"};
-    QTest::newRow("size beyond 32 bits")
-        << QByteArray("prepare: chipId=0 address=0 size=4294967296 signature=" + Signature40 + "\n")
-        << QStringList{"bad 2"};
-    QTest::newRow("negative address")
-        << QByteArray("prepare: chipId=0 address=-1 size=72 signature=" + Signature40 + "\n") << QStringList{"bad 2"};
-    QTest::newRow("number with a tail")
-        << QByteArray("prepare: chipId=0 address=0 size=72k signature=" + Signature40 + "\n") << QStringList{"bad 2"};
-    QTest::newRow("short signature")
-        << QByteArray("prepare: chipId=0 address=0 size=72 signature=" + Signature40.left(38) + "\n")
-        << QStringList{"bad 2"};
+    QTest::newRow("size beyond 32 bits") << QByteArray(
+        "prepare: chipId=0 address=0 size=4294967296 signature=" + Signature40 + "\n")
+                                         << QStringList{"bad 2"};
+    QTest::newRow("negative address") << QByteArray("prepare: chipId=0 address=-1 size=72 signature=" + Signature40
+                                                    + "\n")
+                                      << QStringList{"bad 2"};
+    QTest::newRow("number with a tail") << QByteArray("prepare: chipId=0 address=0 size=72k signature=" + Signature40
+                                                      + "\n")
+                                        << QStringList{"bad 2"};
+    QTest::newRow("short signature") << QByteArray(
+        "prepare: chipId=0 address=0 size=72 signature=" + Signature40.left(38) + "\n")
+                                     << QStringList{"bad 2"};
     QTest::newRow("signature not hexadecimal")
         << QByteArray("prepare: chipId=0 address=0 size=72 signature=" + Signature40.left(39) + "G\n")
         << QStringList{"bad 2"};
@@ -178,9 +180,10 @@ void tst_UpdateProtocolUnitCodec::repliesReadBack_data()
     QTest::newRow("ok") << int(Prepare) << "ok" << QStringList{"ack"};
     QTest::newRow("verify") << int(Data) << "verify" << QStringList{"verify 40"};
     QTest::newRow("erase and write") << int(Commit) << "erase+write" << QStringList{"erase 40", "write 40"};
-    const char *reasons[] = {"ok", "syntax", "invalid value", "unsupported request", "unsupported parameter",
-                             "no resource", "invalid size", "invalid state", "checksum mismatch", "commit failed",
-                             "rejected"};
+    const char *reasons[] = {
+        "ok",          "syntax",       "invalid value", "unsupported request", "unsupported parameter",
+        "no resource", "invalid size", "invalid state", "checksum mismatch",   "commit failed",
+        "rejected"};
     for (int r = 0; r <= 10; ++r)
         QTest::newRow(qPrintable(QString("error: %1").arg(reasons[r])))
             << int(Commit) << QString("error %1").arg(r) << QStringList{QString("nak %1").arg(r)};

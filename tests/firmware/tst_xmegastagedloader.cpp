@@ -39,7 +39,10 @@ public:
     };
     explicit ItemPackage(QList<Item> items) : m_items(std::move(items)) {}
     int GetItemCount() override { return m_items.size(); }
-    const uint8_t *GetItemData(int i) override { return reinterpret_cast<const uint8_t *>(m_items[i].data.constData()); }
+    const uint8_t *GetItemData(int i) override
+    {
+        return reinterpret_cast<const uint8_t *>(m_items[i].data.constData());
+    }
     uint32_t GetItemSize(int i) override { return uint32_t(m_items[i].data.size()); }
     uint8_t GetItemChip(int i) override { return m_items[i].chip; }
     uint32_t GetItemOffset(int i) override { return m_items[i].offset; }
@@ -128,17 +131,18 @@ void TestXmegaStagedLoader::faultAtAStage_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<bool>("unplugs");
-    QTest::newRow("unplugged mid-erase") << "unplug-at=0x38" << QByteArray("Chip 0 offset 0: ERROR: Unable to get erase progress")
-                                         << true;
+    QTest::newRow("unplugged mid-erase") << "unplug-at=0x38"
+                                         << QByteArray("Chip 0 offset 0: ERROR: Unable to get erase progress") << true;
     QTest::newRow("unplugged mid-stream")
         << "unplug-at=bulk,fault-after=3" << QByteArray("Chip 0 offset 0: ERROR: Error writing eeprom") << true;
     QTest::newRow("unplugged before the commit")
         << "unplug-at=0x30,fault-after=1" << QByteArray("Chip 0 offset 0: ERROR: Unable to get write progress") << true;
     QTest::newRow("unplugged closing the session")
         << "unplug-at=0x32" << QByteArray("End Eeprom: ERROR: Unable to finish Eeprom session") << true;
-    QTest::newRow("session refused") << "stall=0x31" << QByteArray("Begin Eeprom: ERROR: Unable to start Eeprom session")
-                                     << false;
-    QTest::newRow("erase refused") << "stall=0x37" << QByteArray("Chip 0 offset 0: ERROR: Unable to erase Eeprom") << false;
+    QTest::newRow("session refused") << "stall=0x31"
+                                     << QByteArray("Begin Eeprom: ERROR: Unable to start Eeprom session") << false;
+    QTest::newRow("erase refused") << "stall=0x37" << QByteArray("Chip 0 offset 0: ERROR: Unable to erase Eeprom")
+                                   << false;
     QTest::newRow("second item's erase refused")
         << "stall=0x37,fault-after=1" << QByteArray("Chip 0 offset 2000000: ERROR: Unable to erase Eeprom") << false;
     QTest::newRow("write refused by the unit")

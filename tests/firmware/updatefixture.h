@@ -36,7 +36,8 @@ inline QString olderImage1()
 inline void useBuildRuntime()
 {
     const QByteArray runtime = qgetenv("TESSARY_RUNTIME_DIR");
-    qputenv(TessaryKeyStore::PathVariable, QDir(QString::fromLocal8Bit(runtime)).filePath("tessary-keys.conf").toLocal8Bit());
+    qputenv(TessaryKeyStore::PathVariable,
+            QDir(QString::fromLocal8Bit(runtime)).filePath("tessary-keys.conf").toLocal8Bit());
     qputenv(TessaryXmegaFirmware::DirectoryVariable, runtime);
     Sim::setLogEnabled(qEnvironmentVariableIsSet("TESSARY_SIM_LOG"));
     Sim::registerServiceKey(QStringLiteral("internal-version"));
@@ -54,9 +55,10 @@ inline Unit startUnit(const QString &address, const QString &spec = QString(), i
 {
     Sim::UnitOptions options;
     QString error;
-    const QString full = QStringLiteral("model=%1,address=%2,port=0,name=Update Rack,id=00aa11bb22cc,update-restart-ms=50%3%4")
-                             .arg(inputs)
-                             .arg(address, spec.isEmpty() ? QString() : QStringLiteral(","), spec);
+    const QString full =
+        QStringLiteral("model=%1,address=%2,port=0,name=Update Rack,id=00aa11bb22cc,update-restart-ms=50%3%4")
+            .arg(inputs)
+            .arg(address, spec.isEmpty() ? QString() : QStringLiteral(","), spec);
     if (!Sim::parseUnitSpec(full, Sim::UnitOptions(), options, &error))
         qFatal("bad unit spec: %s", qPrintable(error));
     Unit unit;

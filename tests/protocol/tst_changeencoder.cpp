@@ -153,8 +153,8 @@ void tst_ChangeEncoder::fixedOrderOfCategories()
     QCOMPARE(headers, (QStringList{"INPUT LABELS:", "OUTPUT LABELS:", "MONITORING OUTPUT LABELS:",
                                    "SERIAL PORT LABELS:", "VIDEO OUTPUT ROUTING:", "VIDEO MONITORING OUTPUT ROUTING:",
                                    "SERIAL PORT ROUTING:", "VIDEO OUTPUT LOCKS:", "MONITORING OUTPUT LOCKS:",
-                                   "SERIAL PORT LOCKS:", "SERIAL PORT DIRECTIONS:", "CONFIGURATION:",
-                                   "INPUT MAPPING:", "OUTPUT MAPPING:", "PATCHORA DEVICE:"}));
+                                   "SERIAL PORT LOCKS:", "SERIAL PORT DIRECTIONS:", "CONFIGURATION:", "INPUT MAPPING:",
+                                   "OUTPUT MAPPING:", "PATCHORA DEVICE:"}));
     QCOMPARE(blocks[6], QByteArray("SERIAL PORT ROUTING:\n0 1\n\n"));
     QCOMPARE(blocks[12], QByteArray("INPUT MAPPING:\n0 10.0.0.1 1\n\n"));
     QCOMPARE(blocks[14], QByteArray("PATCHORA DEVICE:\nFriendly name: Booth 2\n\n"));

@@ -34,9 +34,15 @@ public:
     void setNeedsUpdate() override { calls << "needsUpdate"; }
     void setIoCounts(int, int) override { calls << "ioCounts"; }
     void setFriendlyName(const QByteArray &n) override { calls << "name " + QString::fromUtf8(n); }
-    void setRoutes(PortGroup g, const RouteChanges &c) override { calls << QString("routes %1 x%2").arg(g).arg(c.size()); }
+    void setRoutes(PortGroup g, const RouteChanges &c) override
+    {
+        calls << QString("routes %1 x%2").arg(g).arg(c.size());
+    }
     void setLocks(PortGroup g, const LockChanges &c) override { calls << QString("locks %1 x%2").arg(g).arg(c.size()); }
-    void setLabels(PortGroup g, const LabelChanges &c) override { calls << QString("labels %1 x%2").arg(g).arg(c.size()); }
+    void setLabels(PortGroup g, const LabelChanges &c) override
+    {
+        calls << QString("labels %1 x%2").arg(g).arg(c.size());
+    }
     void setPortStatus(PortGroup g, const StatusChanges &c) override
     {
         calls << QString("status %1 x%2").arg(g).arg(c.size());
@@ -51,7 +57,10 @@ public:
     {
         calls << QString("mappings %1 x%2").arg(g).arg(c.size());
     }
-    void setSessions(int which, const Sessions &s) override { calls << QString("sessions %1 x%2").arg(which).arg(s.size()); }
+    void setSessions(int which, const Sessions &s) override
+    {
+        calls << QString("sessions %1 x%2").arg(which).arg(s.size());
+    }
 };
 
 void feed(CommandAssembler &a, const QByteArray &bytes)
@@ -63,18 +72,28 @@ void feed(CommandAssembler &a, const QByteArray &bytes)
 QStringList snapshot(const PatchoraState &s)
 {
     QStringList out;
-    out << QString("presence %1 model %2 name %3 uid %4").arg(s.presence()).arg(s.modelId())
-                .arg(QString::fromUtf8(s.friendlyName()), QString::fromUtf8(s.uniqueId()));
-    out << QString("config %1 %2 %3%4%5%6%7%8").arg(s.layout()).arg(s.outputFormat()).arg(s.soloEnabled())
-                .arg(s.widescreenSD()).arg(s.displayBorder()).arg(s.displayLabels()).arg(s.displayAudioMeters())
-                .arg(s.displaySdiTally());
+    out << QString("presence %1 model %2 name %3 uid %4")
+               .arg(s.presence())
+               .arg(s.modelId())
+               .arg(QString::fromUtf8(s.friendlyName()), QString::fromUtf8(s.uniqueId()));
+    out << QString("config %1 %2 %3%4%5%6%7%8")
+               .arg(s.layout())
+               .arg(s.outputFormat())
+               .arg(s.soloEnabled())
+               .arg(s.widescreenSD())
+               .arg(s.displayBorder())
+               .arg(s.displayLabels())
+               .arg(s.displayAudioMeters())
+               .arg(s.displaySdiTally());
     for (int g = Input; g <= Alarm; ++g) {
         for (int i = 0; i < s.portCount(PortGroup(g)); ++i)
-            out << QString("%1/%2 %3 r%4 l%5 d%6").arg(g).arg(i)
-                        .arg(QString::fromUtf8(s.label(PortGroup(g), unsigned(i))))
-                        .arg(s.route(PortGroup(g), unsigned(i)))
-                        .arg(s.lock(PortGroup(g), unsigned(i)))
-                        .arg(s.serialDirection(unsigned(i)));
+            out << QString("%1/%2 %3 r%4 l%5 d%6")
+                       .arg(g)
+                       .arg(i)
+                       .arg(QString::fromUtf8(s.label(PortGroup(g), unsigned(i))))
+                       .arg(s.route(PortGroup(g), unsigned(i)))
+                       .arg(s.lock(PortGroup(g), unsigned(i)))
+                       .arg(s.serialDirection(unsigned(i)));
     }
     return out;
 }
@@ -214,8 +233,8 @@ void tst_CommandAssembler::blocksToSetters_data()
         << QByteArray("MONITORING OUTPUT LABELS:\n0 M\n\nSERIAL PORT ROUTING:\n0 -1\n1 0\n\n"
                       "SERIAL PORT LOCKS:\n0 U\n\nSERIAL PORT DIRECTIONS:\n0 auto\n\nVIDEO OUTPUT STATUS:\n0 BNC\n\n"
                       "OUTPUT MAPPING:\n0 1.2.3.4 5\n\nIPV TX SESSIONS:\n1.1.1.1 2 a\n\nIPV RX SESSIONS:\n\n")
-        << QStringList{"labels 2 x1", "routes 3 x2", "locks 3 x1", "directions x1", "status 1 x1",
-                       "mappings 1 x1", "sessions 0 x1", "sessions 1 x0"};
+        << QStringList{"labels 2 x1", "routes 3 x2",   "locks 3 x1",    "directions x1",
+                       "status 1 x1", "mappings 1 x1", "sessions 0 x1", "sessions 1 x0"};
     QTest::newRow("frame buffer route at once, index 0 only")
         << QByteArray("FRAME BUFFER ROUTING:\n1 other\n0 clip\n0 -1\n\n") << QStringList{"fb clip", "fb "};
     QTest::newRow("acknowledgements and unknown blocks")

@@ -78,8 +78,7 @@ void tst_Decoder::framing_data()
     QTest::addColumn<int>("consumed");
 
     QTest::newRow("ping block") << QByteArray("PING:\r\n\r\n") << QStringList{"begin 30", "end empty"} << 9;
-    QTest::newRow("unfinished label line kept")
-        << QByteArray("INPUT LABELS:\n0 Cam") << QStringList{"begin 3"} << 14;
+    QTest::newRow("unfinished label line kept") << QByteArray("INPUT LABELS:\n0 Cam") << QStringList{"begin 3"} << 14;
     QTest::newRow("trimmed, any case") << QByteArray("  ack  \n\n") << QStringList{"begin 31", "end empty"} << 9;
     QTest::newRow("nak") << QByteArray("NAK\n\n") << QStringList{"begin 32", "end empty"} << 5;
     QTest::newRow("unknown header opens a block")
@@ -129,39 +128,51 @@ void tst_Decoder::fieldLines_data()
     QTest::addColumn<QStringList>("calls");
 
     const QStringList none;
-    QTest::newRow("version") << QByteArray("PROTOCOL PREAMBLE:") << QByteArray("Version: 2.7") << QStringList{"version 2.7"};
+    QTest::newRow("version") << QByteArray("PROTOCOL PREAMBLE:") << QByteArray("Version: 2.7")
+                             << QStringList{"version 2.7"};
     QTest::newRow("version, blanks round point")
         << QByteArray("PROTOCOL PREAMBLE:") << QByteArray("version:2 . 11") << QStringList{"version 2.11"};
     QTest::newRow("version without minor") << QByteArray("PROTOCOL PREAMBLE:") << QByteArray("Version: 2") << none;
     QTest::newRow("version beyond 32 bits")
         << QByteArray("PROTOCOL PREAMBLE:") << QByteArray("Version: 4294967298.0") << none;
-    QTest::newRow("presence true") << QByteArray("PATCHORA DEVICE:") << QByteArray("Device present: true") << QStringList{"present 2"};
+    QTest::newRow("presence true") << QByteArray("PATCHORA DEVICE:") << QByteArray("Device present: true")
+                                   << QStringList{"present 2"};
     QTest::newRow("presence needs update")
         << QByteArray("PATCHORA DEVICE:") << QByteArray("Device present: needs_update") << QStringList{"present 1"};
-    QTest::newRow("presence unknown word") << QByteArray("PATCHORA DEVICE:") << QByteArray("Device present: maybe") << none;
+    QTest::newRow("presence unknown word")
+        << QByteArray("PATCHORA DEVICE:") << QByteArray("Device present: maybe") << none;
     QTest::newRow("model name") << QByteArray("PATCHORA DEVICE:") << QByteArray("Model name: Corvantide Tessary 4")
                                 << QStringList{"model Corvantide Tessary 4"};
     QTest::newRow("model name empty") << QByteArray("PATCHORA DEVICE:") << QByteArray("Model name:") << none;
     QTest::newRow("friendly name keeps inner blanks")
         << QByteArray("PATCHORA DEVICE:") << QByteArray("Friendly name:  Rack  3 ") << QStringList{"name Rack  3"};
-    QTest::newRow("unique id") << QByteArray("PATCHORA DEVICE:") << QByteArray("Unique ID: 7C2E0D0A1B2C") << QStringList{"uid 7C2E0D0A1B2C"};
-    QTest::newRow("inputs") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video inputs: 16") << QStringList{"count 0 16"};
-    QTest::newRow("processing units") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video processing units: 2") << QStringList{"count 4 2"};
-    QTest::newRow("outputs") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video outputs: 18") << QStringList{"count 1 18"};
-    QTest::newRow("monitoring outputs") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video monitoring outputs: 1") << QStringList{"count 2 1"};
-    QTest::newRow("serial ports") << QByteArray("PATCHORA DEVICE:") << QByteArray("Serial ports: 1") << QStringList{"count 3 1"};
+    QTest::newRow("unique id") << QByteArray("PATCHORA DEVICE:") << QByteArray("Unique ID: 7C2E0D0A1B2C")
+                               << QStringList{"uid 7C2E0D0A1B2C"};
+    QTest::newRow("inputs") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video inputs: 16")
+                            << QStringList{"count 0 16"};
+    QTest::newRow("processing units") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video processing units: 2")
+                                      << QStringList{"count 4 2"};
+    QTest::newRow("outputs") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video outputs: 18")
+                             << QStringList{"count 1 18"};
+    QTest::newRow("monitoring outputs") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video monitoring outputs: 1")
+                                        << QStringList{"count 2 1"};
+    QTest::newRow("serial ports") << QByteArray("PATCHORA DEVICE:") << QByteArray("Serial ports: 1")
+                                  << QStringList{"count 3 1"};
     QTest::newRow("negative count") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video inputs: -4") << none;
-    QTest::newRow("count beyond int32") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video inputs: 4294967312") << none;
+    QTest::newRow("count beyond int32") << QByteArray("PATCHORA DEVICE:") << QByteArray("Video inputs: 4294967312")
+                                        << none;
     QTest::newRow("ignored key") << QByteArray("PATCHORA DEVICE:") << QByteArray("Power: on") << none;
     QTest::newRow("key of another block") << QByteArray("PATCHORA DEVICE:") << QByteArray("Layout: 4x4") << none;
-    QTest::newRow("label") << QByteArray("INPUT LABELS:") << QByteArray("7  Studio  B") << QStringList{"label 7 Studio  B"};
+    QTest::newRow("label") << QByteArray("INPUT LABELS:") << QByteArray("7  Studio  B")
+                           << QStringList{"label 7 Studio  B"};
     QTest::newRow("label without text") << QByteArray("OUTPUT LABELS:") << QByteArray("7") << none;
     QTest::newRow("label negative index") << QByteArray("INPUT LABELS:") << QByteArray("-1 Cam") << none;
     QTest::newRow("label index beyond int32") << QByteArray("INPUT LABELS:") << QByteArray("4294967296 Cam") << none;
-    QTest::newRow("label with NUL byte")
-        << QByteArray("INPUT LABELS:") << QByteArray("2 Ca\0m", 6) << QStringList{QString("label 2 Ca") + QChar(0) + "m"};
+    QTest::newRow("label with NUL byte") << QByteArray("INPUT LABELS:") << QByteArray("2 Ca\0m", 6)
+                                         << QStringList{QString("label 2 Ca") + QChar(0) + "m"};
     QTest::newRow("label with invalid UTF-8 kept as bytes")
-        << QByteArray("SERIAL PORT LABELS:") << QByteArray("0 \xff\xfe") << QStringList{"label 0 " + QString::fromUtf8("\xff\xfe")};
+        << QByteArray("SERIAL PORT LABELS:") << QByteArray("0 \xff\xfe")
+        << QStringList{"label 0 " + QString::fromUtf8("\xff\xfe")};
     QTest::newRow("monitor and frame labels")
         << QByteArray("FRAME LABELS:") << QByteArray("1 Still") << QStringList{"label 1 Still"};
     QTest::newRow("route") << QByteArray("VIDEO OUTPUT ROUTING:") << QByteArray("5 3") << QStringList{"route 5 3"};
@@ -173,35 +184,53 @@ void tst_Decoder::fieldLines_data()
         << QByteArray("SERIAL PORT ROUTING:") << QByteArray("3 -1") << QStringList{"route 3 3"};
     QTest::newRow("processing unit route")
         << QByteArray("PROCESSING UNIT ROUTING:") << QByteArray("0 2") << QStringList{"route 0 2"};
-    QTest::newRow("frame buffer route") << QByteArray("FRAME BUFFER ROUTING:") << QByteArray("0 clip 1") << QStringList{"fb 0 clip 1"};
-    QTest::newRow("frame buffer no route") << QByteArray("FRAME BUFFER ROUTING:") << QByteArray("0 -1") << QStringList{"fb 0 <null>"};
+    QTest::newRow("frame buffer route") << QByteArray("FRAME BUFFER ROUTING:") << QByteArray("0 clip 1")
+                                        << QStringList{"fb 0 clip 1"};
+    QTest::newRow("frame buffer no route")
+        << QByteArray("FRAME BUFFER ROUTING:") << QByteArray("0 -1") << QStringList{"fb 0 <null>"};
     QTest::newRow("lock word by first letter")
         << QByteArray("VIDEO OUTPUT LOCKS:") << QByteArray("4 Unlocked") << QStringList{"lock 4 0"};
-    QTest::newRow("lock owned") << QByteArray("MONITORING OUTPUT LOCKS:") << QByteArray("0 O") << QStringList{"lock 0 1"};
+    QTest::newRow("lock owned") << QByteArray("MONITORING OUTPUT LOCKS:") << QByteArray("0 O")
+                                << QStringList{"lock 0 1"};
     QTest::newRow("lock force") << QByteArray("SERIAL PORT LOCKS:") << QByteArray("1 f") << QStringList{"lock 1 3"};
     QTest::newRow("lock unknown word") << QByteArray("VIDEO OUTPUT LOCKS:") << QByteArray("4 X") << none;
-    QTest::newRow("direction") << QByteArray("SERIAL PORT DIRECTIONS:") << QByteArray("0 slave") << QStringList{"direction 0 1"};
-    QTest::newRow("status") << QByteArray("VIDEO INPUT STATUS:") << QByteArray("2 Optical") << QStringList{"status 2 2"};
-    QTest::newRow("status rs422") << QByteArray("SERIAL PORT STATUS:") << QByteArray("0 RS422") << QStringList{"status 0 4"};
+    QTest::newRow("direction") << QByteArray("SERIAL PORT DIRECTIONS:") << QByteArray("0 slave")
+                               << QStringList{"direction 0 1"};
+    QTest::newRow("status") << QByteArray("VIDEO INPUT STATUS:") << QByteArray("2 Optical")
+                            << QStringList{"status 2 2"};
+    QTest::newRow("status rs422") << QByteArray("SERIAL PORT STATUS:") << QByteArray("0 RS422")
+                                  << QStringList{"status 0 4"};
     QTest::newRow("alarm lines ignored") << QByteArray("ALARM STATUS:") << QByteArray("0 fan") << none;
     QTest::newRow("engineering whole line")
         << QByteArray("ENGINEERING:") << QByteArray("temp  41") << QStringList{"engineering temp  41"};
     QTest::newRow("layout") << QByteArray("CONFIGURATION:") << QByteArray("Layout: 4x4") << QStringList{"layout 3"};
-    QTest::newRow("layout any case") << QByteArray("CONFIGURATION:") << QByteArray("layout: 4X4") << QStringList{"layout 3"};
+    QTest::newRow("layout any case") << QByteArray("CONFIGURATION:") << QByteArray("layout: 4X4")
+                                     << QStringList{"layout 3"};
     QTest::newRow("layout unknown") << QByteArray("CONFIGURATION:") << QByteArray("Layout: 5x5") << none;
-    QTest::newRow("format 1080i5994") << QByteArray("CONFIGURATION:") << QByteArray("Output format: 1080i5994") << QStringList{"format 5"};
-    QTest::newRow("format 1080i50") << QByteArray("CONFIGURATION:") << QByteArray("Output format: 1080i50") << QStringList{"format 4"};
-    QTest::newRow("format 2160p2997") << QByteArray("CONFIGURATION:") << QByteArray("Output format: 2160p2997") << QStringList{"format 7"};
+    QTest::newRow("format 1080i5994") << QByteArray("CONFIGURATION:") << QByteArray("Output format: 1080i5994")
+                                      << QStringList{"format 5"};
+    QTest::newRow("format 1080i50") << QByteArray("CONFIGURATION:") << QByteArray("Output format: 1080i50")
+                                    << QStringList{"format 4"};
+    QTest::newRow("format 2160p2997") << QByteArray("CONFIGURATION:") << QByteArray("Output format: 2160p2997")
+                                      << QStringList{"format 7"};
     QTest::newRow("solo") << QByteArray("CONFIGURATION:") << QByteArray("Solo enabled: true") << QStringList{"solo 1"};
-    QTest::newRow("widescreen") << QByteArray("CONFIGURATION:") << QByteArray("Widescreen SD enabled: false") << QStringList{"widescreen 0"};
-    QTest::newRow("border") << QByteArray("CONFIGURATION:") << QByteArray("Display border: true") << QStringList{"border 1"};
-    QTest::newRow("labels") << QByteArray("CONFIGURATION:") << QByteArray("Display labels: TRUE") << QStringList{"displayLabels 1"};
-    QTest::newRow("meters") << QByteArray("CONFIGURATION:") << QByteArray("Display audio meters: true") << QStringList{"audioMeters 1"};
-    QTest::newRow("tally") << QByteArray("CONFIGURATION:") << QByteArray("Display SDI tally: true") << QStringList{"tally 1"};
-    QTest::newRow("take mode") << QByteArray("CONFIGURATION:") << QByteArray("Take Mode: true") << QStringList{"takeMode 1"};
+    QTest::newRow("widescreen") << QByteArray("CONFIGURATION:") << QByteArray("Widescreen SD enabled: false")
+                                << QStringList{"widescreen 0"};
+    QTest::newRow("border") << QByteArray("CONFIGURATION:") << QByteArray("Display border: true")
+                            << QStringList{"border 1"};
+    QTest::newRow("labels") << QByteArray("CONFIGURATION:") << QByteArray("Display labels: TRUE")
+                            << QStringList{"displayLabels 1"};
+    QTest::newRow("meters") << QByteArray("CONFIGURATION:") << QByteArray("Display audio meters: true")
+                            << QStringList{"audioMeters 1"};
+    QTest::newRow("tally") << QByteArray("CONFIGURATION:") << QByteArray("Display SDI tally: true")
+                           << QStringList{"tally 1"};
+    QTest::newRow("take mode") << QByteArray("CONFIGURATION:") << QByteArray("Take Mode: true")
+                               << QStringList{"takeMode 1"};
     QTest::newRow("boolean unknown word") << QByteArray("CONFIGURATION:") << QByteArray("Solo enabled: yes") << none;
-    QTest::newRow("device key in configuration") << QByteArray("CONFIGURATION:") << QByteArray("Video inputs: 4") << none;
-    QTest::newRow("mapping") << QByteArray("INPUT MAPPING:") << QByteArray("3 10.0.0.7 2") << QStringList{"mapping 3 10.0.0.7 2"};
+    QTest::newRow("device key in configuration")
+        << QByteArray("CONFIGURATION:") << QByteArray("Video inputs: 4") << none;
+    QTest::newRow("mapping") << QByteArray("INPUT MAPPING:") << QByteArray("3 10.0.0.7 2")
+                             << QStringList{"mapping 3 10.0.0.7 2"};
     QTest::newRow("mapping negative value") << QByteArray("OUTPUT MAPPING:") << QByteArray("3 10.0.0.7 -2") << none;
     QTest::newRow("mapping without value") << QByteArray("OUTPUT MAPPING:") << QByteArray("3 10.0.0.7") << none;
     QTest::newRow("session") << QByteArray("IPV TX SESSIONS:") << QByteArray("239.1.1.1 5 main feed")
@@ -271,14 +300,12 @@ void tst_Decoder::overlongLine_data()
     QTest::newRow("inside a block: dropped, neighbours kept")
         << QByteArray("INPUT LABELS:\n0 A\n1 " + longText + "\n2 C\n\n")
         << QStringList{"begin 3", "label 0 A", "label 2 C", "end"};
-    QTest::newRow("only line of a block still counts")
-        << QByteArray("INPUT LABELS:\n1 " + longText + "\n\nPING:\n\n")
-        << QStringList{"begin 3", "end", "begin 30", "end empty"};
+    QTest::newRow("only line of a block still counts") << QByteArray("INPUT LABELS:\n1 " + longText + "\n\nPING:\n\n")
+                                                       << QStringList{"begin 3", "end", "begin 30", "end empty"};
     QTest::newRow("as a header: an unknown block")
         << QByteArray(longText + "\n0 A\n\nACK\n\n") << QStringList{"begin 33", "end", "begin 31", "end empty"};
-    QTest::newRow("longest line that fits is read")
-        << QByteArray("INPUT LABELS:\n0 " + QByteArray(2045, 'y') + "\n\n")
-        << QStringList{"begin 3", "label 0 " + QString(2045, 'y'), "end"};
+    QTest::newRow("longest line that fits is read") << QByteArray("INPUT LABELS:\n0 " + QByteArray(2045, 'y') + "\n\n")
+                                                    << QStringList{"begin 3", "label 0 " + QString(2045, 'y'), "end"};
     QTest::newRow("one byte more is dropped")
         << QByteArray("INPUT LABELS:\n0 " + QByteArray(2046, 'y') + "\n\n") << QStringList{"begin 3", "end"};
 }
@@ -377,8 +404,12 @@ void tst_Decoder::cursorOperations()
         int value;
         const char *rest;
     } integers[] = {
-        {"+5 x", true, 5, "x"},          {"-2147483648", true, INT_MIN, ""}, {"2147483648", false, 0, "2147483648"},
-        {"- 3", false, 0, "- 3"},        {"12ab", true, 12, "ab"},          {"x1", false, 0, "x1"},
+        {"+5 x", true, 5, "x"},
+        {"-2147483648", true, INT_MIN, ""},
+        {"2147483648", false, 0, "2147483648"},
+        {"- 3", false, 0, "- 3"},
+        {"12ab", true, 12, "ab"},
+        {"x1", false, 0, "x1"},
         {"99999999999999999999", false, 0, "99999999999999999999"},
     };
     for (const auto &row : integers) {

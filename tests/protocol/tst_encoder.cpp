@@ -82,22 +82,24 @@ void tst_Encoder::writtenText_data()
         s.routeLine(5, -2);
         s.endBlock(false);
     }) << QByteArray("VIDEO OUTPUT ROUTING:\n3 3\n5 -2\n\n");
-    QTest::newRow("device block of a unit") << Script([](IPatchoraMessageSink &s) {
-        s.beginBlock(DeviceBlock);
-        s.devicePresent(Present);
-        s.modelName("Corvantide Tessary 16", -1);
-        s.friendlyName("Rack 3xyz", 6);
-        s.uniqueIdText("7C2E", -1);
-        s.portCountLine(Input, 16);
-        s.portCountLine(ProcessingUnit, 0);
-        s.portCountLine(Output, 18);
-        s.portCountLine(MonitoringOutput, 0);
-        s.portCountLine(SerialPort, 1);
-        s.portCountLine(FrameBuffer, 2);
-        s.endBlock(false);
-    }) << QByteArray("PATCHORA DEVICE:\nDevice present: true\nModel name: Corvantide Tessary 16\n"
-                     "Friendly name: Rack 3\nUnique ID: 7C2E\nVideo inputs: 16\nVideo processing units: 0\n"
-                     "Video outputs: 18\nVideo monitoring outputs: 0\nSerial ports: 1\n\n");
+    QTest::newRow("device block of a unit")
+        << Script([](IPatchoraMessageSink &s) {
+               s.beginBlock(DeviceBlock);
+               s.devicePresent(Present);
+               s.modelName("Corvantide Tessary 16", -1);
+               s.friendlyName("Rack 3xyz", 6);
+               s.uniqueIdText("7C2E", -1);
+               s.portCountLine(Input, 16);
+               s.portCountLine(ProcessingUnit, 0);
+               s.portCountLine(Output, 18);
+               s.portCountLine(MonitoringOutput, 0);
+               s.portCountLine(SerialPort, 1);
+               s.portCountLine(FrameBuffer, 2);
+               s.endBlock(false);
+           })
+        << QByteArray("PATCHORA DEVICE:\nDevice present: true\nModel name: Corvantide Tessary 16\n"
+                      "Friendly name: Rack 3\nUnique ID: 7C2E\nVideo inputs: 16\nVideo processing units: 0\n"
+                      "Video outputs: 18\nVideo monitoring outputs: 0\nSerial ports: 1\n\n");
     QTest::newRow("preamble and end of prelude") << Script([](IPatchoraMessageSink &s) {
         s.beginBlock(PreambleBlock);
         s.version(2, 7);
@@ -105,41 +107,45 @@ void tst_Encoder::writtenText_data()
         s.beginBlock(EndPreludeBlock);
         s.endBlock(true);
     }) << QByteArray("PROTOCOL PREAMBLE:\nVersion: 2.7\n\nEND PRELUDE:\n\n");
-    QTest::newRow("words of every table") << Script([](IPatchoraMessageSink &s) {
-        s.beginBlock(VideoOutputLocksBlock);
-        s.lockLine(0, Owned);
-        s.lockLine(1, 9); // no such word: nothing
-        s.endBlock(false);
-        s.beginBlock(VideoInputStatusBlock);
-        s.statusLine(2, Thunderbolt);
-        s.endBlock(false);
-        s.beginBlock(SerialPortDirectionsBlock);
-        s.directionLine(0, Control);
-        s.endBlock(false);
-        s.beginBlock(ConfigurationBlock);
-        s.layoutLine(Layout3x3);
-        s.outputFormatLine(Format2160p2997);
-        s.takeModeLine(false);
-        s.endBlock(false);
-    }) << QByteArray("VIDEO OUTPUT LOCKS:\n0 O\n\nVIDEO INPUT STATUS:\n2 Thunderbolt\n\n"
-                     "SERIAL PORT DIRECTIONS:\n0 control\n\nCONFIGURATION:\nLayout: 3x3\n"
-                     "Output format: 2160p2997\nTake Mode: false\n\n");
-    QTest::newRow("frame buffer, mapping, session, engineering") << Script([](IPatchoraMessageSink &s) {
-        s.beginBlock(FrameBufferRoutingBlock);
-        s.frameBufferRouteLine(0, nullptr, 0);
-        s.frameBufferRouteLine(1, "clip", 4);
-        s.endBlock(false);
-        s.beginBlock(InputMappingBlock);
-        s.mappingLine(3, "10.0.0.7", 2);
-        s.endBlock(false);
-        s.beginBlock(IpvRxSessionsBlock);
-        s.sessionLine("239.1.1.1", 5, "main feed");
-        s.endBlock(false);
-        s.beginBlock(EngineeringBlock);
-        s.engineeringLine("x", 1);
-        s.endBlock(true);
-    }) << QByteArray("FRAME BUFFER ROUTING:\n0 -1\n1 clip\n\nINPUT MAPPING:\n3 10.0.0.7 2\n\n"
-                     "IPV RX SESSIONS:\n239.1.1.1 5 main feed\n\nENGINEERING:\n\n");
+    QTest::newRow("words of every table")
+        << Script([](IPatchoraMessageSink &s) {
+               s.beginBlock(VideoOutputLocksBlock);
+               s.lockLine(0, Owned);
+               s.lockLine(1, 9); // no such word: nothing
+               s.endBlock(false);
+               s.beginBlock(VideoInputStatusBlock);
+               s.statusLine(2, Thunderbolt);
+               s.endBlock(false);
+               s.beginBlock(SerialPortDirectionsBlock);
+               s.directionLine(0, Control);
+               s.endBlock(false);
+               s.beginBlock(ConfigurationBlock);
+               s.layoutLine(Layout3x3);
+               s.outputFormatLine(Format2160p2997);
+               s.takeModeLine(false);
+               s.endBlock(false);
+           })
+        << QByteArray("VIDEO OUTPUT LOCKS:\n0 O\n\nVIDEO INPUT STATUS:\n2 Thunderbolt\n\n"
+                      "SERIAL PORT DIRECTIONS:\n0 control\n\nCONFIGURATION:\nLayout: 3x3\n"
+                      "Output format: 2160p2997\nTake Mode: false\n\n");
+    QTest::newRow("frame buffer, mapping, session, engineering")
+        << Script([](IPatchoraMessageSink &s) {
+               s.beginBlock(FrameBufferRoutingBlock);
+               s.frameBufferRouteLine(0, nullptr, 0);
+               s.frameBufferRouteLine(1, "clip", 4);
+               s.endBlock(false);
+               s.beginBlock(InputMappingBlock);
+               s.mappingLine(3, "10.0.0.7", 2);
+               s.endBlock(false);
+               s.beginBlock(IpvRxSessionsBlock);
+               s.sessionLine("239.1.1.1", 5, "main feed");
+               s.endBlock(false);
+               s.beginBlock(EngineeringBlock);
+               s.engineeringLine("x", 1);
+               s.endBlock(true);
+           })
+        << QByteArray("FRAME BUFFER ROUTING:\n0 -1\n1 clip\n\nINPUT MAPPING:\n3 10.0.0.7 2\n\n"
+                      "IPV RX SESSIONS:\n239.1.1.1 5 main feed\n\nENGINEERING:\n\n");
     QTest::newRow("text stops at a NUL, as printed text does") << Script([](IPatchoraMessageSink &s) {
         s.beginBlock(InputLabelsBlock);
         s.labelLine(4, "Cam\0X", 5);
@@ -194,9 +200,8 @@ void tst_Encoder::roundTrip_data()
             s.routeLine(17, 2);
             s.routeLine(4, INT_MAX);
         });
-    QTest::newRow("frame buffer routes") << block(FrameBufferRoutingBlock, [](IPatchoraMessageSink &s) {
-        s.frameBufferRouteLine(0, "clip one", -1);
-    });
+    QTest::newRow("frame buffer routes") << block(
+        FrameBufferRoutingBlock, [](IPatchoraMessageSink &s) { s.frameBufferRouteLine(0, "clip one", -1); });
     for (int type = VideoOutputLocksBlock; type <= FrameBufferLocksBlock; ++type)
         QTest::newRow(qPrintable(QString("locks %1").arg(type))) << block(type, [](IPatchoraMessageSink &s) {
             for (int lock = Unlocked; lock <= ForceUnlock; ++lock)
@@ -229,19 +234,16 @@ void tst_Encoder::roundTrip_data()
             s.outputFormatLine(OutputFormat(f));
     });
     for (int type : {int(InputMappingBlock), int(OutputMappingBlock)})
-        QTest::newRow(qPrintable(QString("mappings %1").arg(type))) << block(type, [](IPatchoraMessageSink &s) {
-            s.mappingLine(1, "192.168.0.20", 7);
-        });
+        QTest::newRow(qPrintable(QString("mappings %1").arg(type)))
+            << block(type, [](IPatchoraMessageSink &s) { s.mappingLine(1, "192.168.0.20", 7); });
     for (int type : {int(IpvTxSessionsBlock), int(IpvRxSessionsBlock)})
-        QTest::newRow(qPrintable(QString("sessions %1").arg(type))) << block(type, [](IPatchoraMessageSink &s) {
-            s.sessionLine("239.0.0.1", 2, "program out");
-        });
+        QTest::newRow(qPrintable(QString("sessions %1").arg(type)))
+            << block(type, [](IPatchoraMessageSink &s) { s.sessionLine("239.0.0.1", 2, "program out"); });
     for (int type : {int(AlarmStatusBlock), int(EndPreludeBlock), int(PingBlock), int(AckBlock), int(NakBlock)})
-        QTest::newRow(qPrintable(QString("empty block %1").arg(type)))
-            << Script([type](IPatchoraMessageSink &s) {
-                   s.beginBlock(type);
-                   s.endBlock(true);
-               });
+        QTest::newRow(qPrintable(QString("empty block %1").arg(type))) << Script([type](IPatchoraMessageSink &s) {
+            s.beginBlock(type);
+            s.endBlock(true);
+        });
 }
 
 void tst_Encoder::roundTrip()

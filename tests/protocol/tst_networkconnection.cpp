@@ -1,7 +1,7 @@
+#include "../sim/simfixture.h"
 #include "loopbackaddress.h"
 #include "networkconnection.h"
 #include "patchorastate.h"
-#include "../sim/simfixture.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -34,9 +34,8 @@ struct Link {
         connection.setAddress(bytes);
         connection.setPort(unit.port());
         connection.setTimeoutsForTesting(2000, 20, ackMs, keepAliveMs);
-        QObject::connect(&connection, &NetworkConnection::sendingText, [this](const QString &t) {
-            events << "send " + t.section('\n', 0, 0);
-        });
+        QObject::connect(&connection, &NetworkConnection::sendingText,
+                         [this](const QString &t) { events << "send " + t.section('\n', 0, 0); });
         QObject::connect(&connection, &NetworkConnection::receivedAck, [this] { events << "ack"; });
         QObject::connect(&connection, &NetworkConnection::disconnected, [this] { events << "disconnected"; });
         QObject::connect(&connection, &NetworkConnection::reconnected, [this] {
@@ -224,8 +223,8 @@ void tst_NetworkConnection::editsLeaveOneAtATime()
     c.displayBorder = true;
     link.state.setConfiguration(c, BorderFlag);
     QVERIFY(Link::waitFor(acks, 3));
-    QCOMPARE(link.events,
-             QStringList({"send OUTPUT LABELS:", "ack", "send VIDEO OUTPUT ROUTING:", "ack", "send CONFIGURATION:", "ack"}));
+    QCOMPARE(link.events, QStringList({"send OUTPUT LABELS:", "ack", "send VIDEO OUTPUT ROUTING:", "ack",
+                                       "send CONFIGURATION:", "ack"}));
     QVERIFY(link.connection.allSent());
     QCOMPARE(unit->state().label(Output, 3), QByteArray("Studio"));
     QCOMPARE(unit->state().route(3), 9);
@@ -331,7 +330,8 @@ void tst_NetworkConnection::dropDuringPrelude()
     link.state.addListener(&log);
     QVERIFY(link.waitForPrelude());
     link.state.removeListener(&log);
-    QCOMPARE(link.events.mid(0, 4).join(", "), QString("disconnected, reconnected absent, disconnected, reconnected absent"));
+    QCOMPARE(link.events.mid(0, 4).join(", "),
+             QString("disconnected, reconnected absent, disconnected, reconnected absent"));
     QCOMPARE(unit->connectionsAccepted(), 2);
     QCOMPARE(stateDifference(link.state, unit->state(), 2), QString());
     // Not even for a moment did bytes of the dead link mix into a value.
@@ -390,8 +390,9 @@ void tst_NetworkConnection::editWhileLinkDownReachesUnit()
     QSignalSpy preludes(&link.connection, &NetworkConnection::preludeReceived);
     QSignalSpy down(&link.connection, &NetworkConnection::disconnected);
     // Renaming right as the link drops: the state is absent, only the name can change.
-    QObject::connect(&link.connection, &NetworkConnection::disconnected, &link.connection,
-                     [&] { link.state.setFriendlyName("Renamed offline"); }, Qt::QueuedConnection);
+    QObject::connect(
+        &link.connection, &NetworkConnection::disconnected, &link.connection,
+        [&] { link.state.setFriendlyName("Renamed offline"); }, Qt::QueuedConnection);
     unit->dropConnections();
     QVERIFY(Link::waitFor(down, 1));
     QVERIFY(Link::waitFor(preludes, 1));
@@ -462,7 +463,6 @@ void tst_NetworkConnection::incompatibleVersionClosesAndRetries_data()
     QTest::newRow("newer") << 3;
 }
 
-
 void tst_NetworkConnection::incompatibleVersionClosesAndRetries()
 {
     QFETCH(int, major);
@@ -477,7 +477,8 @@ void tst_NetworkConnection::incompatibleVersionClosesAndRetries()
     QVERIFY(link.waitForPrelude());
     link.state.removeListener(&log);
     QCOMPARE(unit->connectionsAccepted(), 2);
-    QCOMPARE(link.events.mid(0, 4).join(", "), QString("disconnected, reconnected absent, disconnected, reconnected absent"));
+    QCOMPARE(link.events.mid(0, 4).join(", "),
+             QString("disconnected, reconnected absent, disconnected, reconnected absent"));
     // Nothing of the first unit's device block reached the state.
     QCOMPARE(log.seen, QList<int>({Present}));
     QCOMPARE(stateDifference(link.state, unit->state(), 2), QString());
@@ -642,9 +643,8 @@ void tst_NetworkConnection::blockStaysUnsentWhileClosingAfterMissedAck()
     link.connection.setTimeoutsForTesting(2000, 60000, 200, 60000);
     QVERIFY(link.waitForPrelude());
     bool sentWhileClosing = true;
-    QObject::connect(&link.connection, &NetworkConnection::missedAck, [&] {
-        sentWhileClosing = link.connection.allSent();
-    });
+    QObject::connect(&link.connection, &NetworkConnection::missedAck,
+                     [&] { sentWhileClosing = link.connection.allSent(); });
     QSignalSpy missed(&link.connection, &NetworkConnection::missedAck);
     QSignalSpy discarded(&link.connection, &NetworkConnection::changesDiscarded);
     link.state.setLabels(Input, {{1, "Unanswered"}});

@@ -108,11 +108,11 @@ void tst_PatchoraState::resizeWithDefaultLabels()
 
     DeviceInfo d;
     d.modelId = 13;
-    (group == Input ? d.inputCount
-     : group == Output ? d.outputCount
+    (group == Input              ? d.inputCount
+     : group == Output           ? d.outputCount
      : group == MonitoringOutput ? d.monitoringOutputCount
-     : group == SerialPort ? d.serialPortCount
-                           : d.processingUnitCount) = count;
+     : group == SerialPort       ? d.serialPortCount
+                                 : d.processingUnitCount) = count;
 
     PatchoraState s;
     RecordingListener l;
@@ -161,8 +161,7 @@ void tst_PatchoraState::presenceTransitions_data()
     QTest::newRow("present always announces") << "pp" << QStringList{"presence", "presence"} << int(Present);
     QTest::newRow("present then absent") << "pa" << QStringList{"presence", "presence"} << int(Absent);
     QTest::newRow("absent twice announces once") << "paa" << QStringList{"presence", "presence"} << int(Absent);
-    QTest::newRow("needs update twice announces once")
-        << "uu" << QStringList{"presence"} << int(NeedsUpdate);
+    QTest::newRow("needs update twice announces once") << "uu" << QStringList{"presence"} << int(NeedsUpdate);
     QTest::newRow("needs update to absent") << "ua" << QStringList{"presence", "presence"} << int(Absent);
 }
 
@@ -197,8 +196,8 @@ void tst_PatchoraState::labels_data()
 
     QTest::newRow("one change") << int(Input) << QList<QByteArray>{"1=Cam"} << QStringList{"labels 0 {1}"}
                                 << QByteArray("Cam");
-    QTest::newRow("several in one set")
-        << int(Input) << QList<QByteArray>{"3=D", "1=B", "0=A"} << QStringList{"labels 0 {0,1,3}"} << QByteArray("B");
+    QTest::newRow("several in one set") << int(Input) << QList<QByteArray>{"3=D", "1=B", "0=A"}
+                                        << QStringList{"labels 0 {0,1,3}"} << QByteArray("B");
     QTest::newRow("empty label keeps stored")
         << int(Input) << QList<QByteArray>{"1="} << QStringList{} << QByteArray("Input 2");
     QTest::newRow("same label is no change")
@@ -209,9 +208,8 @@ void tst_PatchoraState::labels_data()
             << int(Input) << QList<QByteArray>{QByteArray("1=") + lookAlike} << QStringList{"labels 0 {1}"}
             << QByteArray(lookAlike);
     }
-    QTest::newRow("back to the default text is a change")
-        << int(Input) << QList<QByteArray>{"1=Cam", "1=Input 2"} << QStringList{"labels 0 {1}"}
-        << QByteArray("Input 2");
+    QTest::newRow("back to the default text is a change") << int(Input) << QList<QByteArray>{"1=Cam", "1=Input 2"}
+                                                          << QStringList{"labels 0 {1}"} << QByteArray("Input 2");
     QTest::newRow("out of range ignored, neighbour kept")
         << int(Input) << QList<QByteArray>{"4=X", "1=Y"} << QStringList{"labels 0 {1}"} << QByteArray("Y");
     QTest::newRow("group without ports") << int(Alarm) << QList<QByteArray>{"0=X"} << QStringList{}
@@ -333,10 +331,9 @@ void tst_PatchoraState::configuration_data()
     QTest::newRow("router model") << 8 << uint(LayoutFlag) << QStringList{};
     QTest::newRow("no flags") << 13 << 0u << QStringList{};
     QTest::newRow("take-mode bit alone") << 13 << 0x004u << QStringList{};
-    QTest::newRow("all, in fixed order")
-        << 13 << 0x1FFu
-        << QStringList{"layout", "outputFormat", "solo", "widescreen", "border", "displayLabels", "audioMeters",
-                       "tally"};
+    QTest::newRow("all, in fixed order") << 13 << 0x1FFu
+                                         << QStringList{"layout", "outputFormat",  "solo",        "widescreen",
+                                                        "border", "displayLabels", "audioMeters", "tally"};
 }
 
 void tst_PatchoraState::configuration()

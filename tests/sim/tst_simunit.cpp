@@ -87,9 +87,9 @@ void tst_SimUnit::commandLine_data()
     QTest::addColumn<QString>("expected"); // a summary of the units, or "error: <part of the message>"
 
     QTest::newRow("one default unit") << QStringList() << "16@127.0.0.2:9990";
-    QTest::newRow("two units by order")
-        << QStringList({"--unit", "model=16,address=127.0.0.2,name=\"Rack A\"", "--unit", "model=4,address=127.0.0.3"})
-        << "16@127.0.0.2:9990 Rack A|4@127.0.0.3:9990";
+    QTest::newRow("two units by order") << QStringList(
+        {"--unit", "model=16,address=127.0.0.2,name=\"Rack A\"", "--unit", "model=4,address=127.0.0.3"})
+                                        << "16@127.0.0.2:9990 Rack A|4@127.0.0.3:9990";
     QTest::newRow("quoted comma, own port and id")
         << QStringList({"--unit", "name=\"Rack, B\",port=19990,id=abc123"}) << "16@127.0.0.2:19990 Rack, B abc123";
     QTest::newRow("global port and fault, unit override")
@@ -106,7 +106,8 @@ void tst_SimUnit::commandLine_data()
     QTest::newRow("unknown option") << QStringList({"--frobnicate", "1"}) << "error: Unknown option";
     QTest::newRow("missing value") << QStringList({"--unit"}) << "error: needs a value";
     QTest::newRow("service keys, global and per unit")
-        << QStringList({"--test-flag", "--test-value", "x", "--unit", "test-value=y", "--unit", "model=4,test-flag=false"})
+        << QStringList(
+               {"--test-flag", "--test-value", "x", "--unit", "test-value=y", "--unit", "model=4,test-flag=false"})
         << "16@127.0.0.2:9990 test-flag=true test-value=y|4@127.0.0.3:9990 test-flag=false test-value=x";
 }
 
@@ -150,25 +151,26 @@ void tst_SimUnit::unitAnswers_data()
     QTest::addColumn<QByteArray>("input0");
     QTest::addColumn<int>("route17");
 
-    QTest::newRow("input label") << QByteArray("INPUT LABELS:\n0 Cam\n\n") << QByteArray("ACK") << QByteArray("Cam") << 0;
-    QTest::newRow("input index out of range") << QByteArray("INPUT LABELS:\n16 Cam\n\n") << QByteArray("NAK")
-                                              << QByteArray("Input 1") << 0;
+    QTest::newRow("input label") << QByteArray("INPUT LABELS:\n0 Cam\n\n") << QByteArray("ACK") << QByteArray("Cam")
+                                 << 0;
+    QTest::newRow("input index out of range")
+        << QByteArray("INPUT LABELS:\n16 Cam\n\n") << QByteArray("NAK") << QByteArray("Input 1") << 0;
     QTest::newRow("whole block refused with one bad index")
         << QByteArray("INPUT LABELS:\n0 A\n99 B\n\n") << QByteArray("NAK") << QByteArray("Input 1") << 0;
     QTest::newRow("malformed line") << QByteArray("INPUT LABELS:\n0 A\nbad\n\n") << QByteArray("NAK")
                                     << QByteArray("Input 1") << 0;
-    QTest::newRow("route of the audio output") << QByteArray("VIDEO OUTPUT ROUTING:\n17 3\n\n") << QByteArray("ACK")
-                                               << QByteArray("Input 1") << 3;
-    QTest::newRow("route beyond the outputs") << QByteArray("VIDEO OUTPUT ROUTING:\n18 3\n\n") << QByteArray("NAK")
-                                              << QByteArray("Input 1") << 0;
-    QTest::newRow("route from a missing input") << QByteArray("VIDEO OUTPUT ROUTING:\n17 16\n\n")
-                                                << QByteArray("NAK") << QByteArray("Input 1") << 0;
+    QTest::newRow("route of the audio output")
+        << QByteArray("VIDEO OUTPUT ROUTING:\n17 3\n\n") << QByteArray("ACK") << QByteArray("Input 1") << 3;
+    QTest::newRow("route beyond the outputs")
+        << QByteArray("VIDEO OUTPUT ROUTING:\n18 3\n\n") << QByteArray("NAK") << QByteArray("Input 1") << 0;
+    QTest::newRow("route from a missing input")
+        << QByteArray("VIDEO OUTPUT ROUTING:\n17 16\n\n") << QByteArray("NAK") << QByteArray("Input 1") << 0;
     QTest::newRow("configuration") << QByteArray("CONFIGURATION:\nLayout: 2x2\n\n") << QByteArray("ACK")
                                    << QByteArray("Input 1") << 0;
     QTest::newRow("fixed port counts") << QByteArray("PATCHORA DEVICE:\nVideo inputs: 8\n\n") << QByteArray("NAK")
                                        << QByteArray("Input 1") << 0;
-    QTest::newRow("a block the unit does not take") << QByteArray("SERIAL PORT ROUTING:\n0 1\n\n")
-                                                    << QByteArray("NAK") << QByteArray("Input 1") << 0;
+    QTest::newRow("a block the unit does not take")
+        << QByteArray("SERIAL PORT ROUTING:\n0 1\n\n") << QByteArray("NAK") << QByteArray("Input 1") << 0;
     QTest::newRow("unknown block") << QByteArray("FOO:\n1 2\n\n") << QByteArray("NAK") << QByteArray("Input 1") << 0;
     QTest::newRow("L is not a request") << QByteArray("VIDEO OUTPUT LOCKS:\n0 L\n\n") << QByteArray("NAK")
                                         << QByteArray("Input 1") << 0;
@@ -269,14 +271,14 @@ void tst_SimUnit::unitRefusesWhatItDoesNotKeep_data()
                                       << QByteArray("ACK");
     QTest::newRow("name of 200 bytes") << 16 << "PATCHORA DEVICE:\nFriendly name: " + QByteArray(200, 'n') + "\n\n"
                                        << QByteArray("NAK");
-    QTest::newRow("4-input format on the 16-input model") << 16 << QByteArray("CONFIGURATION:\nOutput format: 2160p25\n\n")
-                                                          << QByteArray("NAK");
-    QTest::newRow("16-input format on the 4-input model") << 4 << QByteArray("CONFIGURATION:\nOutput format: 50i\n\n")
-                                                          << QByteArray("NAK");
-    QTest::newRow("own format of the 4-input model") << 4 << QByteArray("CONFIGURATION:\nOutput format: 2160p25\n\n")
-                                                     << QByteArray("ACK");
-    QTest::newRow("3x3 on the 4-input model") << 4 << QByteArray("CONFIGURATION:\nLayout: 3x3\nBorder: true\n\n")
-                                              << QByteArray("NAK");
+    QTest::newRow("4-input format on the 16-input model")
+        << 16 << QByteArray("CONFIGURATION:\nOutput format: 2160p25\n\n") << QByteArray("NAK");
+    QTest::newRow("16-input format on the 4-input model")
+        << 4 << QByteArray("CONFIGURATION:\nOutput format: 50i\n\n") << QByteArray("NAK");
+    QTest::newRow("own format of the 4-input model")
+        << 4 << QByteArray("CONFIGURATION:\nOutput format: 2160p25\n\n") << QByteArray("ACK");
+    QTest::newRow("3x3 on the 4-input model")
+        << 4 << QByteArray("CONFIGURATION:\nLayout: 3x3\nBorder: true\n\n") << QByteArray("NAK");
 }
 
 // The emulator refuses what a unit refuses, so that tests standing on it fail
@@ -319,7 +321,8 @@ void tst_SimUnit::unreadableStateFileIsNeverOverwritten()
     }
     UnitOptions options;
     QString error;
-    QVERIFY(parseUnitSpec("model=16,port=0,address=" + nextAddress() + ",state=" + file, UnitOptions(), options, &error));
+    QVERIFY(
+        parseUnitSpec("model=16,port=0,address=" + nextAddress() + ",state=" + file, UnitOptions(), options, &error));
     SimUnit unit(options);
     QVERIFY(!unit.start(&error));
     QVERIFY2(error.contains("The state file") && error.contains("cannot be used"), qPrintable(error));

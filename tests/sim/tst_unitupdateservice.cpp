@@ -125,13 +125,13 @@ void tst_UnitUpdateService::refusesWhatAUnitRefuses_data()
     QTest::newRow("a blob it takes") << 16 << 0u << 0x100u << 1000 << true << QByteArray("ok");
     QTest::newRow("the last bytes of the memory") << 16 << 0u << 0x4000000u - 16 << 16 << true << QByteArray("ok");
     QTest::newRow("wrong signature") << 16 << 0u << 0u << 1000 << false << QByteArray("error: checksum mismatch");
-    QTest::newRow("chip it does not have") << 16 << 1u << 0u << 1000 << true
-                                           << QByteArray("prepare: error: invalid value");
+    QTest::newRow("chip it does not have")
+        << 16 << 1u << 0u << 1000 << true << QByteArray("prepare: error: invalid value");
     QTest::newRow("nothing to send") << 16 << 0u << 0u << 0 << true << QByteArray("prepare: error: invalid size");
-    QTest::newRow("past the end of the memory") << 16 << 0u << 0x4000000u - 16 << 17 << true
-                                                << QByteArray("prepare: error: invalid size");
-    QTest::newRow("past the 4-input memory") << 4 << 0u << 0x800000u << 1 << true
-                                             << QByteArray("prepare: error: invalid size");
+    QTest::newRow("past the end of the memory")
+        << 16 << 0u << 0x4000000u - 16 << 17 << true << QByteArray("prepare: error: invalid size");
+    QTest::newRow("past the 4-input memory")
+        << 4 << 0u << 0x800000u << 1 << true << QByteArray("prepare: error: invalid size");
 }
 
 void tst_UnitUpdateService::refusesWhatAUnitRefuses()

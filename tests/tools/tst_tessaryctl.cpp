@@ -1,9 +1,9 @@
+#include "../sim/simfixture.h"
 #include "ctlrunner.h"
 #include "loopbackaddress.h"
 #include "networkconnection.h"
 #include "patchorastate.h"
 #include "unitdiscoveryservices.h"
-#include "../sim/simfixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -178,23 +178,26 @@ void tst_TessaryCtl::setReadsBackWithShow_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("name") << 16 << QStringList{"--name", "Studio 1 \u00e9"} << "name" << QVariant("Studio 1 \u00e9");
-    QTest::newRow("name of 63 bytes") << 4 << QStringList{"--name", QString(63, 'n')} << "name" << QVariant(QString(63, 'n'));
+    QTest::newRow("name of 63 bytes") << 4 << QStringList{"--name", QString(63, 'n')} << "name"
+                                      << QVariant(QString(63, 'n'));
     QTest::newRow("layout 3x3") << 16 << QStringList{"--layout", "3x3"} << "layout" << QVariant("3x3");
     QTest::newRow("layout solo") << 16 << QStringList{"--layout", "solo"} << "layout" << QVariant("solo");
     QTest::newRow("layout solo, Tessary 4") << 4 << QStringList{"--layout", "solo"} << "layout" << QVariant("solo");
     QTest::newRow("format 60i") << 16 << QStringList{"--format", "60i"} << "outputFormat" << QVariant("60i");
-    QTest::newRow("format 1080i5994") << 4 << QStringList{"--format", "1080i5994"} << "outputFormat" << QVariant("1080i5994");
+    QTest::newRow("format 1080i5994") << 4 << QStringList{"--format", "1080i5994"} << "outputFormat"
+                                      << QVariant("1080i5994");
     QTest::newRow("widescreen SD") << 16 << QStringList{"--widescreen-sd", "on"} << "widescreenSD" << QVariant(true);
     QTest::newRow("border") << 16 << QStringList{"--border", "on"} << "displayBorder" << QVariant(true);
     QTest::newRow("labels") << 4 << QStringList{"--labels", "on"} << "displayLabels" << QVariant(true);
-    QTest::newRow("audio meters") << 16 << QStringList{"--audio-meters", "on"} << "displayAudioMeters" << QVariant(true);
+    QTest::newRow("audio meters") << 16 << QStringList{"--audio-meters", "on"} << "displayAudioMeters"
+                                  << QVariant(true);
     QTest::newRow("tally") << 4 << QStringList{"--tally", "on"} << "displaySdiTally" << QVariant(true);
     QTest::newRow("audio source") << 4 << QStringList{"--audio-source", "3"} << "audioSource" << QVariant(3);
     QTest::newRow("solo source") << 4 << QStringList{"--solo-source", "4"} << "soloSource" << QVariant(4);
     QTest::newRow("input label") << 16 << QStringList{"--input-label", "16=Cam, wide"} << "inputs/15/label"
                                  << QVariant("Cam, wide");
-    QTest::newRow("input label, last one wins") << 4 << QStringList{"--input-label", "1=A", "--input-label", "1= B "}
-                                                << "inputs/0/label" << QVariant("B");
+    QTest::newRow("input label, last one wins")
+        << 4 << QStringList{"--input-label", "1=A", "--input-label", "1= B "} << "inputs/0/label" << QVariant("B");
     QTest::newRow("view label") << 16 << QStringList{"--view-label", "18=Programme audio"} << "views/17/label"
                                 << QVariant("Programme audio");
     QTest::newRow("label of 39 bytes") << 16 << QStringList{"--view-label", "1=" + QString(39, 'v')} << "views/0/label"
@@ -300,8 +303,8 @@ void tst_TessaryCtl::invalidValuesAreRefusedBeforeSending_data()
     QTest::addColumn<QString>("message");
     const QString e2(QChar(0x00e9));
     QTest::newRow("name of 64 bytes") << 16 << QStringList{"--name", QString(64, 'n')} << 3 << "at most 63";
-    QTest::newRow("name of 64 bytes in two-byte characters") << 16 << QStringList{"--name", e2.repeated(32)} << 3
-                                                             << "64 bytes long in UTF-8";
+    QTest::newRow("name of 64 bytes in two-byte characters")
+        << 16 << QStringList{"--name", e2.repeated(32)} << 3 << "64 bytes long in UTF-8";
     QTest::newRow("empty name") << 16 << QStringList{"--name", "  "} << 3 << "The name is empty";
     QTest::newRow("name with a line break") << 16 << QStringList{"--name", "A\nB"} << 3 << "line break";
     QTest::newRow("input 17 of 16") << 16 << QStringList{"--input-label", "17=X"} << 3
@@ -309,34 +312,37 @@ void tst_TessaryCtl::invalidValuesAreRefusedBeforeSending_data()
     QTest::newRow("input 0") << 4 << QStringList{"--input-label", "0=X"} << 3 << "Input 0 is out of range";
     QTest::newRow("input 5 of 4") << 4 << QStringList{"--input-label", "5=X"} << 3 << "inputs 1 to 4";
     QTest::newRow("view 19 of 18") << 16 << QStringList{"--view-label", "19=X"} << 3 << "views 1 to 18";
-    QTest::newRow("view label on the Tessary 4") << 4 << QStringList{"--view-label", "1=X"} << 3
-                                                 << "view labels and locks of the Tessary 4";
+    QTest::newRow("view label on the Tessary 4")
+        << 4 << QStringList{"--view-label", "1=X"} << 3 << "view labels and locks of the Tessary 4";
     QTest::newRow("unlock view 0") << 16 << QStringList{"--unlock-view", "0"} << 3 << "View 0 is out of range";
     QTest::newRow("label of 40 bytes") << 16 << QStringList{"--input-label", "1=" + QString(40, 'x')} << 3
                                        << "at most 39";
     QTest::newRow("empty label") << 16 << QStringList{"--input-label", "1="} << 3 << "never cleared";
     QTest::newRow("label without number") << 16 << QStringList{"--input-label", "Camera"} << 1 << "3=Camera 3";
-    QTest::newRow("audio source on the Tessary 16") << 16 << QStringList{"--audio-source", "1"} << 3
-                                                    << "no audio source setting";
+    QTest::newRow("audio source on the Tessary 16")
+        << 16 << QStringList{"--audio-source", "1"} << 3 << "no audio source setting";
     QTest::newRow("solo source 5 of 4") << 4 << QStringList{"--solo-source", "5"} << 3
                                         << "Solo source 5 is out of range";
     QTest::newRow("source not a number") << 4 << QStringList{"--audio-source", "two"} << 1 << "input number";
-    QTest::newRow("Tessary 4 format on a Tessary 16") << 16 << QStringList{"--format", "1080i50"} << 3
-                                                      << "has no output format \"1080i50\"; it has 50i, 60i, 50p and 60p";
-    QTest::newRow("Tessary 16 format on a Tessary 4") << 4 << QStringList{"--format", "50i"} << 3
-                                                      << "it has 1080i50, 1080i5994, 2160p25 and 2160p2997";
+    QTest::newRow("Tessary 4 format on a Tessary 16")
+        << 16 << QStringList{"--format", "1080i50"} << 3
+        << "has no output format \"1080i50\"; it has 50i, 60i, 50p and 60p";
+    QTest::newRow("Tessary 16 format on a Tessary 4")
+        << 4 << QStringList{"--format", "50i"} << 3 << "it has 1080i50, 1080i5994, 2160p25 and 2160p2997";
     QTest::newRow("unknown format word") << 16 << QStringList{"--format", "1080p"} << 1 << "not an output format";
     QTest::newRow("3x3 on a Tessary 4") << 4 << QStringList{"--layout", "3x3"} << 3 << "it has solo and 2x2";
     QTest::newRow("unknown layout") << 16 << QStringList{"--layout", "5x5"} << 1 << "not a layout";
     QTest::newRow("on/off") << 16 << QStringList{"--border", "yes"} << 1 << "on or off";
-    QTest::newRow("a good change with a bad one") << 16 << QStringList{"--border", "on", "--format", "2160p25"} << 3
-                                                  << "no output format";
+    QTest::newRow("a good change with a bad one")
+        << 16 << QStringList{"--border", "on", "--format", "2160p25"} << 3 << "no output format";
     QTest::newRow("no change") << 16 << QStringList{} << 1 << "at least one change";
     QTest::newRow("bad port") << 16 << QStringList{"--port", "70000"} << 1 << "not a TCP port";
-    QTest::newRow("network settings over the network") << 16 << QStringList{"--dhcp", "off", "--ip-address", "10.0.0.2"} << 3
-                                                       << "network settings of the Tessary 16 cannot be changed over the network";
-    QTest::newRow("serial protocol over the network") << 16 << QStringList{"--serial-protocol", "client"} << 3
-                                                      << "serial protocol of the Tessary 16 cannot be changed over the network";
+    QTest::newRow("network settings over the network")
+        << 16 << QStringList{"--dhcp", "off", "--ip-address", "10.0.0.2"} << 3
+        << "network settings of the Tessary 16 cannot be changed over the network";
+    QTest::newRow("serial protocol over the network")
+        << 16 << QStringList{"--serial-protocol", "client"} << 3
+        << "serial protocol of the Tessary 16 cannot be changed over the network";
 }
 
 void tst_TessaryCtl::invalidValuesAreRefusedBeforeSending()
@@ -376,14 +382,16 @@ void tst_TessaryCtl::noUnitAnswers()
     const bool labels = command.first() == "labels";
     for (const QString &address : {silent->address().toString(), nothing}) {
         QStringList args = command.mid(0, labels ? 2 : 1);
-        args << address << "--port" << QString::number(silent->port()) << "--wait" << "0.5";
+        args << address << "--port" << QString::number(silent->port()) << "--wait"
+             << "0.5";
         if (labels)
             args << path("never-written.txt");
         args += command.mid(labels ? 2 : 1);
         const CtlTest::Run r = run(args);
         QCOMPARE(r.status, 2);
-        QVERIFY2(r.err.contains(QString("No unit answered at %1:%2 within 0.5 seconds.").arg(address).arg(silent->port())),
-                 qPrintable(r.err));
+        QVERIFY2(
+            r.err.contains(QString("No unit answered at %1:%2 within 0.5 seconds.").arg(address).arg(silent->port())),
+            qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
     }
     QVERIFY(!QFile::exists(path("never-written.txt")));
@@ -456,24 +464,22 @@ void tst_TessaryCtl::labelFileErrorsSendNothing_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << "import" << QByteArray() << "missing.txt" << 6 << "Cannot read the label set";
-    QTest::newRow("two fields") << "import" << QByteArray("Input, 1, A\nInput, 2\n") << "short.txt" << 6
-                                << "Line 2 of";
-    QTest::newRow("group in lower case") << "import" << QByteArray("input, 1, A\n") << "lower.txt" << 6
-                                         << "Line 1 of";
+    QTest::newRow("two fields") << "import" << QByteArray("Input, 1, A\nInput, 2\n") << "short.txt" << 6 << "Line 2 of";
+    QTest::newRow("group in lower case") << "import" << QByteArray("input, 1, A\n") << "lower.txt" << 6 << "Line 1 of";
     QTest::newRow("port number 0") << "import" << QByteArray("Input, 1, A\nInput, 0, B\nOutput, x, C\n") << "zero.txt"
                                    << 6 << "nor can 1 more lines";
     QTest::newRow("no labels") << "import" << QByteArray("\n\n") << "empty.txt" << 6 << "holds no labels";
     QTest::newRow("label of 40 bytes") << "import" << QByteArray("Input, 1, A\nInput, 2, " + QByteArray(40, 'x') + "\n")
                                        << "long.txt" << 3 << "Line 2 of";
-    QTest::newRow("Latin-1 byte") << "import" << QByteArray("Input, 1, A\nInput, 2, Kamera \xfc\n") << "latin1.txt"
-                                  << 6 << "Line 2 of";
+    QTest::newRow("Latin-1 byte") << "import" << QByteArray("Input, 1, A\nInput, 2, Kamera \xfc\n") << "latin1.txt" << 6
+                                  << "Line 2 of";
     QTest::newRow("NUL in a label") << "import" << QByteArray("Input, 1, Cam\0era\n", 18) << "nul.txt" << 6
                                     << "holds a NUL character";
     QTest::newRow("number past 32 bits") << "import" << QByteArray("Input, 4294967297, A\n") << "huge.txt" << 6
                                          << "far too large";
     QTest::newRow("not a file") << "import" << QByteArray() << "." << 6 << "Cannot read the label set";
-    QTest::newRow("export into a missing folder") << "export" << QByteArray() << "no/such/folder/out.txt" << 6
-                                                  << "Cannot write the label set";
+    QTest::newRow("export into a missing folder")
+        << "export" << QByteArray() << "no/such/folder/out.txt" << 6 << "Cannot write the label set";
 }
 
 void tst_TessaryCtl::labelFileErrorsSendNothing()
@@ -581,12 +587,14 @@ void tst_TessaryCtl::addressesOfNoSingleHostAreRefused_data()
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("why");
-    QTest::newRow("find 0.0.0.0") << QStringList{"find"} << "0.0.0.0" << "0.0.0.0 is not the address of a unit";
+    QTest::newRow("find 0.0.0.0") << QStringList{"find"} << "0.0.0.0"
+                                  << "0.0.0.0 is not the address of a unit";
     QTest::newRow("show broadcast") << QStringList{"show"} << "255.255.255.255"
                                     << "255.255.255.255 is the broadcast address";
     QTest::newRow("set multicast") << QStringList{"set", "--border", "on"} << "224.0.0.251"
                                    << "224.0.0.251 is a multicast address";
-    QTest::newRow("find multicast") << QStringList{"find"} << "239.1.2.3" << "239.1.2.3 is a multicast address";
+    QTest::newRow("find multicast") << QStringList{"find"} << "239.1.2.3"
+                                    << "239.1.2.3 is a multicast address";
 }
 
 void tst_TessaryCtl::addressesOfNoSingleHostAreRefused()

@@ -1,7 +1,7 @@
+#include "../discovery/netnsfixture.h"
 #include "ctlrunner.h"
 #include "simunit.h"
 #include "unitdiscoveryservices.h"
-#include "../discovery/netnsfixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,10 +24,9 @@ void tst_TessaryCtlDiscover::listsPublishedUnits()
     const QString address = QString::fromLatin1(qgetenv("TESSARY_NETNS_ADDRESS"));
     // Two units on the namespace's own address, each on its own control port.
     std::vector<std::unique_ptr<Sim::SimUnit>> units;
-    const QStringList specs = {
-        "model=16,address=127.0.0.2,port=0,name=Rack A,id=00aa11bb22c1,"
-        "internal-version=01:00:00000000:00030007-02:00:02000000:00020101,release-version=2.1.1",
-        "model=4,address=127.0.0.2,port=0,name=Desk B,id=00aa11bb22c2,smart-panel=yes"};
+    const QStringList specs = {"model=16,address=127.0.0.2,port=0,name=Rack A,id=00aa11bb22c1,"
+                               "internal-version=01:00:00000000:00030007-02:00:02000000:00020101,release-version=2.1.1",
+                               "model=4,address=127.0.0.2,port=0,name=Desk B,id=00aa11bb22c2,smart-panel=yes"};
     for (const QString &spec : specs) {
         Sim::UnitOptions options;
         QString error;
@@ -67,8 +66,7 @@ void tst_TessaryCtlDiscover::listsPublishedUnits()
     QCOMPARE(rack.value("name").toString(), QString("Rack A"));
     QCOMPARE(rack.value("model").toString(), QString("Tessary 16"));
     QCOMPARE(rack.value("releaseVersion").toString(), QString("2.1.1"));
-    QCOMPARE(rack.value("internalVersion").toString(),
-             QString("01:00:00000000:00030007-02:00:02000000:00020101"));
+    QCOMPARE(rack.value("internalVersion").toString(), QString("01:00:00000000:00030007-02:00:02000000:00020101"));
     QCOMPARE(rack.value("smartPanel").toBool(), false);
     QCOMPARE(rack.value("firmwareCurrent").toBool(), true);
     // Each resolved to the address its control port listens on.

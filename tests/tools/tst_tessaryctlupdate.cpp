@@ -172,25 +172,24 @@ void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage_data()
 
     // tessaryctl's first update connection only asks for the device information,
     // so faults of the transfer are put on the second connection.
-    QTest::newRow("greeting: link dropped") << "faulty-connections=1,update-drop-at=greeting" << 2
-                                            << "waiting for the greeting" << false;
+    QTest::newRow("greeting: link dropped")
+        << "faulty-connections=1,update-drop-at=greeting" << 2 << "waiting for the greeting" << false;
     QTest::newRow("greeting: silent") << "faulty-connections=1,update-greeting=silent" << 2
                                       << "waiting for the greeting" << false;
-    QTest::newRow("device information: link dropped") << "faulty-connections=1,update-drop-at=deviceinfo" << 2
-                                                      << "reading the device information" << false;
-    QTest::newRow("first prepare: link dropped") << "faulty-connections=2,update-drop-at=prepare-1" << 5
-                                                 << "preparing blob 1 of 2" << false;
-    QTest::newRow("second prepare: link dropped") << "faulty-connections=2,update-drop-at=prepare-2" << 5
-                                                  << "preparing blob 2 of 2" << false;
-    QTest::newRow("mid-blob: link dropped") << "faulty-connections=2,update-drop-after-bytes=20000" << 5
-                                            << "sending blob 1 of 2" << false;
+    QTest::newRow("device information: link dropped")
+        << "faulty-connections=1,update-drop-at=deviceinfo" << 2 << "reading the device information" << false;
+    QTest::newRow("first prepare: link dropped")
+        << "faulty-connections=2,update-drop-at=prepare-1" << 5 << "preparing blob 1 of 2" << false;
+    QTest::newRow("second prepare: link dropped")
+        << "faulty-connections=2,update-drop-at=prepare-2" << 5 << "preparing blob 2 of 2" << false;
+    QTest::newRow("mid-blob: link dropped")
+        << "faulty-connections=2,update-drop-after-bytes=20000" << 5 << "sending blob 1 of 2" << false;
     QTest::newRow("prepare refused") << "faulty-connections=2,update-refuse-prepare=1,update-error=no resource" << 4
                                      << "preparing blob 1 of 2" << false;
-    QTest::newRow("commit: link dropped") << "faulty-connections=2,update-drop-at=commit" << 5 << "committing"
-                                          << false;
+    QTest::newRow("commit: link dropped") << "faulty-connections=2,update-drop-at=commit" << 5 << "committing" << false;
     QTest::newRow("commit refused") << "faulty-connections=2,update-refuse-commit" << 4 << "committing" << false;
-    QTest::newRow("finish: link dropped") << "faulty-connections=2,update-refuse-prepare=2,update-drop-at=finish"
-                                          << 4 << "finishing" << false;
+    QTest::newRow("finish: link dropped")
+        << "faulty-connections=2,update-refuse-prepare=2,update-drop-at=finish" << 4 << "finishing" << false;
     QTest::newRow("restart: never back") << "faulty-connections=2,update-no-restart" << 2 << "restart" << true;
 }
 
@@ -228,10 +227,10 @@ void tst_TessaryCtlUpdate::packageProblemsAreRefusedBeforeAnythingIsSent_data()
     QTest::addColumn<QString>("package"); // in the runtime folder, or written here
     QTest::addColumn<int>("exitStatus");
     QTest::addColumn<QString>("message");
-    QTest::newRow("package of the other model") << 4 << "data-bd9e.bin" << 3
-                                                << "is a package for the Tessary 16, but the unit";
-    QTest::newRow("package of the other model, the other way") << 16 << "data-bdd2.bin" << 3
-                                                               << "is a package for the Tessary 4, but the unit";
+    QTest::newRow("package of the other model")
+        << 4 << "data-bd9e.bin" << 3 << "is a package for the Tessary 16, but the unit";
+    QTest::newRow("package of the other model, the other way")
+        << 16 << "data-bdd2.bin" << 3 << "is a package for the Tessary 4, but the unit";
     QTest::newRow("no such file") << 16 << "missing.bin" << 6 << "cannot be used";
     QTest::newRow("digest does not match") << 16 << "damaged" << 6 << "cannot be used";
 }

@@ -64,9 +64,9 @@ void TestTessaryctlUsb::discoverWithNoUnit()
 void TestTessaryctlUsb::setNetworkSettingsBeforeTheUnitIsOnTheNetwork()
 {
     UsbTest::PluggedUnit unit("model=16,serial=NS1,name=Fresh");
-    const CtlTest::Run run = CtlTest::run({"set", "usb:NS1", "--dhcp", "off", "--ip-address", "10.1.2.3", "--subnet-mask",
-                                           "255.255.0.0", "--gateway", "10.1.0.1", "--name", "Studio 9", "--border", "on",
-                                           "--serial-protocol", "client"});
+    const CtlTest::Run run =
+        CtlTest::run({"set", "usb:NS1", "--dhcp", "off", "--ip-address", "10.1.2.3", "--subnet-mask", "255.255.0.0",
+                      "--gateway", "10.1.0.1", "--name", "Studio 9", "--border", "on", "--serial-protocol", "client"});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.contains("\"Studio 9\" at usb:NS1"), qPrintable(run.out));
     Sim::UsbUnitModel &model = unit->model();
@@ -126,19 +126,21 @@ void TestTessaryctlUsb::refusals_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("no such unit") << QStringList{"show", "usb:NOPE"} << 2 << "No unit with the serial number \"NOPE\"";
     QTest::newRow("empty serial") << QStringList{"show", "usb:"} << 1 << "needs the unit's serial number";
-    QTest::newRow("port") << QStringList{"show", "usb:RF1", "--port", "9991"} << 1 << "--port is for units on the network";
+    QTest::newRow("port") << QStringList{"show", "usb:RF1", "--port", "9991"} << 1
+                          << "--port is for units on the network";
     QTest::newRow("layout over USB") << QStringList{"set", "usb:RF1", "--layout", "2x2"} << 3
                                      << "The layout of the Tessary 16 cannot be changed over USB; nothing was sent.";
     QTest::newRow("labels over USB") << QStringList{"set", "usb:RF1", "--input-label", "1=Cam"} << 3
                                      << "cannot be changed over USB";
-    QTest::newRow("static address under DHCP") << QStringList{"set", "usb:RF1", "--ip-address", "10.0.0.2"} << 3
-                                               << "needs --dhcp off";
+    QTest::newRow("static address under DHCP")
+        << QStringList{"set", "usb:RF1", "--ip-address", "10.0.0.2"} << 3 << "needs --dhcp off";
     QTest::newRow("not an address") << QStringList{"set", "usb:RF1", "--dhcp", "off", "--gateway", "10.0.1"} << 3
                                     << "--gateway takes an IPv4 address";
-    QTest::newRow("octet too large") << QStringList{"set", "usb:RF1", "--dhcp", "off", "--ip-address", "10.0.0.256"} << 3
-                                     << "--ip-address takes an IPv4 address";
-    QTest::newRow("no serial protocol on 4 inputs") << QStringList{"set", "usb:RF3", "--serial-protocol", "server"} << 3
-                                                   << "The Tessary 4 has no serial protocol setting; nothing was sent.";
+    QTest::newRow("octet too large") << QStringList{"set", "usb:RF1", "--dhcp", "off", "--ip-address", "10.0.0.256"}
+                                     << 3 << "--ip-address takes an IPv4 address";
+    QTest::newRow("no serial protocol on 4 inputs")
+        << QStringList{"set", "usb:RF3", "--serial-protocol", "server"} << 3
+        << "The Tessary 4 has no serial protocol setting; nothing was sent.";
     QTest::newRow("serial protocol word") << QStringList{"set", "usb:RF1", "--serial-protocol", "rs422"} << 1
                                           << "--serial-protocol takes client or server";
     QTest::newRow("dhcp word") << QStringList{"set", "usb:RF1", "--dhcp", "maybe"} << 1 << "--dhcp takes on or off";

@@ -36,9 +36,12 @@ void TestTessaryctlUsbUpdate::faultAtAStage_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("stage");
-    QTest::newRow("erase refused") << "stall=0x37" << "Chip 0 offset 0: ERROR: Unable to erase Eeprom";
-    QTest::newRow("write refused") << "stall=bulk,fault-after=2" << "ERROR: Error writing eeprom";
-    QTest::newRow("commit not confirmed") << "stall=0x30,fault-after=1" << "ERROR: Unable to get write progress";
+    QTest::newRow("erase refused") << "stall=0x37"
+                                   << "Chip 0 offset 0: ERROR: Unable to erase Eeprom";
+    QTest::newRow("write refused") << "stall=bulk,fault-after=2"
+                                   << "ERROR: Error writing eeprom";
+    QTest::newRow("commit not confirmed") << "stall=0x30,fault-after=1"
+                                          << "ERROR: Unable to get write progress";
 }
 
 void TestTessaryctlUsbUpdate::faultAtAStage()

@@ -7,8 +7,7 @@
 #include <QtTest>
 
 // Runs the tessary-pack program from the build's bin/ folder.
-class tst_TessaryPack : public QObject
-{
+class tst_TessaryPack : public QObject {
     Q_OBJECT
 
 private slots:
@@ -43,9 +42,8 @@ void tst_TessaryPack::initTestCase()
     QVERIFY(QFile::exists(QDir(m_runtime).filePath(QStringLiteral("tessary-pack"))));
     QVERIFY(m_dir.isValid());
     // Test keys, not the shipped ones.
-    writeFile(QStringLiteral("keys.conf"),
-        "[keys]\npackage-digest-prefix = 5445535450524546495854455354505245464958\n"
-        "upload-signing-key = 0000000000000000000000000000000000000001\n");
+    writeFile(QStringLiteral("keys.conf"), "[keys]\npackage-digest-prefix = 5445535450524546495854455354505245464958\n"
+                                           "upload-signing-key = 0000000000000000000000000000000000000001\n");
     m_prefix = QByteArray::fromHex("5445535450524546495854455354505245464958");
 
     QByteArray fpga(100000, '\0');
@@ -80,9 +78,10 @@ tst_TessaryPack::Run tst_TessaryPack::run(const QStringList &arguments)
 
 void tst_TessaryPack::builtPackageReadsBack()
 {
-    const Run built = run({ "build", "--product", "0xBD9E", "--release", "2.4.0", "--image",
-        "chip=0,offset=0x0,image-id=1,version=0x00010203,file=" + path("fpga.bin") + ",compress", "--image",
-        "chip=1,offset=0x100000,image-id=2,version=0xA0B0C0D0,file=" + path("app.bin"), "-o", path("data-bd9e.bin") });
+    const Run built = run({"build", "--product", "0xBD9E", "--release", "2.4.0", "--image",
+                           "chip=0,offset=0x0,image-id=1,version=0x00010203,file=" + path("fpga.bin") + ",compress",
+                           "--image", "chip=1,offset=0x100000,image-id=2,version=0xA0B0C0D0,file=" + path("app.bin"),
+                           "-o", path("data-bd9e.bin")});
     QVERIFY2(built.status == 0, qPrintable(built.err));
 
     TessaryXmegaFirmware fw(0xBD9E, false, path("data-bd9e.bin"), m_prefix);
@@ -99,7 +98,7 @@ void tst_TessaryPack::builtPackageReadsBack()
     QCOMPARE(fw.GetReleaseVersion(), QStringLiteral("2.1.1")); // the kind-2 text is not read
     QCOMPARE(fw.internalVersionsText(), QByteArray("01:00:00000000:00010203-02:01:00100000:A0B0C0D0"));
 
-    const Run inspected = run({ "inspect", path("data-bd9e.bin"), "--product", "0xbd9e" });
+    const Run inspected = run({"inspect", path("data-bd9e.bin"), "--product", "0xbd9e"});
     QCOMPARE(inspected.status, 0);
     QVERIFY(inspected.out.contains("Digest: valid"));
     QVERIFY(inspected.out.contains("zlib, data"));
@@ -145,7 +144,7 @@ void tst_TessaryPack::inspectReportsBrokenFiles()
         content.replace(0, 32, d);
     }
     writeFile(QStringLiteral("broken.bin"), content);
-    const Run inspected = run({ "inspect", path("broken.bin") });
+    const Run inspected = run({"inspect", path("broken.bin")});
     QCOMPARE(inspected.status, 1);
     QVERIFY2(inspected.err.contains(says), qPrintable(inspected.err));
     QVERIFY(inspected.err.contains(path("broken.bin")));
@@ -156,28 +155,52 @@ void tst_TessaryPack::usageErrors_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("says");
     const QString image = "chip=0,offset=0,image-id=1,version=1,file=" + path("app.bin");
-    QTest::newRow("no command") << QStringList {} << "a command is needed";
-    QTest::newRow("unknown command") << QStringList { "pack" } << "unknown command \"pack\"";
-    QTest::newRow("unknown product") << QStringList { "build", "--product", "0x1234", "--release", "1", "--image",
-        image, "-o", path("x.bin") } << "--product must be 0xBD9E";
-    QTest::newRow("image without version") << QStringList { "build", "--product", "0xBDD2", "--release", "1", "--image",
-        "chip=0,offset=0,image-id=1,file=" + path("app.bin"), "-o", path("x.bin") }
+    QTest::newRow("no command") << QStringList{} << "a command is needed";
+    QTest::newRow("unknown command") << QStringList{"pack"} << "unknown command \"pack\"";
+    QTest::newRow("unknown product") << QStringList{"build",   "--product", "0x1234", "--release",  "1",
+                                                    "--image", image,       "-o",     path("x.bin")}
+                                     << "--product must be 0xBD9E";
+    QTest::newRow("image without version") << QStringList{"build",
+                                                          "--product",
+                                                          "0xBDD2",
+                                                          "--release",
+                                                          "1",
+                                                          "--image",
+                                                          "chip=0,offset=0,image-id=1,file=" + path("app.bin"),
+                                                          "-o",
+                                                          path("x.bin")}
                                            << "chip, offset, image-id, version and file are all needed";
-    QTest::newRow("chip out of range") << QStringList { "build", "--product", "0xBDD2", "--release", "1", "--image",
-        "chip=256,offset=0,image-id=1,version=1,file=" + path("app.bin"), "-o", path("x.bin") }
+    QTest::newRow("chip out of range") << QStringList{"build",
+                                                      "--product",
+                                                      "0xBDD2",
+                                                      "--release",
+                                                      "1",
+                                                      "--image",
+                                                      "chip=256,offset=0,image-id=1,version=1,file=" + path("app.bin"),
+                                                      "-o",
+                                                      path("x.bin")}
                                        << "chip must be a number from 0 to 0xFF";
-    QTest::newRow("image file missing") << QStringList { "build", "--product", "0xBDD2", "--release", "1", "--image",
-        "chip=0,offset=0,image-id=1,version=1,file=" + path("nothing.bin"), "-o", path("x.bin") }
-                                        << "cannot read";
-    QTest::newRow("release too long") << QStringList { "build", "--product", "0xBDD2", "--release", "1234567890123456",
-        "--image", image, "-o", path("x.bin") }
+    QTest::newRow("image file missing") << QStringList{
+        "build",
+        "--product",
+        "0xBDD2",
+        "--release",
+        "1",
+        "--image",
+        "chip=0,offset=0,image-id=1,version=1,file=" + path("nothing.bin"),
+        "-o",
+        path("x.bin")} << "cannot read";
+    QTest::newRow("release too long") << QStringList{"build",   "--product", "0xBDD2", "--release",  "1234567890123456",
+                                                     "--image", image,       "-o",     path("x.bin")}
                                       << "release version must be 1 to 15 characters";
-    QTest::newRow("same image id twice") << QStringList { "build", "--product", "0xBDD2", "--release", "1", "--image",
-        image, "--image", image, "-o", path("x.bin") }
+    QTest::newRow("same image id twice") << QStringList{"build", "--product", "0xBDD2",     "--release",
+                                                        "1",     "--image",   image,        "--image",
+                                                        image,   "-o",        path("x.bin")}
                                          << "image id 1 is given twice";
-    QTest::newRow("key file missing") << QStringList { "--keys", path("absent.conf"), "build", "--product", "0xBDD2",
-        "--release", "1", "--image", image, "-o", path("x.bin") }
-                                      << "The key file " + path("absent.conf") + " does not exist";
+    QTest::newRow("key file missing")
+        << QStringList{"--keys", path("absent.conf"), "build", "--product", "0xBDD2",     "--release",
+                       "1",      "--image",           image,   "-o",        path("x.bin")}
+        << "The key file " + path("absent.conf") + " does not exist";
 }
 
 void tst_TessaryPack::usageErrors()
@@ -205,8 +228,8 @@ void tst_TessaryPack::samplePackagesShipBesideThePrograms()
     TessaryKeyStore keys;
     QVERIFY2(keys.load(QDir(m_runtime).filePath(QStringLiteral("tessary-keys.conf"))), qPrintable(keys.errorString()));
     qputenv(TessaryXmegaFirmware::DirectoryVariable, m_runtime.toLocal8Bit());
-    TessaryXmegaFirmware fw(
-        uint16_t(product), false, TessaryXmegaFirmware::packagePath(uint16_t(product)), keys.packageDigestPrefix());
+    TessaryXmegaFirmware fw(uint16_t(product), false, TessaryXmegaFirmware::packagePath(uint16_t(product)),
+                            keys.packageDigestPrefix());
     qunsetenv(TessaryXmegaFirmware::DirectoryVariable);
     QVERIFY2(!fw.isEmpty(), qPrintable(fw.errorString()));
     QCOMPARE(fw.GetItemCount(), 3);

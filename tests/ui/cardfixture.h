@@ -2,6 +2,7 @@
 // A window with a Tessary family and emulated units on loopback, and the
 // card the family opens for one of them: the real card over real TCP.
 
+#include "../sim/simfixture.h"
 #include "bonjourinfo.h"
 #include "cardtabbedpages.h"
 #include "configurationsettings.h"
@@ -16,7 +17,6 @@
 #include "tessaryproductcardopener.h"
 #include "tessarysettingspage.h"
 #include "visibletessary.h"
-#include "../sim/simfixture.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -90,10 +90,7 @@ struct Program {
     {
         return card && card->settingsPage() && card->pageStack()->currentWidget() == card->settingsPage();
     }
-    bool connectingShown() const
-    {
-        return card && card->pageStack()->currentWidget() == card->connectingPage();
-    }
+    bool connectingShown() const { return card && card->pageStack()->currentWidget() == card->connectingPage(); }
     // Waits for the settings page and brings its "Configure" tab to the front, as a user clicking it.
     bool waitForConfigure()
     {

@@ -11,7 +11,8 @@
 class FakeUsbConnection : public TessaryConnection {
 public:
     explicit FakeUsbConnection(int modelId = Patchora::ModelTessary16, QObject *parent = nullptr)
-        : TessaryConnection(parent), m_modelId(modelId)
+        : TessaryConnection(parent)
+        , m_modelId(modelId)
     {
         network.address = "192.168.10.21";
         network.mask = "255.255.255.0";

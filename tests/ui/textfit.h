@@ -29,7 +29,7 @@ inline QStringList clippedTexts(QWidget *widget)
         const QRect room = label->contentsRect();
         QRect used;
         const bool rich = label->textFormat() == Qt::RichText
-            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
         if (rich) {
             // Laid out as the label lays it out: tags take no room, <br/> breaks.
             QTextDocument document;

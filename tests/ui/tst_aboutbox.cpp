@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-class tst_AboutBox : public QObject
-{
+class tst_AboutBox : public QObject {
     Q_OBJECT
 private slots:
     void layout();

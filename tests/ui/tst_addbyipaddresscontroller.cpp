@@ -1,7 +1,6 @@
 #include "windowfixture.h"
 
 #include "addbyipaddresscontroller.h"
-#include "unicastaddress.h"
 #include "addbyipaddresswidget.h"
 #include "bonjourdiscovery.h"
 #include "busybutton.h"
@@ -10,6 +9,7 @@
 #include "mainwindowmenucontroller.h"
 #include "simunit.h"
 #include "styledlabel.h"
+#include "unicastaddress.h"
 #include "unitdiscoveryservices.h"
 #include "unitdnsresponder.h"
 #include "visiblebonjourtessary.h"

@@ -4,8 +4,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-class tst_AdminUtilityDialog : public QObject
-{
+class tst_AdminUtilityDialog : public QObject {
     Q_OBJECT
 private slots:
     void followsWindowResize_data();

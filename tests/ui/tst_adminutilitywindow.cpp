@@ -1,12 +1,12 @@
 #include "windowfixture.h"
 
+#include "cardpushbutton.h"
 #include "devicelistmodel.h"
 #include "devicelistview.h"
 #include "dotswidget.h"
 #include "flatimagebutton.h"
 #include "footerleftregion.h"
 #include "launcherpushbutton.h"
-#include "cardpushbutton.h"
 #include "mainwindowdialog.h"
 #include "mainwindowdialogwidget.h"
 #include "mainwindowmenu.h"
@@ -20,12 +20,12 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 using WindowTest::Window;
 
@@ -67,16 +67,13 @@ void tst_AdminUtilityWindow::galleryFollowsTheList_data()
     QTest::addColumn<bool>("right");
     QTest::addColumn<int>("visibleDots");
 
-    QTest::newRow("none") << 0 << -1 << "No Tessary found." << int(VisibleDevicesWidget::NoDevicePage) << false
-                          << false << 0;
+    QTest::newRow("none") << 0 << -1 << "No Tessary found." << int(VisibleDevicesWidget::NoDevicePage) << false << false
+                          << 0;
     QTest::newRow("one: its dot hidden") << 1 << 0 << "Unit 1" << int(VisibleDevicesWidget::DevicePage) << false
                                          << false << 0;
-    QTest::newRow("three, first") << 3 << 0 << "Unit 1" << int(VisibleDevicesWidget::DevicePage) << false << true
-                                  << 3;
-    QTest::newRow("three, middle") << 3 << 1 << "Unit 2" << int(VisibleDevicesWidget::DevicePage) << true << true
-                                   << 3;
-    QTest::newRow("three, last") << 3 << 2 << "Unit 3" << int(VisibleDevicesWidget::DevicePage) << true << false
-                                 << 3;
+    QTest::newRow("three, first") << 3 << 0 << "Unit 1" << int(VisibleDevicesWidget::DevicePage) << false << true << 3;
+    QTest::newRow("three, middle") << 3 << 1 << "Unit 2" << int(VisibleDevicesWidget::DevicePage) << true << true << 3;
+    QTest::newRow("three, last") << 3 << 2 << "Unit 3" << int(VisibleDevicesWidget::DevicePage) << true << false << 3;
 }
 
 void tst_AdminUtilityWindow::galleryFollowsTheList()
@@ -405,7 +402,8 @@ void tst_AdminUtilityWindow::listViewSortsFiltersAndOpens()
     const QModelIndex delta = list->model()->index(deltaRow, DeviceListModel::FirmwareColumn);
     QCOMPARE(delta.data().toString(), QString("2.1.1, differs"));
     QVERIFY(delta.data(Qt::ToolTipRole).toString().contains("differs from the firmware package"));
-    QCOMPARE(list->model()->index(delta.row(), DeviceListModel::ConnectionColumn).data().toString(), QString("Network"));
+    QCOMPARE(list->model()->index(delta.row(), DeviceListModel::ConnectionColumn).data().toString(),
+             QString("Network"));
     QVERIFY(w.family->networkDeviceLost(SampleUnits::record("Delta")));
 
     QTest::keyClicks(list->filterField(), "ARLI");
@@ -473,7 +471,8 @@ void tst_AdminUtilityWindow::aRackOfUnitsIsCountedNotDotted()
         QVERIFY(!dot->isVisible());
     // The window keeps its width: the count replaces 50 dots.
     QTest::qWait(20);
-    QVERIFY2(w->footer()->minimumSizeHint().width() <= 780, qPrintable(QString::number(w->footer()->minimumSizeHint().width())));
+    QVERIFY2(w->footer()->minimumSizeHint().width() <= 780,
+             qPrintable(QString::number(w->footer()->minimumSizeHint().width())));
     QCOMPARE(w->width(), 780);
     QTest::keyClick(w->gallery(), Qt::Key_Right);
     QCOMPARE(dots->countLabel()->text(), QString("2 of %1").arg(DotsWidget::MaxDots + 10));

@@ -6,8 +6,7 @@
 #include <QtTest>
 
 // Every picture the screens ask for exists, at 1x and at exactly twice that at 2x.
-class tst_Artwork : public QObject
-{
+class tst_Artwork : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -48,17 +47,57 @@ void tst_Artwork::pictures()
 
 void tst_Artwork::everyNameTheScreensUseIsListed()
 {
-    QStringList names{":/AboutIcon", ":/Busy_Close", ":/Card_Connection_USB", ":/Checkbox",
-                      ":/Checkbox_Active", ":/Checkbox_Active_Disabled", ":/Checkbox_Disabled",
-                      ":/Checkbox_Hover", ":/Cross", ":/Cross_Hover", ":/Dot_Off", ":/Dot_On",
-                      ":/Dropdown_Arrow", ":/Dropdown_Arrow_Disabled", ":/Field_Icon_Alert", ":/Field_Icon_OK",
-                      ":/Gallery", ":/GalleryHover", ":/Launcher_Connection_USB", ":/LeftArrow",
-                      ":/LeftArrow_Hover", ":/List", ":/ListHover", ":/Lock", ":/Lock_Push", ":/Logo",
-                      ":/NoDevice", ":/Radio", ":/Radio_Active", ":/Radio_Active_Disabled", ":/Radio_Disabled",
-                      ":/Radio_Hover", ":/RightArrow", ":/RightArrow_Hover", ":/Settings", ":/Settings_Push",
-                      ":/Setup", ":/Setup_Hover", ":/Tessary16", ":/Tessary16Thumb", ":/Tessary4",
-                      ":/Tessary4Panel", ":/Tessary4PanelThumb", ":/Tessary4Thumb", ":/Tick", ":/View_1x1",
-                      ":/View_2x2", ":/View_3x3", ":/View_4x4", ":/Warning_Network", ":/Warning_Panel",
+    QStringList names{":/AboutIcon",
+                      ":/Busy_Close",
+                      ":/Card_Connection_USB",
+                      ":/Checkbox",
+                      ":/Checkbox_Active",
+                      ":/Checkbox_Active_Disabled",
+                      ":/Checkbox_Disabled",
+                      ":/Checkbox_Hover",
+                      ":/Cross",
+                      ":/Cross_Hover",
+                      ":/Dot_Off",
+                      ":/Dot_On",
+                      ":/Dropdown_Arrow",
+                      ":/Dropdown_Arrow_Disabled",
+                      ":/Field_Icon_Alert",
+                      ":/Field_Icon_OK",
+                      ":/Gallery",
+                      ":/GalleryHover",
+                      ":/Launcher_Connection_USB",
+                      ":/LeftArrow",
+                      ":/LeftArrow_Hover",
+                      ":/List",
+                      ":/ListHover",
+                      ":/Lock",
+                      ":/Lock_Push",
+                      ":/Logo",
+                      ":/NoDevice",
+                      ":/Radio",
+                      ":/Radio_Active",
+                      ":/Radio_Active_Disabled",
+                      ":/Radio_Disabled",
+                      ":/Radio_Hover",
+                      ":/RightArrow",
+                      ":/RightArrow_Hover",
+                      ":/Settings",
+                      ":/Settings_Push",
+                      ":/Setup",
+                      ":/Setup_Hover",
+                      ":/Tessary16",
+                      ":/Tessary16Thumb",
+                      ":/Tessary4",
+                      ":/Tessary4Panel",
+                      ":/Tessary4PanelThumb",
+                      ":/Tessary4Thumb",
+                      ":/Tick",
+                      ":/View_1x1",
+                      ":/View_2x2",
+                      ":/View_3x3",
+                      ":/View_4x4",
+                      ":/Warning_Network",
+                      ":/Warning_Panel",
                       ":/Warning_USB"};
     for (int frame = 1; frame <= 12; ++frame)
         names << QStringLiteral(":/Busy_Frame_%1").arg(frame);

@@ -44,8 +44,7 @@ void runMode(CommonDialog &dialog, const QString &mode)
 
 } // namespace
 
-class tst_CommonDialog : public QObject
-{
+class tst_CommonDialog : public QObject {
     Q_OBJECT
 private slots:
     void construction();
@@ -92,8 +91,8 @@ void tst_CommonDialog::modes_data()
     QTest::newRow("busy then close stops and hides the animation") << QStringList{"busy", "close"} << "tmsc" << false;
     QTest::newRow("busy then progress") << QStringList{"busy", "progress"} << "tms%p" << false;
     QTest::newRow("busy then yes/no") << QStringList{"busy", "yesNo"} << "tmsny" << false;
-    QTest::newRow("texts and buttons are independent") << QStringList{"singleMessage", "close", "titleAndMessage"}
-                                                       << "tmc" << false;
+    QTest::newRow("texts and buttons are independent")
+        << QStringList{"singleMessage", "close", "titleAndMessage"} << "tmc" << false;
     QTest::newRow("progress then busy") << QStringList{"progress", "busy"} << "tmsb" << true;
 }
 

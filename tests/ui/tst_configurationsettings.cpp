@@ -1,8 +1,8 @@
 #include "cardpushbutton.h"
 #include "configurationsettings.h"
 #include "embeddedfonts.h"
-#include "keyboardinput.h"
 #include "fakeusbconnection.h"
+#include "keyboardinput.h"
 #include "settingslineedit.h"
 
 #include <QAbstractButton>
@@ -27,8 +27,7 @@ QStringList labelTexts(QWidget *form)
 
 } // namespace
 
-class tst_ConfigurationSettings : public QObject
-{
+class tst_ConfigurationSettings : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { EmbeddedFonts::registerAll(); }
@@ -59,9 +58,12 @@ void tst_ConfigurationSettings::nameLimits_data()
     QTest::newRow("a 64th byte is refused") << a63 + "b" << a63 << 1;
     QTest::newRow("a two-byte character over the limit") << QString(62, 'a') + ae << QString(62, 'a') << 1;
     QTest::newRow("a two-byte character that fits") << QString(61, 'a') + ae << QString(61, 'a') + ae << 1;
-    QTest::newRow("only spaces: refused at the first") << "   " << "" << 1;
-    QTest::newRow("leading space") << " Rack" << "Rack" << 1;
-    QTest::newRow("trailing space while typing") << "Rack " << "Rack " << 1;
+    QTest::newRow("only spaces: refused at the first") << "   "
+                                                       << "" << 1;
+    QTest::newRow("leading space") << " Rack"
+                                   << "Rack" << 1;
+    QTest::newRow("trailing space while typing") << "Rack "
+                                                 << "Rack " << 1;
 }
 
 void tst_ConfigurationSettings::nameLimits()
@@ -108,7 +110,7 @@ void tst_ConfigurationSettings::applyWritesOnlyWhatChangedInOrder()
     KeyboardInput::retype(tab.gatewayEdit(), "192.168.10.254");
     tab.applyChanges();
     QCOMPARE(connection.calls, (QStringList{"setSerialProtocol 0", "setName Rack B",
-                                           "setNetworkSettings static 192.168.10.21 255.255.255.0 192.168.10.254"}));
+                                            "setNetworkSettings static 192.168.10.21 255.255.255.0 192.168.10.254"}));
     QCOMPARE(saved.size(), 1);
     // Sent trimmed; the field keeps what was typed.
     QCOMPARE(tab.labelEdit()->text(), QString("Rack B  "));
@@ -223,7 +225,8 @@ void tst_ConfigurationSettings::accessHintText_data()
     QTest::newRow("USB and panel") << 5 << "Connect using USB or use the front panel to adjust";
     QTest::newRow("every way") << 7 << "Connect using USB or use the front panel to adjust";
     QTest::newRow("network") << 2 << "Disconnect USB and use the network connection to adjust";
-    QTest::newRow("network and panel") << 6 << "Disconnect USB and use the network connection or the front panel to adjust";
+    QTest::newRow("network and panel") << 6
+                                       << "Disconnect USB and use the network connection or the front panel to adjust";
     QTest::newRow("panel") << 4 << "Use the front panel to adjust";
 }
 

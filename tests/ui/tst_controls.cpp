@@ -32,8 +32,7 @@ QColor pixelAt(QWidget &widget, int x, int y)
 
 } // namespace
 
-class tst_Controls : public QObject
-{
+class tst_Controls : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -70,8 +69,8 @@ void tst_Controls::flatImageButtonPaintOrder_data()
     const QColor normal(Qt::red), disabled(Qt::gray), hover(Qt::green), pressed(Qt::blue), checked(Qt::yellow);
     QTest::newRow("normal") << true << true << false << false << false << false << normal;
     QTest::newRow("disabled picture") << false << true << true << false << true << true << disabled;
-    QTest::newRow("disabled without its picture shows normal") << false << false << false << false << false
-                                                               << false << normal;
+    QTest::newRow("disabled without its picture shows normal")
+        << false << false << false << false << false << false << normal;
     QTest::newRow("hover") << true << true << true << false << false << false << hover;
     QTest::newRow("checked") << true << true << false << false << false << true << checked;
     QTest::newRow("hover beats checked") << true << true << true << false << false << true << hover;
@@ -322,8 +321,7 @@ void tst_Controls::imageGroupButtonCaption()
     QFETCH(bool, checked);
     QFETCH(QColor, caption);
     QFETCH(int, normalAlpha);
-    ImageGroupButton choice(CompanionPixmap::fromResource(QStringLiteral(":/View_1x1")), QStringLiteral("Solo"),
-                            plain);
+    ImageGroupButton choice(CompanionPixmap::fromResource(QStringLiteral(":/View_1x1")), QStringLiteral("Solo"), plain);
     choice.button()->setChecked(checked);
     QVERIFY(choice.captionLabel());
     QCOMPARE(choice.captionLabel()->palette().color(QPalette::Active, QPalette::WindowText), caption);

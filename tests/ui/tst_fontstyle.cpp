@@ -7,8 +7,7 @@
 #include <QScreen>
 #include <QtTest>
 
-class tst_FontStyle : public QObject
-{
+class tst_FontStyle : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();

@@ -22,19 +22,27 @@
 #include <QLabel>
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 // Texts of `widget` that are still the English source although the catalogue
 // has a translation for them: a tr() missed or a text set before the
 // translator was loaded.
 QStringList englishTexts(QWidget *widget)
 {
-    static const QStringList english = { QStringLiteral("Cancel"), QStringLiteral("Save"), QStringLiteral("Add"),
-        QStringLiteral("Close"), QStringLiteral("Configure"), QStringLiteral("Sources"), QStringLiteral("Views"),
-        QStringLiteral("Video Output"), QStringLiteral("Update Now"), QStringLiteral("No Tessary found."),
-        QStringLiteral("Find a Tessary"), QStringLiteral("Network Settings"), QStringLiteral("Source Labels"),
-        QStringLiteral("Jump to") };
+    static const QStringList english = {QStringLiteral("Cancel"),
+                                        QStringLiteral("Save"),
+                                        QStringLiteral("Add"),
+                                        QStringLiteral("Close"),
+                                        QStringLiteral("Configure"),
+                                        QStringLiteral("Sources"),
+                                        QStringLiteral("Views"),
+                                        QStringLiteral("Video Output"),
+                                        QStringLiteral("Update Now"),
+                                        QStringLiteral("No Tessary found."),
+                                        QStringLiteral("Find a Tessary"),
+                                        QStringLiteral("Network Settings"),
+                                        QStringLiteral("Source Labels"),
+                                        QStringLiteral("Jump to")};
     QStringList found;
     for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
         if (button->isVisibleTo(widget) && english.contains(button->text()))
@@ -49,8 +57,7 @@ QStringList englishTexts(QWidget *widget)
 
 } // namespace
 
-class tst_GermanWindow : public QObject
-{
+class tst_GermanWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -87,7 +94,7 @@ void tst_GermanWindow::check(QWidget *shown, const QString &picture)
 void tst_GermanWindow::windowShowsItsWholeText_data()
 {
     QTest::addColumn<QString>("picture");
-    QTest::addColumn<int>("units"); // -1, -2: one unit with an update available, up to date
+    QTest::addColumn<int>("units");     // -1, -2: one unit with an update available, up to date
     QTest::addColumn<int>("findState"); // -1: "Find a Tessary" not open
     QTest::addColumn<QString>("address");
     // clang-format off
@@ -169,7 +176,7 @@ void tst_GermanWindow::cardShowsItsWholeText()
     // The chosen tab's title is painted in semibold in the room measured for regular.
     const int semibold = QFontMetrics(fontForStyle(Semibold13)).horizontalAdvance(current->text());
     QVERIFY2(semibold + 11 <= current->width(),
-        qPrintable(QStringLiteral("%1 px in %2").arg(semibold).arg(current->width())));
+             qPrintable(QStringLiteral("%1 px in %2").arg(semibold).arg(current->width())));
     check(card, picture);
 }
 

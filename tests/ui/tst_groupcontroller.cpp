@@ -1,8 +1,8 @@
+#include "cardfixture.h"
 #include "groupcontroller.h"
 #include "labelvalidator.h"
 #include "portlockbutton.h"
 #include "settingslineedit.h"
-#include "cardfixture.h"
 #include "unitfixture.h"
 
 #include <QWidget>
@@ -44,8 +44,7 @@ struct Rows {
 
 } // namespace
 
-class tst_GroupController : public QObject
-{
+class tst_GroupController : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { registerMetaTypes(); }
@@ -68,9 +67,12 @@ void tst_GroupController::applySendsWhatWasTyped_data()
     const QString utf8 = QString::fromUtf8("Kamera \xc3\xa4\xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac");
     QTest::newRow("input, UTF-8") << int(Input) << utf8 << utf8;
     QTest::newRow("view, UTF-8") << int(Output) << utf8 << utf8;
-    QTest::newRow("trailing blanks are trimmed") << int(Input) << "Wide  " << "Wide";
-    QTest::newRow("comma and quotes") << int(Output) << "\"Wide\", left" << "\"Wide\", left";
-    QTest::newRow("emptied row leaves the label") << int(Input) << "" << "Input 2";
+    QTest::newRow("trailing blanks are trimmed") << int(Input) << "Wide  "
+                                                 << "Wide";
+    QTest::newRow("comma and quotes") << int(Output) << "\"Wide\", left"
+                                      << "\"Wide\", left";
+    QTest::newRow("emptied row leaves the label") << int(Input) << ""
+                                                  << "Input 2";
     const QString full = QString(13, QChar(0x20ac)); // 39 bytes
     QTest::newRow("39 bytes") << int(Output) << full << full;
 }
@@ -232,7 +234,9 @@ void tst_GroupController::resetToDefaults_data()
     QStringList views16;
     for (int i = 1; i <= 16; ++i)
         views16 << QString("View %1").arg(i);
-    QTest::newRow("16-input views") << 16 << int(Output) << (views16 << "Solo" << "Audio");
+    QTest::newRow("16-input views") << 16 << int(Output)
+                                    << (views16 << "Solo"
+                                                << "Audio");
     QTest::newRow("4-input views") << 4 << int(Output)
                                    << QStringList{"View 1", "View 2", "View 3", "View 4", "Solo", "Audio"};
     QTest::newRow("4-input sources") << 4 << int(Input) << QStringList{"Input 1", "Input 2", "Input 3", "Input 4"};

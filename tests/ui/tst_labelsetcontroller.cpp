@@ -1,18 +1,18 @@
-#include "cardpushbutton.h"
+#include "../tools/ctlrunner.h"
 #include "cardfixture.h"
 #include "cardpagefixture.h"
 #include "cardpopupmenu.h"
+#include "cardpushbutton.h"
 #include "commondialog.h"
 #include "flatimagebutton.h"
 #include "groupcontroller.h"
 #include "labelsetcontroller.h"
 #include "labelsettings.h"
 #include "unitfixture.h"
-#include "../tools/ctlrunner.h"
 
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -88,8 +88,7 @@ QString portArgument(Card &card)
 
 } // namespace
 
-class tst_LabelSetController : public QObject
-{
+class tst_LabelSetController : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -240,12 +239,15 @@ void tst_LabelSetController::badFilesChangeNothing_data()
     QTest::newRow("another model's inputs")
         << 4 << QByteArray("Input, 1, A\nInput, 2, B\nInput, 3, C\nInput, 4, D\nInput, 5, E\n")
         << "Line 5 of \"bad.txt\" cannot be used: the Tessary 4 has no input 5, only inputs 1 to 4";
-    QTest::newRow("views on a 4-input unit") << 4 << QByteArray("Input, 1, A\nOutput, 1, B\n")
-                                            << "the Tessary 4 shows no view labels here";
+    QTest::newRow("views on a 4-input unit")
+        << 4 << QByteArray("Input, 1, A\nOutput, 1, B\n") << "the Tessary 4 shows no view labels here";
     QTest::newRow("a 19th view") << 16 << QByteArray("Output, 19, A\n") << "has no view 19, only views 1 to 18";
     QTest::newRow("label too long") << 16 << QByteArray("Input, 1, ") + QByteArray(40, 'x') + "\n"
-                                   << "40 bytes long in UTF-8";
-    QTest::newRow("control character") << 16 << QByteArray("Input, 1, A\x01" "B\n") << "control character";
+                                    << "40 bytes long in UTF-8";
+    QTest::newRow("control character") << 16
+                                       << QByteArray("Input, 1, A\x01"
+                                                     "B\n")
+                                       << "control character";
     QTest::newRow("no labels at all") << 16 << QByteArray("\n\n") << "holds no labels";
     QTest::newRow("too large") << 16 << QByteArray(2 << 20, 'a') << "too large to be a label set";
 }

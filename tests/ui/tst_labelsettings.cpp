@@ -1,17 +1,17 @@
+#include "../tools/ctlrunner.h"
 #include "cardbookmark.h"
 #include "cardfixture.h"
 #include "cardpagefixture.h"
 #include "cardscrollarea.h"
 #include "cardtabbedpages.h"
 #include "fakeusbconnection.h"
-#include "tabbutton.h"
 #include "groupcontroller.h"
 #include "labelsettings.h"
 #include "portlockbutton.h"
 #include "settingsbookmarkbutton.h"
 #include "settingslineedit.h"
+#include "tabbutton.h"
 #include "unitfixture.h"
-#include "../tools/ctlrunner.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -44,8 +44,7 @@ void type(QLineEdit *edit, const QString &text)
 
 } // namespace
 
-class tst_LabelSettings : public QObject
-{
+class tst_LabelSettings : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { registerMetaTypes(); }
@@ -140,7 +139,8 @@ void tst_LabelSettings::rowsOfEachModel()
     QCOMPARE(row(tab, 0)->text(), group == Input ? QString::fromUtf8("Cam \xc3\xa4") : QString("View 1"));
     // Each row's number is the caption of its edit, for screen readers.
     const QList<QLabel *> labels = tab.findChildren<QLabel *>();
-    const auto number = std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->buddy() == row(tab, rows - 1); });
+    const auto number =
+        std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->buddy() == row(tab, rows - 1); });
     QVERIFY(number != labels.end());
     QCOMPARE((*number)->text(), QString::number(rows));
     QVERIFY(!row(tab, 0)->accessibleName().isEmpty());
@@ -250,8 +250,8 @@ void tst_LabelSettings::saveAndCancelOnTheCard()
     QCOMPARE(row(*sources, 2)->text(), save ? input : QString("Input 3"));
 
     // The command line sees exactly what was typed, or the unit's labels untouched.
-    const CtlTest::Run run = CtlTest::run(
-        {"show", "127.0.0.1", "--port", QString::number(card.unit.sim->port()), "--json"});
+    const CtlTest::Run run =
+        CtlTest::run({"show", "127.0.0.1", "--port", QString::number(card.unit.sim->port()), "--json"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QJsonObject shownUnit = run.json().object();
     QCOMPARE(shownUnit.value("inputs").toArray().at(2).toObject().value("label").toString(),

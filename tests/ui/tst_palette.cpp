@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-class tst_Palette : public QObject
-{
+class tst_Palette : public QObject {
     Q_OBJECT
 private slots:
     void hexString_data();

@@ -4,8 +4,8 @@
 #include "cardpushbutton.h"
 #include "cardtabbedpages.h"
 #include "elidedlabel.h"
-#include "flatimagebutton.h"
 #include "embeddedfonts.h"
+#include "flatimagebutton.h"
 #include "keyboardinput.h"
 #include "pixmaps.h"
 #include "productcard.h"
@@ -34,8 +34,7 @@ BonjourInfo record(const QString &name)
 }
 
 // A unit whose card shows a connection badge, as a USB unit's does.
-class BadgedTessary : public VisibleBonjourTessary
-{
+class BadgedTessary : public VisibleBonjourTessary {
 public:
     BadgedTessary() : VisibleBonjourTessary(record("Rack A")) {}
     QPixmap cardBadge() const override { return Pixmaps::load(":/Warning_USB"); }
@@ -64,8 +63,7 @@ struct TwoTabPage {
 
 } // namespace
 
-class tst_ProductCard : public QObject
-{
+class tst_ProductCard : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { EmbeddedFonts::registerAll(); }

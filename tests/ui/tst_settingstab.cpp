@@ -32,8 +32,7 @@ int bottomOf(QWidget *row, SettingsTab &tab)
 
 } // namespace
 
-class tst_SettingsTab : public QObject
-{
+class tst_SettingsTab : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { EmbeddedFonts::registerAll(); }
@@ -55,12 +54,12 @@ void tst_SettingsTab::statusFollowsUserInput_data()
 
     QTest::newRow("valid edit") << QStringList{"0:Rack B"} << QList<int>{1};
     QTest::newRow("invalid address") << QStringList{"1:192.168."} << QList<int>{2};
-    QTest::newRow("corrected is changed, not unchanged") << QStringList{"1:192.168.", "1:192.168.1.2"}
-                                                         << QList<int>{2, 1};
+    QTest::newRow("corrected is changed, not unchanged")
+        << QStringList{"1:192.168.", "1:192.168.1.2"} << QList<int>{2, 1};
     QTest::newRow("valid edit elsewhere keeps invalid") << QStringList{"1:10", "0:Rack C"} << QList<int>{2, 2};
     QTest::newRow("both invalid, one corrected") << QStringList{"0:", "1:1.2", "0:X"} << QList<int>{2, 2, 2};
-    QTest::newRow("both invalid, both corrected") << QStringList{"0:", "1:1.2", "0:X", "1:1.2.3.4"}
-                                                  << QList<int>{2, 2, 2, 1};
+    QTest::newRow("both invalid, both corrected")
+        << QStringList{"0:", "1:1.2", "0:X", "1:1.2.3.4"} << QList<int>{2, 2, 2, 1};
 }
 
 void tst_SettingsTab::statusFollowsUserInput()
@@ -122,8 +121,8 @@ void tst_SettingsTab::spacingRule()
     CardSection *head2 = tab.sections().at(1);
     QWidget *r1 = first->parentWidget();
     QWidget *r2 = second->parentWidget();
-    QCOMPARE(topOf(r1, tab), bottomOf(head1, tab));        // no spacer after a header
-    QCOMPARE(topOf(r2, tab), bottomOf(r1, tab) + 11);      // rows apart by 11
+    QCOMPARE(topOf(r1, tab), bottomOf(head1, tab));   // no spacer after a header
+    QCOMPARE(topOf(r2, tab), bottomOf(r1, tab) + 11); // rows apart by 11
     QCOMPARE(topOf(grouped1->parentWidget(), tab), bottomOf(r2, tab) + 11);
     QCOMPARE(topOf(grouped2->parentWidget(), tab), bottomOf(grouped1->parentWidget(), tab)); // grouped rows touch
     // A later section: 28 pixels, a one-pixel middle separator, then the header.

@@ -62,15 +62,22 @@ void tst_SetupCommandLine::programAnswersWithoutADisplay_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     QTest::addColumn<QString>("locale");
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "--add <ADDRESS>" << "" << "C";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "tessary-setup 2.1.1" << "" << "C";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--add <ADDRESS>"
+                          << ""
+                          << "C";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "tessary-setup 2.1.1"
+                             << ""
+                             << "C";
     QTest::newRow("bad address") << QStringList{"--add", "10.0.0"} << 1 << ""
-                                 << "tessary-setup: \"10.0.0\" is not an IPv4 address" << "C";
+                                 << "tessary-setup: \"10.0.0\" is not an IPv4 address"
+                                 << "C";
     // The answers are in the user's language too.
     QTest::newRow("German help") << QStringList{"--help"} << 0 << "Findet Tessary-Multiview-Monitore im Netzwerk"
-                                 << "" << "de_DE.UTF-8";
+                                 << ""
+                                 << "de_DE.UTF-8";
     QTest::newRow("German refusal") << QStringList{"--add", "224.0.0.1"} << 1 << ""
-                                    << "tessary-setup: 224.0.0.1 ist eine Multicast-Adresse" << "de_DE.UTF-8";
+                                    << "tessary-setup: 224.0.0.1 ist eine Multicast-Adresse"
+                                    << "de_DE.UTF-8";
 }
 
 void tst_SetupCommandLine::programAnswersWithoutADisplay()

@@ -14,9 +14,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QProgressBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -87,7 +87,8 @@ void tst_TessaryNetworkFirmwareUpdate::dialogStates_data()
     QTest::newRow("needed") << 1 << "Your Tessary needs a software update" << QString() << "Cancel|Update";
     QTest::newRow("updating") << 2 << "Updating your Tessary..." << QString() << "progress";
     QTest::newRow("complete") << 3 << "Software update is complete" << QString() << "Done";
-    QTest::newRow("failed") << 4 << QString() << "Updating the Tessary software failed." << "Done";
+    QTest::newRow("failed") << 4 << QString() << "Updating the Tessary software failed."
+                            << "Done";
     QTest::newRow("restarting") << 5 << "Software update is complete" << QString() << "busy";
 }
 
@@ -220,8 +221,8 @@ void tst_TessaryNetworkFirmwareUpdate::closingTheWindowAsksDuringAnUpdate()
     QVERIFY(TessaryNetworkFirmwareUpdate::mayCloseWindow(&window)); // nothing runs: no question
 
     const QString address = nextAddress();
-    const UpdateTest::Unit unit =
-        UpdateTest::startUnit(address, QString("internal-version=%1,update-progress-ms=30").arg(UpdateTest::olderImage1()));
+    const UpdateTest::Unit unit = UpdateTest::startUnit(
+        address, QString("internal-version=%1,update-progress-ms=30").arg(UpdateTest::olderImage1()));
     TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, address);
     update.start();
     QCOMPARE(FirmwareUpdateDialog::updatesInProgress(), 1);

@@ -1,21 +1,21 @@
 #include "cardfixture.h"
 #include "cardfooter.h"
+#include "cardheader.h"
 #include "cardpopupmenu.h"
 #include "cardpushbutton.h"
 #include "cardtabbedpages.h"
 #include "connectingstatuspage.h"
 #include "connectionlostdialog.h"
-#include "cardheader.h"
 #include "elidedlabel.h"
 #include "embeddedfonts.h"
 #include "fakeusbconnection.h"
-#include "visiblebonjourtessary.h"
 #include "flatimagebutton.h"
 #include "networkconnection.h"
 #include "networkfirmwareupdateflow.h"
 #include "tabbutton.h"
 #include "tessarycardhandle.h"
 #include "tessarynetworkconnection.h"
+#include "visiblebonjourtessary.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -62,8 +62,7 @@ QList<QWidget *> tabStops(QWidget *start, int count)
 
 } // namespace
 
-class tst_TessaryProductCard : public QObject
-{
+class tst_TessaryProductCard : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -123,7 +122,8 @@ void tst_TessaryProductCard::opensConnectingThenConfigure()
     TessarySettingsPage *page = card->settingsPage();
     // Ready to type: the first field of the tab shown has the focus.
     QWidget *focus = QApplication::focusWidget();
-    QVERIFY2(focus && page->tabbedPages()->page(page->currentTab())->isAncestorOf(focus), focus ? focus->metaObject()->className() : "no focus");
+    QVERIFY2(focus && page->tabbedPages()->page(page->currentTab())->isAncestorOf(focus),
+             focus ? focus->metaObject()->className() : "no focus");
     QVERIFY(program.waitForConfigure());
     QCOMPARE(page->tabbedPages()->tabButton(page->currentTab())->text(), QString("Configure"));
     QCOMPARE(program.labelEdit()->text(), QString("Rack A"));
@@ -412,8 +412,7 @@ void tst_TessaryProductCard::keyboardReachesEveryControlInReadingOrder()
 
 namespace {
 // Stands in for the network firmware update, which the card only starts and waits for.
-class RecordingUpdate : public NetworkFirmwareUpdateFlow
-{
+class RecordingUpdate : public NetworkFirmwareUpdateFlow {
     Q_OBJECT
 public:
     int productId = 0;
@@ -483,8 +482,7 @@ void tst_TessaryProductCard::headerFollowsTheDevice()
 
 namespace {
 // A unit whose connection is up from the start, as a USB unit's is.
-class ConnectedTessary : public VisibleBonjourTessary
-{
+class ConnectedTessary : public VisibleBonjourTessary {
 public:
     explicit ConnectedTessary(const BonjourInfo &info) : VisibleBonjourTessary(info) {}
     FakeUsbConnection *made = nullptr;

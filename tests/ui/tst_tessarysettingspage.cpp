@@ -12,8 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class tst_TessarySettingsPage : public QObject
-{
+class tst_TessarySettingsPage : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { EmbeddedFonts::registerAll(); }
@@ -70,11 +69,9 @@ void tst_TessarySettingsPage::undeliveredEditsInTheUsersWords_data()
     QTest::addColumn<int>("discarded");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("name") << QStringList{"PATCHORA DEVICE:"} << 0
-                          << "The unit refused the change of the unit's name.";
-    QTest::newRow("labels twice, once told")
-        << QStringList{"INPUT LABELS:", "OUTPUT LABELS:", "INPUT LABELS:"} << 0
-        << "The unit refused the change of the source labels, the view labels.";
+    QTest::newRow("name") << QStringList{"PATCHORA DEVICE:"} << 0 << "The unit refused the change of the unit's name.";
+    QTest::newRow("labels twice, once told") << QStringList{"INPUT LABELS:", "OUTPUT LABELS:", "INPUT LABELS:"} << 0
+                                             << "The unit refused the change of the source labels, the view labels.";
     QTest::newRow("unknown block") << QStringList{"SOMETHING NEW:"} << 0
                                    << "The unit refused the change of some of the settings.";
     QTest::newRow("lost") << QStringList() << 2

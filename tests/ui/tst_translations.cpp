@@ -19,8 +19,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 struct Entry {
     QString context;
@@ -47,7 +46,7 @@ QList<Entry> readCatalogue(const QString &path, QString *error)
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (xml.name() == QLatin1String("message")) {
-            entry = Entry { context, QString(), QString(), true };
+            entry = Entry{context, QString(), QString(), true};
         } else if (xml.name() == QLatin1String("source")) {
             entry.source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
@@ -78,8 +77,7 @@ void removeTranslators()
 
 } // namespace
 
-class tst_Translations : public QObject
-{
+class tst_Translations : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -129,14 +127,14 @@ void tst_Translations::loadsTheUserLanguage()
     QCOMPARE(dialog.noButton()->text(), cancel);
     // A text the catalogue does not hold stays English, never blank.
     QCOMPARE(QCoreApplication::translate("CommonDialog", "A text no catalogue has"),
-        QStringLiteral("A text no catalogue has"));
+             QStringLiteral("A text no catalogue has"));
 }
 
 void tst_Translations::cataloguesAreComplete_data()
 {
     QTest::addColumn<QString>("path");
     const QDir folder(QStringLiteral(TESSARY_TRANSLATIONS_DIR));
-    const QStringList files = folder.entryList({ QStringLiteral("tessary-setup_*.ts") }, QDir::Files);
+    const QStringList files = folder.entryList({QStringLiteral("tessary-setup_*.ts")}, QDir::Files);
     QVERIFY(files.contains(QStringLiteral("tessary-setup_de.ts")));
     for (const QString &name : files)
         QTest::newRow(qPrintable(name)) << folder.filePath(name);
@@ -155,9 +153,9 @@ void tst_Translations::cataloguesAreComplete()
         const QString where = e.context + QStringLiteral(": \"") + e.source + QLatin1Char('"');
         QVERIFY2(e.finished && !e.translation.isEmpty(), qPrintable(where + QStringLiteral(" is not translated")));
         QVERIFY2(placeholders(e.translation) == placeholders(e.source),
-            qPrintable(where + QStringLiteral(" has other placeholders in its translation")));
+                 qPrintable(where + QStringLiteral(" has other placeholders in its translation")));
         QVERIFY2(e.translation.count(QLatin1Char('\n')) == e.source.count(QLatin1Char('\n')),
-            qPrintable(where + QStringLiteral(" has another number of lines in its translation")));
+                 qPrintable(where + QStringLiteral(" has another number of lines in its translation")));
         // What the program shows is the catalogue's text.
         QCOMPARE(QCoreApplication::translate(qPrintable(e.context), qPrintable(e.source)), e.translation);
     }
@@ -200,7 +198,8 @@ void tst_Translations::germanDialogsShowTheirWholeText()
     } else {
         auto *dialog = new CommonDialog(&window);
         // The long one is what loading a label set for the other model says: five lines.
-        dialog->setTitleAndMessage(QStringLiteral("Firmware aktualisieren?"),
+        dialog->setTitleAndMessage(
+            QStringLiteral("Firmware aktualisieren?"),
             mode == QLatin1String("long")
                 ? QStringLiteral("Zeile 5 von „Studio A, Beschriftungen für die Sendung am Abend.txt“ kann nicht "
                                  "verwendet werden: das Tessary 4 hat keinen Eingang 5, nur die Eingänge 1 bis 4; "
@@ -223,16 +222,16 @@ void tst_Translations::germanDialogsShowTheirWholeText()
         for (QAbstractButton *button : dialog->findChildren<CardPushButton *>()) {
             if (button->isVisibleTo(dialog))
                 QVERIFY2(button->y() >= message->y() + text.height(),
-                    qPrintable(QStringLiteral("%1 at %2, text to %3")
-                                   .arg(button->text())
-                                   .arg(button->y())
-                                   .arg(message->y() + text.height())));
+                         qPrintable(QStringLiteral("%1 at %2, text to %3")
+                                        .arg(button->text())
+                                        .arg(button->y())
+                                        .arg(message->y() + text.height())));
         }
         for (QAbstractButton *button : dialog->findChildren<CardPushButton *>()) {
             if (button->isVisibleTo(dialog))
                 QVERIFY2(button->text() != QLatin1String("Cancel") && button->text() != QLatin1String("Accept")
-                        && button->text() != QLatin1String("Close"),
-                    qPrintable(button->text()));
+                             && button->text() != QLatin1String("Close"),
+                         qPrintable(button->text()));
         }
     }
     QVERIFY(QTest::qWaitForWindowExposed(shown));

@@ -21,8 +21,7 @@ QString repeated(const QString &piece, int count)
 }
 } // namespace
 
-class tst_Validators : public QObject
-{
+class tst_Validators : public QObject {
     Q_OBJECT
 private slots:
     void nonEmpty_data();
@@ -61,8 +60,8 @@ void tst_Validators::maxUtf8Length_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QValidator::State>("expected");
 
-    const QString e = QString::fromUtf8("\xc3\xa9");         // 2 bytes
-    const QString euro = QString::fromUtf8("\xe2\x82\xac");  // 3 bytes
+    const QString e = QString::fromUtf8("\xc3\xa9");            // 2 bytes
+    const QString euro = QString::fromUtf8("\xe2\x82\xac");     // 3 bytes
     const QString clef = QString::fromUtf8("\xf0\x9d\x84\x9e"); // 4 bytes, a surrogate pair
 
     // The unit name field (64, 5) and the port label field (40, 5).
@@ -160,10 +159,14 @@ void tst_Validators::keyboardRefusesInvalidText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("acceptable");
-    QTest::newRow("address: 6 after 25 refused") << 0 << "256.1.1.1" << "25.1.1.1" << true;
-    QTest::newRow("address: partial kept") << 0 << "192.168." << "192.168." << false;
-    QTest::newRow("address: fifth number refused") << 0 << "1.2.3.4.5" << "1.2.3.45" << true;
-    QTest::newRow("name: leading space refused") << 1 << " Rack" << "Rack" << true;
+    QTest::newRow("address: 6 after 25 refused") << 0 << "256.1.1.1"
+                                                 << "25.1.1.1" << true;
+    QTest::newRow("address: partial kept") << 0 << "192.168."
+                                           << "192.168." << false;
+    QTest::newRow("address: fifth number refused") << 0 << "1.2.3.4.5"
+                                                   << "1.2.3.45" << true;
+    QTest::newRow("name: leading space refused") << 1 << " Rack"
+                                                 << "Rack" << true;
     QTest::newRow("name: stops at 63 bytes") << 1 << repeated("x", 70) << repeated("x", 63) << true;
 }
 

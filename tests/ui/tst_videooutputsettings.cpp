@@ -67,8 +67,7 @@ QStringList itemTexts(const QComboBox *combo)
 
 } // namespace
 
-class tst_VideoOutputSettings : public QObject
-{
+class tst_VideoOutputSettings : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { registerMetaTypes(); }
@@ -96,8 +95,7 @@ void tst_VideoOutputSettings::controlsOfEachModel_data()
     QTest::addColumn<QStringList>("formats");
     QTest::addColumn<QStringList>("layouts");
     QTest::addColumn<bool>("sources");
-    QTest::newRow("16-input") << 16 << true << QStringList() << QStringList{"Solo", "2 x 2", "3 x 3", "4 x 4"}
-                              << false;
+    QTest::newRow("16-input") << 16 << true << QStringList() << QStringList{"Solo", "2 x 2", "3 x 3", "4 x 4"} << false;
     QTest::newRow("4-input") << 4 << false << QStringList{"1080i50", "1080i59.94", "2160p25", "2160p29.97"}
                              << QStringList{"Solo", "2 x 2"} << true;
 }
@@ -152,10 +150,14 @@ void tst_VideoOutputSettings::twoRowFormat_data()
     QTest::addColumn<QString>("clickRow"); // "6G" or "HD"
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("expected");
-    QTest::newRow("2160p25 while interlaced") << "60i" << "6G" << 0 << int(Format50i);
-    QTest::newRow("then progressive") << "50i" << "HD" << 0 << int(Format50p);
-    QTest::newRow("2160p29.97 while progressive") << "50p" << "6G" << 1 << int(Format60p);
-    QTest::newRow("interlaced at 29.97") << "60p" << "HD" << 1 << int(Format60i);
+    QTest::newRow("2160p25 while interlaced") << "60i"
+                                              << "6G" << 0 << int(Format50i);
+    QTest::newRow("then progressive") << "50i"
+                                      << "HD" << 0 << int(Format50p);
+    QTest::newRow("2160p29.97 while progressive") << "50p"
+                                                  << "6G" << 1 << int(Format60p);
+    QTest::newRow("interlaced at 29.97") << "60p"
+                                         << "HD" << 1 << int(Format60i);
 }
 
 void tst_VideoOutputSettings::twoRowFormat()
@@ -405,8 +407,8 @@ void tst_VideoOutputSettings::keyboardReachesEveryControlInReadingOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         stops << what(QApplication::focusWidget());
     }
-    QCOMPARE(stops, (QStringList{"aspect", "Audio Source", "Solo Source", "layout", "Turn on borders",
-                                 "Turn on labels", "Turn on audio meters", "Turn on SDI tally"}));
+    QCOMPARE(stops, (QStringList{"aspect", "Audio Source", "Solo Source", "layout", "Turn on borders", "Turn on labels",
+                                 "Turn on audio meters", "Turn on SDI tally"}));
     tab.layoutRow()->checkedButton()->setFocus();
     // The layout pictures are chosen with the arrow keys, and that reaches the unit.
     QTest::keyClick(tab.layoutRow()->checkedButton(), Qt::Key_Left);

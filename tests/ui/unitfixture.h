@@ -2,9 +2,9 @@
 // An emulated unit in the test's own process and network connections to it,
 // opened and through their prelude: the ground the tab tests stand on.
 
+#include "../sim/simfixture.h"
 #include "networkconnection.h"
 #include "tessarynetworkconnection.h"
-#include "../sim/simfixture.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

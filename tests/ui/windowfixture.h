@@ -34,8 +34,7 @@ struct Window {
 
     // Discovery stays off unless asked for: a test must never make a DNS-SD
     // daemon of the machine browse its real network.
-    explicit Window(AdminUtilityWindow *w = nullptr, bool discovery = false)
-        : window(w ? w : new AdminUtilityWindow)
+    explicit Window(AdminUtilityWindow *w = nullptr, bool discovery = false) : window(w ? w : new AdminUtilityWindow)
     {
         window->setDiscoveryEnabled(discovery);
         window->addProductFamily(family.get());

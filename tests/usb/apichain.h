@@ -34,7 +34,8 @@ public:
     }
 
     RecordingFamily family;
-    CVT::TessaryAPI::ITessaryNotifier *notifier = CVT::TessaryAPI::CreateTessaryNotifier(&CVT::TessaryAPI::CreateTessaryAPI);
+    CVT::TessaryAPI::ITessaryNotifier *notifier =
+        CVT::TessaryAPI::CreateTessaryNotifier(&CVT::TessaryAPI::CreateTessaryAPI);
     std::vector<CVT::TessaryAPI::ITessary *> devices; // one reference each
 
 private:

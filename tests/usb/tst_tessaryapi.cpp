@@ -109,7 +109,8 @@ void TestTessaryApi::oneByteSettings()
     // Writing sends the low byte of the argument to the same register only.
     unit.plugged->model().clearRequestLog();
     QVERIFY(set(unit.api, 0x101));
-    QCOMPARE(registerWrites(unit.plugged->model().requestLog()), QStringList() << QString("%1 1").arg(address, 4, 16, QChar('0')).toUpper());
+    QCOMPARE(registerWrites(unit.plugged->model().requestLog()),
+             QStringList() << QString("%1 1").arg(address, 4, 16, QChar('0')).toUpper());
     QByteArray expected(9, '\0');
     expected[address - 0xD2] = 1;
     QCOMPARE(unit.plugged->model().registers(0xD2, 9), expected);

@@ -5,8 +5,8 @@
 
 #include "cardfooter.h"
 #include "cardpushbutton.h"
-#include "flatimagebutton.h"
 #include "embeddedfonts.h"
+#include "flatimagebutton.h"
 #include "usbconnectioncontroller.h"
 #include "usbprogram.h"
 

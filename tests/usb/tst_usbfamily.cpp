@@ -117,9 +117,12 @@ void TestUsbFamily::readyUnitAppearsIdentified_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("model");
     QTest::addColumn<bool>("emptyNameRegister");
-    QTest::newRow("16 inputs") << "model=16,serial=F16,name=Studio A,id=02005e10abcd" << "Studio A" << 13 << false;
-    QTest::newRow("4 inputs") << "model=4,serial=F4,name=Truck,id=02005e10abce" << "Truck" << 16 << false;
-    QTest::newRow("empty name") << "model=4,serial=F0,id=02005e10abcf" << "Local USB Tessary" << 16 << true;
+    QTest::newRow("16 inputs") << "model=16,serial=F16,name=Studio A,id=02005e10abcd"
+                               << "Studio A" << 13 << false;
+    QTest::newRow("4 inputs") << "model=4,serial=F4,name=Truck,id=02005e10abce"
+                              << "Truck" << 16 << false;
+    QTest::newRow("empty name") << "model=4,serial=F0,id=02005e10abcf"
+                                << "Local USB Tessary" << 16 << true;
 }
 
 void TestUsbFamily::readyUnitAppearsIdentified()
@@ -200,8 +203,9 @@ void TestUsbFamily::unplugWhileIdentifying_data()
     QTest::addColumn<int>("ticks");
     QTest::addColumn<QStringList>("heard");
     QTest::newRow("still pending") << 2 << QStringList();
-    QTest::newRow("shown, settling")
-        << 5 << (QStringList() << "arrived usb Connecting, please wait..." << "removed usb Connecting, please wait...");
+    QTest::newRow("shown, settling") << 5
+                                     << (QStringList() << "arrived usb Connecting, please wait..."
+                                                       << "removed usb Connecting, please wait...");
 }
 
 void TestUsbFamily::unplugWhileIdentifying()
@@ -228,12 +232,15 @@ void TestUsbFamily::twinHiding_data()
     QTest::addColumn<bool>("networkFirst");
     QTest::addColumn<int>("readyAfter");
     QTest::addColumn<QStringList>("whilePlugged");
-    QTest::newRow("network, then USB")
-        << true << 0 << (QStringList() << "arrived net Rack A" << "removed net Rack A" << "arrived usb Rack A (usb)");
-    QTest::newRow("network, then a slow USB unit")
-        << true << 6
-        << (QStringList() << "arrived net Rack A" << "arrived usb Connecting, please wait..." << "removed net Rack A"
-                          << "changed usb Rack A (usb)");
+    QTest::newRow("network, then USB") << true << 0
+                                       << (QStringList() << "arrived net Rack A"
+                                                         << "removed net Rack A"
+                                                         << "arrived usb Rack A (usb)");
+    QTest::newRow("network, then a slow USB unit") << true << 6
+                                                   << (QStringList() << "arrived net Rack A"
+                                                                     << "arrived usb Connecting, please wait..."
+                                                                     << "removed net Rack A"
+                                                                     << "changed usb Rack A (usb)");
     QTest::newRow("USB, then network") << false << 0 << (QStringList() << "arrived usb Rack A (usb)");
 }
 
@@ -248,8 +255,8 @@ void TestUsbFamily::twinHiding()
     watched.family.start();
     if (networkFirst)
         QVERIFY(watched.family.networkDeviceFound(record));
-    auto *unit = UsbTest::bus()->addUnit(
-        UsbTest::options(QString("model=16,serial=TW1,name=Rack A (usb),id=%1,ready-after=%2").arg(id).arg(readyAfter)));
+    auto *unit = UsbTest::bus()->addUnit(UsbTest::options(
+        QString("model=16,serial=TW1,name=Rack A (usb),id=%1,ready-after=%2").arg(id).arg(readyAfter)));
     QString error;
     QVERIFY(unit->plug(&error));
     QVERIFY(UsbTest::waitFor([&] { return watched.usbDevice() && watched.usbDevice()->isIdentified(); }, 5000));
@@ -265,7 +272,8 @@ void TestUsbFamily::twinHiding()
     // Unplugged, the network appearance is back.
     unit->unplug();
     QVERIFY(UsbTest::waitFor([&] { return watched.log.size() == 2; }));
-    QCOMPARE(watched.log, QStringList() << "removed usb Rack A (usb)" << "arrived net Rack A");
+    QCOMPARE(watched.log, QStringList() << "removed usb Rack A (usb)"
+                                        << "arrived net Rack A");
     QCOMPARE(watched.listed(), QStringList() << "Rack A");
     QCOMPARE(int(watched.family.devices().size()), 1);
     QVERIFY(!watched.family.devices().front()->isHidden());
@@ -371,7 +379,8 @@ void TestUsbFamily::connectionOutputFormat_data()
     QTest::newRow("16: other bits kept") << "model=16,serial=OF16" << 0x81 << int(Format50i) << int(Format50p) << 0x91;
     QTest::newRow("4: 2160p2997") << "model=4,serial=OF4" << 0x18 << int(Format2160p2997) << int(Format1080i50) << 0x00;
     QTest::newRow("4: 1080i5994") << "model=4,serial=OF4" << 0x08 << int(Format1080i5994) << int(Format2160p25) << 0x10;
-    QTest::newRow("4: written by the 16-input number") << "model=4,serial=OF4" << 0x00 << int(Format1080i50) << int(Format60p) << 0x18;
+    QTest::newRow("4: written by the 16-input number")
+        << "model=4,serial=OF4" << 0x00 << int(Format1080i50) << int(Format60p) << 0x18;
     QTest::newRow("outside the table writes nothing") << "model=16,serial=OF16" << 0x08 << int(Format60i) << 8 << 0x08;
 }
 
@@ -406,7 +415,11 @@ void TestUsbFamily::connectionNetworkSettings()
     TessaryNetworkSettings shown = connection->networkSettings();
     QVERIFY(shown.dhcp);
     const QByteArray inUse = unit.registers(0xA0, 12);
-    QCOMPARE(shown.address, QString("%1.%2.%3.%4").arg(uint8_t(inUse[0])).arg(uint8_t(inUse[1])).arg(uint8_t(inUse[2])).arg(uint8_t(inUse[3])));
+    QCOMPARE(shown.address, QString("%1.%2.%3.%4")
+                                .arg(uint8_t(inUse[0]))
+                                .arg(uint8_t(inUse[1]))
+                                .arg(uint8_t(inUse[2]))
+                                .arg(uint8_t(inUse[3])));
     QVERIFY(shown.address != QLatin1String("192.168.10.50"));
 
     TessaryNetworkSettings wanted;

@@ -205,8 +205,7 @@ void TestUsbFirmwareUpdate::unplugDuringTheUpdateEndsTheFlow()
     QVERIFY(UsbTest::waitFor([&] { return plugged->devicePath().isEmpty(); }));
     QVERIFY2(plugged->plug(&error), qPrintable(error));
     VisibleUSBTessary *again = nullptr;
-    QVERIFY(UsbTest::waitFor(
-        [&] { return (again = program.usbDevice()) && again->isIdentified(); }, 10000));
+    QVERIFY(UsbTest::waitFor([&] { return (again = program.usbDevice()) && again->isIdentified(); }, 10000));
     program.open(again);
     QCOMPARE(program.state(), int(FirmwareUpdateDialog::UpdateNeeded));
     program.dialog()->yesButton()->click();

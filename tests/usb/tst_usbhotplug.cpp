@@ -155,7 +155,8 @@ void TestUsbHotplug::rapidPlugging()
         a->unplug();
         b->unplug();
     }
-    QVERIFY(UsbTest::waitFor([&] { return chain.present.devices.empty() && chain.present.arrivals == chain.present.removals; }));
+    QVERIFY(UsbTest::waitFor(
+        [&] { return chain.present.devices.empty() && chain.present.arrivals == chain.present.removals; }));
     QVERIFY(chain.present.arrivals >= 10);
     QVERIFY(chain.family.allOnGuiThread);
     // One more arrival after the storm is announced once.

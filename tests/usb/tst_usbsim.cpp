@@ -58,22 +58,23 @@ void TestUsbSim::commandLine_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("output"); // found in standard output and error together
-    QTest::newRow("command's status")
-        << QStringList({"--usb", "model=16,serial=T1", "--run", "sh", "-c", "exit 3"}) << 3 << QString();
-    QTest::newRow("a tool we did not write sees both units")
-        << QStringList({"--usb", "model=16,serial=T16A", "--usb=model=4,serial=T4B", "--run", "lsusb", "-v", "-d", "1edb:"})
-        << 0 << "iSerial                 3 T16A";
+    QTest::newRow("command's status") << QStringList({"--usb", "model=16,serial=T1", "--run", "sh", "-c", "exit 3"})
+                                      << 3 << QString();
+    QTest::newRow("a tool we did not write sees both units") << QStringList(
+        {"--usb", "model=16,serial=T16A", "--usb=model=4,serial=T4B", "--run", "lsusb", "-v", "-d", "1edb:"})
+                                                             << 0 << "iSerial                 3 T16A";
     QTest::newRow("run without a unit") << QStringList({"--run", "true"}) << 2 << "needs at least one \"--usb\"";
     QTest::newRow("bad model") << QStringList({"--usb", "model=5,serial=X", "--run", "true"}) << 2 << "must be 16 or 4";
     QTest::newRow("no serial") << QStringList({"--usb", "model=16", "--run", "true"}) << 2 << "needs a serial number";
-    QTest::newRow("same serial twice")
-        << QStringList({"--usb", "model=16,serial=A", "--usb", "model=4,serial=A", "--run", "true"}) << 2
-        << "Two USB units have the serial number \"A\"";
+    QTest::newRow("same serial twice") << QStringList(
+        {"--usb", "model=16,serial=A", "--usb", "model=4,serial=A", "--run", "true"})
+                                       << 2 << "Two USB units have the serial number \"A\"";
     QTest::newRow("shares a network unit that is not there")
-        << QStringList({"--usb", "model=16,serial=S1,unit=1", "--run", "true"}) << 1 << "names --unit 1, but there are only 0";
-    QTest::newRow("shares a network unit of another model")
-        << QStringList({"--unit", "model=4,address=127.0.0.61,port=0", "--usb", "model=16,serial=S2,unit=1", "--run", "true"})
-        << 1 << "are different models";
+        << QStringList({"--usb", "model=16,serial=S1,unit=1", "--run", "true"}) << 1
+        << "names --unit 1, but there are only 0";
+    QTest::newRow("shares a network unit of another model") << QStringList(
+        {"--unit", "model=4,address=127.0.0.61,port=0", "--usb", "model=16,serial=S2,unit=1", "--run", "true"})
+                                                            << 1 << "are different models";
 }
 
 void TestUsbSim::commandLine()

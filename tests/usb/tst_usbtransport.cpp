@@ -3,8 +3,8 @@
 // endpoints and bulk OUT writes, removal while a transfer is in flight.
 
 #include "cusbdevice.h"
-#include "driverinstance.h"
 #include "devicenotifier.h"
+#include "driverinstance.h"
 #include "iusbinterface.h"
 #include "iusbinterfaceiterator.h"
 #include "recordingfamily.h"
@@ -62,8 +62,8 @@ struct Context {
 
     explicit Context(const UsbDeviceFilter &filter = ourFilter())
     {
-        notifier = CVTUsb_CreateDeviceNotifier(onArrival, &seen, onRemoval, &seen, &filter,
-                                               family.nativeWindowHandle(), 0);
+        notifier =
+            CVTUsb_CreateDeviceNotifier(onArrival, &seen, onRemoval, &seen, &filter, family.nativeWindowHandle(), 0);
         family.handler = [this](uint32_t event, const DeviceBroadcast *b) {
             return event == DeviceArrival ? CVTUsb_HandleDeviceArrivalMessage(notifier, b)
                                           : CVTUsb_HandleDeviceRemovalMessage(notifier, b);
@@ -195,8 +195,9 @@ void TestUsbTransport::controlTransfers_data()
     QTest::newRow("wrong direction stalls") << 0x41 << 0x10 << 0 << 0 << int(UsbStall) << QByteArray();
     // The unit's serial string is shorter than asked for: nothing is copied back.
     QTest::newRow("short answer fails") << 0x80 << 0x06 << 0x0303 << 255 << int(UsbGeneralFailure) << QByteArray();
-    QTest::newRow("descriptor exactly as long as asked")
-        << 0x80 << 0x06 << 0x0100 << 18 << 0 << QByteArray::fromHex("1201000200000040db1e9ebd0001010203" "01");
+    QTest::newRow("descriptor exactly as long as asked") << 0x80 << 0x06 << 0x0100 << 18 << 0
+                                                         << QByteArray::fromHex("1201000200000040db1e9ebd0001010203"
+                                                                                "01");
 }
 
 void TestUsbTransport::controlTransfers()

@@ -23,7 +23,8 @@ public:
     explicit OpenedUnit(const QString &spec) : plugged(spec)
     {
         const UsbDeviceFilter filter;
-        notifier = CVTUsb_CreateDeviceNotifier(onArrival, this, nullptr, nullptr, &filter, family.nativeWindowHandle(), 0);
+        notifier =
+            CVTUsb_CreateDeviceNotifier(onArrival, this, nullptr, nullptr, &filter, family.nativeWindowHandle(), 0);
         if (device)
             unit = XmegaUSBDevice::Create(device);
         plugged->model().clearRequestLog();
@@ -93,7 +94,8 @@ void TestXmegaUsbDevice::opening_data()
     QTest::newRow("application with bulk endpoints") << "model=16,serial=O1" << true << 1 << 2;
     // Interrupt IN, bulk OUT, bulk IN, bulk OUT: the first of each kind.
     QTest::newRow("more endpoints") << "model=16,serial=O5,extra-endpoints=true" << true << 2 << 3;
-    QTest::newRow("bootloader without bulk endpoints") << "model=16,serial=O2,bootloader=true,bulk=false" << true << 0 << 0;
+    QTest::newRow("bootloader without bulk endpoints")
+        << "model=16,serial=O2,bootloader=true,bulk=false" << true << 0 << 0;
     QTest::newRow("application without bulk endpoints") << "model=4,serial=O3,bulk=false" << false << 0 << 0;
     QTest::newRow("bootloader flag refused") << "model=4,serial=O4,stall=0x10" << false << 0 << 0;
 }
@@ -264,7 +266,8 @@ void TestXmegaUsbDevice::writeEepromInChunks()
     u.plugged->model().clearRequestLog();
     const QByteArray data = pattern(99968);
     RecordingProgress progress;
-    QVERIFY(u.unit->WriteEeprom(256, reinterpret_cast<const uint8_t *>(data.constData()), uint32_t(data.size()), &progress));
+    QVERIFY(u.unit->WriteEeprom(256, reinterpret_cast<const uint8_t *>(data.constData()), uint32_t(data.size()),
+                                &progress));
     // 1664 bytes end on a packet but not on a page: a zero-length packet ends them.
     QCOMPARE(u.log(), QStringList({"41 39 0000 4", "C1 35 0000 16", "BULK 32768", "BULK 32768", "BULK 32768",
                                    "BULK 1664", "BULK 0", "BULK 0"}));
@@ -311,8 +314,8 @@ void TestXmegaUsbDevice::writeEepromFailures_data()
     QTest::newRow("nothing to write") << "model=16,serial=F1" << 0 << QStringList();
     QTest::newRow("data refused") << "model=16,serial=F2,stall=bulk" << 1000
                                   << QStringList({"41 39 0000 4", "C1 35 0000 16", "BULK 1000"});
-    QTest::newRow("unplugged mid-transfer") << "model=4,serial=F3,unplug-at=bulk" << 40000
-                                            << QStringList({"41 39 0000 4", "C1 35 0000 16", "BULK 32768"});
+    QTest::newRow("unplugged mid-transfer")
+        << "model=4,serial=F3,unplug-at=bulk" << 40000 << QStringList({"41 39 0000 4", "C1 35 0000 16", "BULK 32768"});
     QTest::newRow("write start refused") << "model=16,serial=F4,stall=0x39" << 10 << QStringList({"41 39 0000 4"});
 }
 

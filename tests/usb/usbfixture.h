@@ -92,4 +92,7 @@ inline bool waitFor(const std::function<bool()> &done, int timeoutMs = 3000)
 } // namespace UsbTest
 
 #define TESSARY_USB_TEST_MAIN(Test, App)                                                                               \
-    int main(int argc, char **argv) { return UsbTest::run<Test, App>(argc, argv); }
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        return UsbTest::run<Test, App>(argc, argv);                                                                    \
+    }

@@ -15,8 +15,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-namespace
-{
+namespace {
 
 // Help asked for goes to the standard output; help after an error to the
 // error stream with the error first.
@@ -42,7 +41,8 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build or inspect"));
     const QCommandLineOption keysOption(QStringLiteral("keys"),
-        QStringLiteral("Key file to use instead of the usual tessary-keys.conf."), QStringLiteral("file"));
+                                        QStringLiteral("Key file to use instead of the usual tessary-keys.conf."),
+                                        QStringLiteral("file"));
     parser.addOption(keysOption);
     parser.parse(QCoreApplication::arguments());
 
@@ -53,17 +53,19 @@ int main(int argc, char **argv)
     if (command == QLatin1String("build")) {
         parser.clearPositionalArguments();
         parser.addPositionalArgument(QStringLiteral("build"), QStringLiteral("Write a package."));
-        const QCommandLineOption releaseOption(QStringLiteral("release"),
+        const QCommandLineOption releaseOption(
+            QStringLiteral("release"),
             QStringLiteral("Release text stored in a section the program never reads, e.g. %1 (at most 15 "
                            "characters); every package reports %1.")
                 .arg(QLatin1String(TessaryProducts::ReleaseVersion)),
             QStringLiteral("version"));
-        const QCommandLineOption imageOption(QStringLiteral("image"),
+        const QCommandLineOption imageOption(
+            QStringLiteral("image"),
             QStringLiteral("One image: chip=N,offset=N,image-id=N,version=N,file=PATH[,compress]. Repeat for each."),
             QStringLiteral("fields"));
-        const QCommandLineOption outputOption({ QStringLiteral("o"), QStringLiteral("output") },
-            QStringLiteral("Package file to write."), QStringLiteral("file"));
-        parser.addOptions({ productOption, releaseOption, imageOption, outputOption });
+        const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                              QStringLiteral("Package file to write."), QStringLiteral("file"));
+        parser.addOptions({productOption, releaseOption, imageOption, outputOption});
         if (!parser.parse(QCoreApplication::arguments()))
             return usage(parser, parser.errorText());
         if (parser.isSet(QStringLiteral("help")))
@@ -97,7 +99,6 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(QStringLiteral("help")) && command.isEmpty())
         return usage(parser, QString());
-    return usage(parser,
-        command.isEmpty() ? QStringLiteral("a command is needed: build or inspect.")
-                          : QStringLiteral("unknown command \"%1\".").arg(command));
+    return usage(parser, command.isEmpty() ? QStringLiteral("a command is needed: build or inspect.")
+                                           : QStringLiteral("unknown command \"%1\".").arg(command));
 }

@@ -14,8 +14,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Images larger than this cannot be a section of a package.
 constexpr qint64 MaximumImageSize = FirmwarePackageLayout::MaximumUncompressedSize;
@@ -179,14 +178,14 @@ int packBuild(const PackBuildRequest &request)
         return failure(PackExitUsage, keys.errorString());
 
     QByteArray package;
-    if (!FirmwarePackageWriter::build(
-            product, images, request.release.toUtf8(), keys.packageDigestPrefix(), package, error))
+    if (!FirmwarePackageWriter::build(product, images, request.release.toUtf8(), keys.packageDigestPrefix(), package,
+                                      error))
         return failure(PackExitUsage, error + QLatin1Char('.'));
 
     QSaveFile output(request.output);
     if (!output.open(QIODevice::WriteOnly) || output.write(package) != package.size() || !output.commit())
-        return failure(
-            PackExitBroken, QStringLiteral("cannot write %1: %2.").arg(request.output, output.errorString()));
+        return failure(PackExitBroken,
+                       QStringLiteral("cannot write %1: %2.").arg(request.output, output.errorString()));
     out() << "Wrote " << request.output << " (" << package.size() << " bytes, " << images.size()
           << (images.size() == 1 ? " image" : " images") << ", product " << hex(product, 4) << ").\n";
     return PackExitOk;
@@ -222,10 +221,10 @@ int packInspect(const PackInspectRequest &request)
         out() << "Digest: not checked\n";
         out().flush();
         return failure(PackExitBroken,
-            QStringLiteral("%1 is broken: a package is longer than %2 bytes, this file has %3.")
-                .arg(request.file)
-                .arg(FirmwarePackageLayout::MinimumFullSize)
-                .arg(size));
+                       QStringLiteral("%1 is broken: a package is longer than %2 bytes, this file has %3.")
+                           .arg(request.file)
+                           .arg(FirmwarePackageLayout::MinimumFullSize)
+                           .arg(size));
     }
     const bool digestOk = FirmwarePackageLayout::digestMatches(keys.packageDigestPrefix(), bytes, size);
     out() << "Digest: " << (digestOk ? "valid" : "DOES NOT MATCH") << "\n";
@@ -246,18 +245,18 @@ int packInspect(const PackInspectRequest &request)
     }
     out().flush();
     if (!parsed) {
-        return failure(PackExitBroken,
-            QStringLiteral("%1 is broken at offset %2: %3.")
-                .arg(request.file, hex(layout.errorOffset()), layout.errorString()));
+        return failure(PackExitBroken, QStringLiteral("%1 is broken at offset %2: %3.")
+                                           .arg(request.file, hex(layout.errorOffset()), layout.errorString()));
     }
     if (!digestOk)
-        status = failure(PackExitBroken,
+        status = failure(
+            PackExitBroken,
             QStringLiteral("%1 is broken: its digest does not match its contents (or the key file %2 is not the one it "
                            "was made with).")
                 .arg(request.file, keys.path()));
 
     if (products.empty()) {
-        for (uint16_t product : { uint16_t(UsbProductTessary16), uint16_t(UsbProductTessary4) }) {
+        for (uint16_t product : {uint16_t(UsbProductTessary16), uint16_t(UsbProductTessary4)}) {
             for (const FirmwareSectionHeader &s : layout.sections()) {
                 if (s.targetFor(FirmwarePackageLayout::chipIdFor(product)) >= 0) {
                     products.push_back(product);
@@ -268,8 +267,8 @@ int packInspect(const PackInspectRequest &request)
     }
     if (products.empty())
         status = failure(PackExitBroken,
-            QStringLiteral("%1 holds no firmware for a Tessary 16 (0xBD9E) or a Tessary 4 (0xBDD2).")
-                .arg(request.file));
+                         QStringLiteral("%1 holds no firmware for a Tessary 16 (0xBD9E) or a Tessary 4 (0xBDD2).")
+                             .arg(request.file));
     for (uint16_t product : products) {
         // Read as the updaters read it, headers only when the digest fails so
         // that the listing still shows what the file claims.
@@ -289,10 +288,10 @@ int packInspect(const PackInspectRequest &request)
                   << (i == items - 1 ? " (information record)" : "") << "\n";
             if (digestOk && i < items - 1 && (itemSize == 0 || !firmware.GetItemData(i))) {
                 out().flush();
-                status = failure(PackExitBroken,
-                    QStringLiteral("%1 is broken: the data of item %2 cannot be uncompressed.")
-                        .arg(request.file)
-                        .arg(i));
+                status =
+                    failure(PackExitBroken, QStringLiteral("%1 is broken: the data of item %2 cannot be uncompressed.")
+                                                .arg(request.file)
+                                                .arg(i));
             }
         }
         out() << "  release version: " << firmware.GetReleaseVersion() << "\n";

@@ -73,9 +73,12 @@ void runEventLoopFor(int ms)
 QString lockWord(int lock)
 {
     switch (lock) {
-    case Unlocked: return QStringLiteral("unlocked");
-    case Owned: return QStringLiteral("owned");
-    default: return QStringLiteral("locked");
+    case Unlocked:
+        return QStringLiteral("unlocked");
+    case Owned:
+        return QStringLiteral("owned");
+    default:
+        return QStringLiteral("locked");
     }
 }
 
@@ -94,7 +97,8 @@ QString wordList(const QStringList &words)
 {
     if (words.size() < 2)
         return words.join(QString());
-    return QStringList(words.mid(0, words.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + words.last();
+    return QStringList(words.mid(0, words.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+           + words.last();
 }
 
 QString formatsOf(int modelId)
@@ -123,9 +127,12 @@ QString modelText(const TessaryConnection &c)
 QString serialProtocolWord(SerialProtocol protocol)
 {
     switch (protocol) {
-    case LeitchClient: return QStringLiteral("client");
-    case LeitchServer: return QStringLiteral("server");
-    default: return QStringLiteral("unknown");
+    case LeitchClient:
+        return QStringLiteral("client");
+    case LeitchServer:
+        return QStringLiteral("server");
+    default:
+        return QStringLiteral("unknown");
     }
 }
 
@@ -167,7 +174,7 @@ QString quoted(const QString &text)
 QString channelText(const TessaryConnection &c)
 {
     return c.accessChannel() == TessaryConnection::UsbAccess ? QStringLiteral("over USB")
-                                                              : QStringLiteral("over the network");
+                                                             : QStringLiteral("over the network");
 }
 
 void printFound(const QList<FoundUnit> &units, bool json)
@@ -257,7 +264,8 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
     if (r.name) {
         if (!(c.nameAccess() & channel))
             return QStringLiteral("The name of the %1 cannot be changed %2").arg(model, over);
-        const QString problem = TessaryModel::textProblem(*r.name, TessaryModel::MaxNameBytes, QStringLiteral("The name"));
+        const QString problem =
+            TessaryModel::textProblem(*r.name, TessaryModel::MaxNameBytes, QStringLiteral("The name"));
         if (!problem.isEmpty())
             return problem;
     }
@@ -278,8 +286,8 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
         return QStringLiteral("The %1 has no output format \"%2\"; it has %3")
             .arg(model, TessaryModel::outputFormatWord(*r.outputFormat), formatsOf(c.modelId()));
     }
-    for (const auto &source : {qMakePair(QStringLiteral("audio"), r.audioSource),
-                               qMakePair(QStringLiteral("solo"), r.soloSource)}) {
+    for (const auto &source :
+         {qMakePair(QStringLiteral("audio"), r.audioSource), qMakePair(QStringLiteral("solo"), r.soloSource)}) {
         if (!source.second)
             continue;
         if (!(c.audioSourceAccess() & channel))
@@ -297,7 +305,7 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
         QString problem = rangeProblem(c, QStringLiteral("input"), label.first, Input);
         if (problem.isEmpty())
             problem = TessaryModel::textProblem(label.second, TessaryModel::MaxLabelBytes,
-                                  QStringLiteral("The label of input %1").arg(label.first));
+                                                QStringLiteral("The label of input %1").arg(label.first));
         if (!problem.isEmpty())
             return problem;
     }
@@ -307,7 +315,7 @@ QString setProblem(const SetRequest &r, const TessaryConnection &c)
         QString problem = rangeProblem(c, QStringLiteral("view"), label.first, Output);
         if (problem.isEmpty())
             problem = TessaryModel::textProblem(label.second, TessaryModel::MaxLabelBytes,
-                                  QStringLiteral("The label of view %1").arg(label.first));
+                                                QStringLiteral("The label of view %1").arg(label.first));
         if (!problem.isEmpty())
             return problem;
     }
@@ -397,9 +405,9 @@ CtlResult invalid(const QString &sentence)
 
 bool SetRequest::isEmpty() const
 {
-    return !name && !layout && !outputFormat && !widescreenSD && !displayBorder && !displayLabels
-           && !displayAudioMeters && !displaySdiTally && !audioSource && !soloSource && inputLabels.isEmpty()
-           && viewLabels.isEmpty() && unlockViews.isEmpty() && !changesNetwork() && !serialProtocol;
+    return !name && !layout && !outputFormat && !widescreenSD && !displayBorder && !displayLabels && !displayAudioMeters
+           && !displaySdiTally && !audioSource && !soloSource && inputLabels.isEmpty() && viewLabels.isEmpty()
+           && unlockViews.isEmpty() && !changesNetwork() && !serialProtocol;
 }
 
 CtlResult runDiscover(int timeoutMs, bool json)
@@ -523,13 +531,15 @@ CtlResult runFind(const QString &address, int waitMs, bool json)
     // The wait is over: a reply that still comes changes nothing.
     query.cancel();
     if (!answered || !ok) {
-        return CtlResult::failure(CtlNoUnit, answered ? QStringLiteral("The device at %1 answered, but not as a unit does.").arg(address)
-                                                      : QStringLiteral("No unit answered at %1 within %2.")
-                                                            .arg(address, secondsText(waitMs)));
+        return CtlResult::failure(
+            CtlNoUnit, answered
+                           ? QStringLiteral("The device at %1 answered, but not as a unit does.").arg(address)
+                           : QStringLiteral("No unit answered at %1 within %2.").arg(address, secondsText(waitMs)));
     }
     TessaryFamily family;
     if (!family.networkDeviceFound(query.info()) || family.devices().empty())
-        return CtlResult::failure(CtlNoUnit, QStringLiteral("The device at %1 answered, but it is not a Tessary.").arg(address));
+        return CtlResult::failure(CtlNoUnit,
+                                  QStringLiteral("The device at %1 answered, but it is not a Tessary.").arg(address));
     auto *unit = dynamic_cast<VisibleBonjourTessary *>(family.devices().front());
     printFound({foundUnit(*unit, query.info().ipAddress)}, json);
     return CtlResult::ok();
@@ -683,8 +693,9 @@ CtlResult labelRecordsOfUnit(const TessaryConnection &c, QList<LabelSetRecord> *
         }
     }
     if (!readable)
-        return CtlResult::failure(CtlInvalidValue, QStringLiteral("The labels of the %1 cannot be read %2; nothing was written.")
-                                                       .arg(modelText(c), channelText(c)));
+        return CtlResult::failure(CtlInvalidValue,
+                                  QStringLiteral("The labels of the %1 cannot be read %2; nothing was written.")
+                                      .arg(modelText(c), channelText(c)));
     return CtlResult::ok();
 }
 
@@ -718,7 +729,8 @@ CtlResult labelRecordsFromFile(const QString &file, QList<LabelSetRecord> *out)
         return CtlResult::failure(CtlFileError, error + QStringLiteral("; nothing was sent."));
     if (!contents.problems.isEmpty()) {
         const LabelSetProblem &first = contents.problems.first();
-        QString sentence = QStringLiteral("Line %1 of %2 cannot be read (%3)").arg(first.line).arg(quoted(file), first.reason);
+        QString sentence =
+            QStringLiteral("Line %1 of %2 cannot be read (%3)").arg(first.line).arg(quoted(file), first.reason);
         if (contents.problems.size() > 1)
             sentence += QStringLiteral(", nor can %1 more lines").arg(contents.problems.size() - 1);
         return CtlResult::failure(CtlFileError, sentence + QStringLiteral("; nothing was sent."));
@@ -727,14 +739,15 @@ CtlResult labelRecordsFromFile(const QString &file, QList<LabelSetRecord> *out)
     for (const LabelSetRecord &r : contents.records) {
         if (r.label.trimmed().isEmpty())
             continue;
-        const QString problem = TessaryModel::textProblem(r.label, TessaryModel::MaxLabelBytes, QStringLiteral("Its label"));
+        const QString problem =
+            TessaryModel::textProblem(r.label, TessaryModel::MaxLabelBytes, QStringLiteral("Its label"));
         if (!problem.isEmpty())
             return invalid(QStringLiteral("Line %1 of %2 cannot be used: %3").arg(r.line).arg(quoted(file), problem));
         records.append(r);
     }
     if (records.isEmpty())
-        return CtlResult::failure(CtlFileError,
-                                  QStringLiteral("The label set %1 holds no labels; nothing was sent.").arg(quoted(file)));
+        return CtlResult::failure(
+            CtlFileError, QStringLiteral("The label set %1 holds no labels; nothing was sent.").arg(quoted(file)));
     return CtlResult::ok();
 }
 

@@ -13,7 +13,7 @@
 #include <optional>
 
 struct UnitAddress {
-    QString address; // dotted IPv4
+    QString address;   // dotted IPv4
     QString usbSerial; // set for a unit attached by USB ("usb:SERIAL"); address is then empty
     uint16_t port = uint16_t(NetworkConnection::DefaultPort);
     int waitMs = 10000; // for the prelude, and again for the acknowledgements

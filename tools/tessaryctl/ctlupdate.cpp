@@ -1,15 +1,15 @@
 #include "ctlupdate.h"
 
+#include "firmwareupdater.h"
 #include "networkfirmwareupdater.h"
 #include "tessarykeystore.h"
 #include "tessarymodel.h"
 #include "tessaryproducts.h"
 #include "tessaryxmegafirmware.h"
 #include "updateprobe.h"
-#include "firmwareupdater.h"
 #include "usbunitsession.h"
-#include "visibleusbtessary.h"
 #include "visiblenetworkfirmwareupdater.h"
+#include "visibleusbtessary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,11 +48,7 @@ QString seconds(int ms)
 // otherwise, or JSON events.
 class Reporter {
 public:
-    explicit Reporter(bool json)
-        : m_json(json)
-        , m_terminal(!json && ::isatty(STDOUT_FILENO))
-    {
-    }
+    explicit Reporter(bool json) : m_json(json), m_terminal(!json && ::isatty(STDOUT_FILENO)) {}
 
     void event(const QJsonObject &object)
     {
@@ -137,20 +133,28 @@ RunResult runWorker(uint16_t product, const uint8_t address[4], const UpdateRequ
     worker.setUploadAll(request.force);
     RunResult result;
     QEventLoop loop;
-    QObject::connect(&worker, &NetworkFirmwareUpdater::stageSig, &loop, [&](int stage, int blob, int count) {
-        result.stage = stage;
-        result.stageText = NetworkFirmwareUpdater::stageText(stage, blob, count);
-        result.uploaded = result.uploaded || stage >= NetworkFirmwareUpdater::StagePreparing;
-        reporter.stage(result.stageText);
-    }, Qt::QueuedConnection);
-    QObject::connect(&worker, &NetworkFirmwareUpdater::firmwareUpdateProgressSig, &loop,
-                     [&](int percent) { reporter.progress(percent); }, Qt::QueuedConnection);
-    QObject::connect(&worker, &NetworkFirmwareUpdater::unitRefusedSig, &loop,
-                     [&](const QString &line) { result.refusal = line; }, Qt::QueuedConnection);
-    QObject::connect(&worker, &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, &loop, [&](int status) {
-        result.status = status;
-        loop.quit();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &worker, &NetworkFirmwareUpdater::stageSig, &loop,
+        [&](int stage, int blob, int count) {
+            result.stage = stage;
+            result.stageText = NetworkFirmwareUpdater::stageText(stage, blob, count);
+            result.uploaded = result.uploaded || stage >= NetworkFirmwareUpdater::StagePreparing;
+            reporter.stage(result.stageText);
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &worker, &NetworkFirmwareUpdater::firmwareUpdateProgressSig, &loop,
+        [&](int percent) { reporter.progress(percent); }, Qt::QueuedConnection);
+    QObject::connect(
+        &worker, &NetworkFirmwareUpdater::unitRefusedSig, &loop, [&](const QString &line) { result.refusal = line; },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &worker, &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, &loop,
+        [&](int status) {
+            result.status = status;
+            loop.quit();
+        },
+        Qt::QueuedConnection);
     worker.startUpdate(address);
     loop.exec();
     reporter.endBar();
@@ -173,7 +177,8 @@ CtlResult runUpdate(const UpdateRequest &request)
         return CtlResult::failure(CtlUsage, QStringLiteral("\"%1\" is not an IPv4 address.").arg(request.address));
     const TessaryKeyStore &keys = TessaryKeyStore::shared();
     if (!keys.isLoaded())
-        return failure(reporter, CtlFileError, QStringLiteral("package"), keys.errorString() + QStringLiteral(" Nothing was sent."));
+        return failure(reporter, CtlFileError, QStringLiteral("package"),
+                       keys.errorString() + QStringLiteral(" Nothing was sent."));
 
     // 1. Who is there, and what does it run?
     reporter.stage(QStringLiteral("asking the unit for its device information"));
@@ -194,20 +199,25 @@ CtlResult runUpdate(const UpdateRequest &request)
     }
     const QString beforeInternal = UpdateProbe::internalVersions(before);
     const QString beforeRelease = UpdateProbe::releaseVersion(before);
-    reporter.event({{"event", "unit"}, {"address", request.address}, {"model", modelOf(product)},
-                    {"uniqueId", QString::fromLatin1(before.uniqueId)}, {"before", versionsObject(beforeInternal, beforeRelease)}});
+    reporter.event({{"event", "unit"},
+                    {"address", request.address},
+                    {"model", modelOf(product)},
+                    {"uniqueId", QString::fromLatin1(before.uniqueId)},
+                    {"before", versionsObject(beforeInternal, beforeRelease)}});
     reporter.line(QStringLiteral("%1 at %2 runs %3 (release %4).")
                       .arg(modelOf(product), request.address, beforeInternal, beforeRelease));
 
     // 2. The package, checked whole before anything is sent.
-    const QString file = request.packageFile.isEmpty() ? TessaryXmegaFirmware::packagePath(product) : request.packageFile;
+    const QString file =
+        request.packageFile.isEmpty() ? TessaryXmegaFirmware::packagePath(product) : request.packageFile;
     TessaryXmegaFirmware package(product, false, file, keys.packageDigestPrefix());
     if (package.isEmpty()) {
         const uint16_t other = product == Product16 ? Product4 : Product16;
         if (!TessaryXmegaFirmware(other, true, file, QByteArray()).isEmpty()) {
-            return failure(reporter, CtlInvalidValue, QStringLiteral("package"),
-                           QStringLiteral("\"%1\" is a package for the %2, but the unit at %3 is a %4; nothing was sent.")
-                               .arg(file, modelOf(other), request.address, modelOf(product)));
+            return failure(
+                reporter, CtlInvalidValue, QStringLiteral("package"),
+                QStringLiteral("\"%1\" is a package for the %2, but the unit at %3 is a %4; nothing was sent.")
+                    .arg(file, modelOf(other), request.address, modelOf(product)));
         }
         return failure(reporter, CtlFileError, QStringLiteral("package"),
                        QStringLiteral("The package \"%1\" cannot be used for the %2: %3 Nothing was sent.")
@@ -217,7 +227,9 @@ CtlResult runUpdate(const UpdateRequest &request)
     const QString packageRelease = QString::fromLatin1(TessaryXmegaFirmware::DefaultReleaseVersion);
     const bool current = beforeInternal == packageInternal && beforeRelease == packageRelease;
     if (current && !request.force) {
-        reporter.event({{"event", "result"}, {"updated", false}, {"current", true},
+        reporter.event({{"event", "result"},
+                        {"updated", false},
+                        {"current", true},
                         {"before", versionsObject(beforeInternal, beforeRelease)},
                         {"after", versionsObject(beforeInternal, beforeRelease)}});
         reporter.line(QStringLiteral("The unit is current; nothing was written (--force updates it all the same)."));
@@ -254,7 +266,9 @@ CtlResult runUpdate(const UpdateRequest &request)
                            .arg(request.address, run.stageText, why, kept));
     }
     if (!run.uploaded) {
-        reporter.event({{"event", "result"}, {"updated", false}, {"current", true},
+        reporter.event({{"event", "result"},
+                        {"updated", false},
+                        {"current", true},
                         {"before", versionsObject(beforeInternal, beforeRelease)},
                         {"after", versionsObject(beforeInternal, beforeRelease)}});
         reporter.line(QStringLiteral("The unit is current; nothing was written."));
@@ -291,11 +305,14 @@ CtlResult runUpdate(const UpdateRequest &request)
                                       "once it answers.")
                            .arg(request.address, what));
     }
-    reporter.event({{"event", "result"}, {"updated", true}, {"current", true},
+    reporter.event({{"event", "result"},
+                    {"updated", true},
+                    {"current", true},
                     {"before", versionsObject(beforeInternal, beforeRelease)},
                     {"after", versionsObject(afterInternal, afterRelease)}});
-    reporter.line(QStringLiteral("Updated %1 at %2: %3 (release %4) -> %5 (release %6).")
-                      .arg(modelOf(product), request.address, beforeInternal, beforeRelease, afterInternal, afterRelease));
+    reporter.line(
+        QStringLiteral("Updated %1 at %2: %3 (release %4) -> %5 (release %6).")
+            .arg(modelOf(product), request.address, beforeInternal, beforeRelease, afterInternal, afterRelease));
     return CtlResult::ok();
 }
 
@@ -303,7 +320,8 @@ CtlResult runUsbUpdate(const QString &serial, const UpdateRequest &request)
 {
     Reporter reporter(request.json);
     if (!request.packageFile.isEmpty())
-        return CtlResult::failure(CtlUsage, QStringLiteral("--package is for units on the network, not usb:%1.").arg(serial));
+        return CtlResult::failure(CtlUsage,
+                                  QStringLiteral("--package is for units on the network, not usb:%1.").arg(serial));
     reporter.stage(QStringLiteral("looking for the unit on USB"));
     UsbUnitScan scan;
     const CtlResult scanned = scan.scan(request.answerWaitMs, serial);
@@ -327,17 +345,18 @@ CtlResult runUsbUpdate(const QString &serial, const UpdateRequest &request)
 
     reporter.stage(QStringLiteral("programming the unit"));
     reporter.progress(0);
-    QObject::connect(&updater, &FirmwareUpdater::firmwareProgress, &updater,
-                     [&reporter](float fraction) { reporter.progress(int(fraction * 100.0f + 0.001f)); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &updater, &FirmwareUpdater::firmwareProgress, &updater,
+        [&reporter](float fraction) { reporter.progress(int(fraction * 100.0f + 0.001f)); }, Qt::QueuedConnection);
     int code = -1;
     QEventLoop loop;
-    QObject::connect(&updater, &FirmwareUpdater::firmwareUpdated, &loop,
-                     [&](int status) {
-                         code = status;
-                         loop.quit();
-                     },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &updater, &FirmwareUpdater::firmwareUpdated, &loop,
+        [&](int status) {
+            code = status;
+            loop.quit();
+        },
+        Qt::QueuedConnection);
     updater.start();
     loop.exec();
     updater.wait();
@@ -350,7 +369,8 @@ CtlResult runUsbUpdate(const QString &serial, const UpdateRequest &request)
     if (code != 0) {
         // A refused package never reached the unit; anything else stopped in a stage.
         if (updater.lastRunRefusedPackage())
-            return failure(reporter, CtlFileError, QStringLiteral("package"), cause + QStringLiteral(" Nothing was sent."));
+            return failure(reporter, CtlFileError, QStringLiteral("package"),
+                           cause + QStringLiteral(" Nothing was sent."));
         return failure(reporter, CtlLinkDropped, QStringLiteral("programming"),
                        QStringLiteral("Programming %1 failed (%2). Run the update again to complete it.")
                            .arg(where, cause.contains(QLatin1String("ERROR"))

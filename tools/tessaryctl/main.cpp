@@ -15,17 +15,16 @@ using namespace Patchora;
 
 namespace {
 
-const char *const ExitStatusText =
-    "Exit status:\n"
-    "  0  done: every change was acknowledged by the unit\n"
-    "  1  wrong command line\n"
-    "  2  no unit answered at the address in time\n"
-    "  3  a value the unit does not take; nothing was sent\n"
-    "  4  the unit refused a change (NAK)\n"
-    "  5  the link dropped or went quiet before every change was acknowledged;\n"
-    "     the changes may not have been applied\n"
-    "  6  a label-set file could not be read, written or understood; nothing was sent\n"
-    "  7  the unit needs a firmware update first\n";
+const char *const ExitStatusText = "Exit status:\n"
+                                   "  0  done: every change was acknowledged by the unit\n"
+                                   "  1  wrong command line\n"
+                                   "  2  no unit answered at the address in time\n"
+                                   "  3  a value the unit does not take; nothing was sent\n"
+                                   "  4  the unit refused a change (NAK)\n"
+                                   "  5  the link dropped or went quiet before every change was acknowledged;\n"
+                                   "     the changes may not have been applied\n"
+                                   "  6  a label-set file could not be read, written or understood; nothing was sent\n"
+                                   "  7  the unit needs a firmware update first\n";
 
 const char *const CommandsText =
     "Commands:\n"
@@ -127,7 +126,8 @@ Parsed unitAddress(const QCommandLineParser &parser, const QString &text, bool t
         bool ok = false;
         const uint port = parser.value(QStringLiteral("port")).toUInt(&ok);
         if (!ok || port == 0 || port > 65535)
-            return usageError(QStringLiteral("\"%1\" is not a TCP port number.").arg(parser.value(QStringLiteral("port"))));
+            return usageError(
+                QStringLiteral("\"%1\" is not a TCP port number.").arg(parser.value(QStringLiteral("port"))));
         unit->port = uint16_t(port);
     }
     if (parser.isSet(QStringLiteral("wait"))) {
@@ -166,9 +166,10 @@ Parsed labelOptions(const QCommandLineParser &parser, const QString &option, con
         const int equals = value.indexOf(QLatin1Char('='));
         int number = 0;
         if (equals < 0 || !positiveNumber(value.left(equals), &number))
-            return unreadableValue(QStringLiteral("--%1 takes %2 number, an equals sign and the label, as in 3=Camera 3, "
-                                             "not \"%3\"")
-                                  .arg(option, what, value));
+            return unreadableValue(
+                QStringLiteral("--%1 takes %2 number, an equals sign and the label, as in 3=Camera 3, "
+                               "not \"%3\"")
+                    .arg(option, what, value));
         labels->append({number, value.mid(equals + 1)});
     }
     return {};
@@ -182,7 +183,7 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
         LayoutId layout;
         if (!TessaryModel::layoutForWord(parser.value(QStringLiteral("layout")), &layout))
             return unreadableValue(QStringLiteral("\"%1\" is not a layout: use solo, 2x2, 3x3 or 4x4")
-                                  .arg(parser.value(QStringLiteral("layout"))));
+                                       .arg(parser.value(QStringLiteral("layout"))));
         r->layout = layout;
     }
     if (parser.isSet(QStringLiteral("format"))) {
@@ -192,7 +193,7 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
             for (int i = 0; i < OutputFormatCount; ++i)
                 words << TessaryModel::outputFormatWord(OutputFormat(i));
             return unreadableValue(QStringLiteral("\"%1\" is not an output format: the words are %2")
-                                  .arg(parser.value(QStringLiteral("format")), words.join(QStringLiteral(", "))));
+                                       .arg(parser.value(QStringLiteral("format")), words.join(QStringLiteral(", "))));
         }
         r->outputFormat = format;
     }
@@ -210,7 +211,8 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
         if (!parser.isSet(source.first))
             continue;
         int number = 0;
-        const Parsed p = numberOption(source.first, parser.value(source.first), QStringLiteral("an input number"), &number);
+        const Parsed p =
+            numberOption(source.first, parser.value(source.first), QStringLiteral("an input number"), &number);
         if (p.status >= 0)
             return p;
         *source.second = number;
@@ -265,7 +267,8 @@ int main(int argc, char **argv)
             .arg(QString::fromLatin1(CommandsText)));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("discover, find, show, set, labels or update."));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("discover, find, show, set, labels or update."));
     parser.parse(QCoreApplication::arguments());
     const QStringList first = parser.positionalArguments();
     const QString command = first.value(0);
@@ -293,8 +296,8 @@ int main(int argc, char **argv)
     int addressAt = 1;
     if (command == QLatin1String("discover")) {
         parser.addPositionalArgument(QStringLiteral("discover"), QStringLiteral("List the units found by DNS-SD."));
-        parser.addOption({QStringLiteral("timeout"), QStringLiteral("How long to browse (default 3)."),
-                          QStringLiteral("SECONDS")});
+        parser.addOption(
+            {QStringLiteral("timeout"), QStringLiteral("How long to browse (default 3)."), QStringLiteral("SECONDS")});
         parser.addOption({QStringLiteral("usb"), QStringLiteral("List the units attached by USB instead.")});
         parser.addOption(jsonOption);
     } else if (command == QLatin1String("find")) {
@@ -304,7 +307,8 @@ int main(int argc, char **argv)
         parser.addOptions({waitOption, jsonOption});
     } else if (command == QLatin1String("show")) {
         parser.addPositionalArgument(QStringLiteral("show"), QStringLiteral("Print every setting of a unit."));
-        parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address, or usb:SERIAL."));
+        parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                     QStringLiteral("The unit's IPv4 address, or usb:SERIAL."));
         parser.addOptions({portOption, waitOption, jsonOption});
     } else if (command == QLatin1String("set")) {
         parser.addPositionalArgument(QStringLiteral("set"),
@@ -312,14 +316,17 @@ int main(int argc, char **argv)
         parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address."));
         parser.addOptions({portOption, waitOption});
         parser.addOptions({
-            {QStringLiteral("name"), QStringLiteral("The unit's name (at most 63 bytes of UTF-8)."), QStringLiteral("TEXT")},
-            {QStringLiteral("layout"), QStringLiteral("View layout: solo, 2x2, 3x3 or 4x4 (the Tessary 4 has solo and 2x2)."),
+            {QStringLiteral("name"), QStringLiteral("The unit's name (at most 63 bytes of UTF-8)."),
+             QStringLiteral("TEXT")},
+            {QStringLiteral("layout"),
+             QStringLiteral("View layout: solo, 2x2, 3x3 or 4x4 (the Tessary 4 has solo and 2x2)."),
              QStringLiteral("LAYOUT")},
             {QStringLiteral("format"),
              QStringLiteral("Output format, a protocol word of the unit's model: 50i, 60i, 50p, 60p (Tessary 16); "
                             "1080i50, 1080i5994, 2160p25, 2160p2997 (Tessary 4)."),
              QStringLiteral("WORD")},
-            {QStringLiteral("widescreen-sd"), QStringLiteral("SD output as 16:9 (on) or 4:3 (off)."), QStringLiteral("on|off")},
+            {QStringLiteral("widescreen-sd"), QStringLiteral("SD output as 16:9 (on) or 4:3 (off)."),
+             QStringLiteral("on|off")},
             {QStringLiteral("border"), QStringLiteral("View borders."), QStringLiteral("on|off")},
             {QStringLiteral("labels"), QStringLiteral("View labels on the picture."), QStringLiteral("on|off")},
             {QStringLiteral("audio-meters"), QStringLiteral("Audio meters."), QStringLiteral("on|off")},
@@ -338,16 +345,19 @@ int main(int argc, char **argv)
              QStringLiteral("on|off")},
             {QStringLiteral("ip-address"), QStringLiteral("The static IPv4 address (with --dhcp off); over USB."),
              QStringLiteral("ADDRESS")},
-            {QStringLiteral("subnet-mask"), QStringLiteral("The static subnet mask; over USB."), QStringLiteral("MASK")},
-            {QStringLiteral("gateway"), QStringLiteral("The static default gateway; over USB."), QStringLiteral("ADDRESS")},
+            {QStringLiteral("subnet-mask"), QStringLiteral("The static subnet mask; over USB."),
+             QStringLiteral("MASK")},
+            {QStringLiteral("gateway"), QStringLiteral("The static default gateway; over USB."),
+             QStringLiteral("ADDRESS")},
             {QStringLiteral("serial-protocol"),
              QStringLiteral("The Leitch serial protocol: client or server (Tessary 16; over USB)."),
              QStringLiteral("client|server")},
         });
     } else if (command == QLatin1String("labels")) {
         parser.addPositionalArgument(QStringLiteral("labels"), QStringLiteral("Label-set files."));
-        parser.addPositionalArgument(QStringLiteral("export|import"),
-                                     QStringLiteral("export saves the unit's labels; import writes a file's labels to the unit."));
+        parser.addPositionalArgument(
+            QStringLiteral("export|import"),
+            QStringLiteral("export saves the unit's labels; import writes a file's labels to the unit."));
         parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address."));
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The label-set file."));
         parser.addOptions({portOption, waitOption});
@@ -359,12 +369,14 @@ int main(int argc, char **argv)
         parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address."));
         parser.addOptions({waitOption, jsonOption});
         parser.addOptions({
-            {QStringLiteral("package"), QStringLiteral("The firmware package (default: the model's package beside tessaryctl)."),
+            {QStringLiteral("package"),
+             QStringLiteral("The firmware package (default: the model's package beside tessaryctl)."),
              QStringLiteral("FILE")},
             {QStringLiteral("force"), QStringLiteral("Upload every image even when the unit is current.")},
         });
     } else {
-        return fail(CtlUsage, QStringLiteral("unknown command \"%1\" (tessaryctl --help lists the commands).").arg(command));
+        return fail(CtlUsage,
+                    QStringLiteral("unknown command \"%1\" (tessaryctl --help lists the commands).").arg(command));
     }
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -393,7 +405,8 @@ int main(int argc, char **argv)
     }
 
     const int expected = command == QLatin1String("labels") ? 4 : 2;
-    if (command == QLatin1String("labels") && subcommand != QLatin1String("export") && subcommand != QLatin1String("import"))
+    if (command == QLatin1String("labels") && subcommand != QLatin1String("export")
+        && subcommand != QLatin1String("import"))
         return fail(CtlUsage, QStringLiteral("labels takes export or import, then the address and the file."));
     if (args.size() != expected) {
         return fail(CtlUsage, expected == 4 ? QStringLiteral("labels %1 takes an address and a file.").arg(subcommand)

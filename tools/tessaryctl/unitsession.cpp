@@ -16,7 +16,9 @@ QString secondsText(int ms)
 }
 
 UnitSession::UnitSession(const QString &address, uint16_t port, int waitMs)
-    : m_address(address), m_port(port), m_waitMs(waitMs)
+    : m_address(address)
+    , m_port(port)
+    , m_waitMs(waitMs)
 {
 }
 
@@ -71,8 +73,8 @@ CtlResult UnitSession::open()
     m_connection->setPort(m_port);
     m_connection->setAddressText(m_address);
     if (!waitFor([this] { return m_prelude || m_incompatible; }, m_waitMs)) {
-        return CtlResult::failure(CtlNoUnit, QStringLiteral("No unit answered at %1 within %2.")
-                                                 .arg(where(), secondsText(m_waitMs)));
+        return CtlResult::failure(
+            CtlNoUnit, QStringLiteral("No unit answered at %1 within %2.").arg(where(), secondsText(m_waitMs)));
     }
     if (m_incompatible && !m_prelude) {
         link->stop();
@@ -97,16 +99,16 @@ CtlResult UnitSession::open()
                                   QStringLiteral("The device at %1 answered but reported no unit.").arg(where()));
     }
     if (!TessaryModel::isTessary(m_connection->modelId()))
-        return CtlResult::failure(CtlNoUnit, QStringLiteral("The device at %1 answered, but it is not a Tessary.").arg(where()));
+        return CtlResult::failure(CtlNoUnit,
+                                  QStringLiteral("The device at %1 answered, but it is not a Tessary.").arg(where()));
     return CtlResult::ok();
 }
 
 CtlResult UnitSession::finishChanges()
 {
     NetworkConnection *link = m_connection->networkConnection();
-    connect(m_connection.get(), &TessaryConnection::changeRefusedSignal, this, [this](const QString &header) {
-        m_refused << QStringLiteral("\"%1\"").arg(header);
-    });
+    connect(m_connection.get(), &TessaryConnection::changeRefusedSignal, this,
+            [this](const QString &header) { m_refused << QStringLiteral("\"%1\"").arg(header); });
     // A link that drops keeps the changes and, once the unit is back, sends
     // them again on top of its fresh state; only changes given up are lost.
     connect(link, &NetworkConnection::changesHeld, this, [this](int) {

@@ -50,7 +50,8 @@ void UpdateProbe::textSent(QString text)
 
 QString UpdateProbe::internalVersions(const UpdateProtocolDeviceInfo &info)
 {
-    return QString::fromLatin1(info.internalVersions, int(strnlen(info.internalVersions, sizeof info.internalVersions)));
+    return QString::fromLatin1(info.internalVersions,
+                               int(strnlen(info.internalVersions, sizeof info.internalVersions)));
 }
 
 QString UpdateProbe::releaseVersion(const UpdateProtocolDeviceInfo &info)

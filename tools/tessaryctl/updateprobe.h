@@ -26,18 +26,18 @@ public:
 
 private:
     void deviceInfoReceived(const UpdateProtocolDeviceInfo &info) override;
-    void connectionLost() override { }
-    void sendProgress(uint32_t) override { }
-    void verifyProgress(uint32_t) override { }
-    void uploadComplete() override { }
-    void uploadFailed(int) override { }
-    void eraseProgress(uint32_t) override { }
-    void writeProgress(uint32_t) override { }
-    void commitComplete() override { }
-    void commitFailed(int) override { }
-    void finishComplete() override { }
+    void connectionLost() override {}
+    void sendProgress(uint32_t) override {}
+    void verifyProgress(uint32_t) override {}
+    void uploadComplete() override {}
+    void uploadFailed(int) override {}
+    void eraseProgress(uint32_t) override {}
+    void writeProgress(uint32_t) override {}
+    void commitComplete() override {}
+    void commitFailed(int) override {}
+    void finishComplete() override {}
     void textSent(QString text) override;
-    void textReceived(QString) override { }
+    void textReceived(QString) override {}
 
     UpdateProtocolDeviceInfo m_info;
     bool m_answered = false;

@@ -2,9 +2,9 @@
 
 #include "tessary16.h"
 #include "tessarynotifier.h"
-#include "usbserialnumber.h"
 #include "tessaryusbconnection.h"
 #include "unitsession.h"
+#include "usbserialnumber.h"
 #include "visibleusbtessary.h"
 #include "xmegausbdevice.h"
 
@@ -112,11 +112,12 @@ CtlResult UsbUnitSession::open()
         return scanned;
     m_unit = m_scan.find(m_serial);
     if (!m_unit)
-        return CtlResult::failure(CtlNoUnit, QStringLiteral("No unit with the serial number \"%1\" is attached by USB.")
-                                                 .arg(m_serial));
+        return CtlResult::failure(
+            CtlNoUnit, QStringLiteral("No unit with the serial number \"%1\" is attached by USB.").arg(m_serial));
     if (m_unit->device->uniqueId().isEmpty())
-        return CtlResult::failure(CtlNoUnit, QStringLiteral("The unit at %1 did not get ready within %2.")
-                                                 .arg(where(), secondsText(m_waitMs)));
+        return CtlResult::failure(
+            CtlNoUnit,
+            QStringLiteral("The unit at %1 did not get ready within %2.").arg(where(), secondsText(m_waitMs)));
     m_connection = std::make_unique<TessaryUSBConnection>(m_unit->device);
     return CtlResult::ok();
 }

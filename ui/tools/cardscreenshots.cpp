@@ -8,13 +8,13 @@
 #include "screenshottool.h"
 
 #include "bonjourinfo.h"
+#include "bonjourtxtkeys.h"
 #include "cardfooter.h"
 #include "cardpushbutton.h"
 #include "commondialog.h"
 #include "configurationsettings.h"
 #include "connectionlostdialog.h"
 #include "fakeusbconnection.h"
-#include "bonjourtxtkeys.h"
 #include "functionaldescription.h"
 #include "palette.h"
 #include "settingslineedit.h"
@@ -41,8 +41,7 @@ namespace {
 const QString kGroup = QStringLiteral("Product card");
 
 // The dark main window the card lies over.
-class HostWindow : public QWidget
-{
+class HostWindow : public QWidget {
 public:
     HostWindow() { resize(780, 680); }
 
@@ -68,8 +67,7 @@ BonjourInfo recordFor(const QString &name, int modelId, const QString &address)
 }
 
 // A unit on the network whose connection goes to the emulated unit's port.
-class EmulatedTessary : public VisibleBonjourTessary
-{
+class EmulatedTessary : public VisibleBonjourTessary {
 public:
     EmulatedTessary(const BonjourInfo &info, quint16 port) : VisibleBonjourTessary(info), m_port(port) {}
     TessaryConnection *createConnection() override
@@ -85,8 +83,7 @@ private:
 };
 
 // A unit whose every group can be edited, as over USB.
-class EditableTessary : public VisibleBonjourTessary
-{
+class EditableTessary : public VisibleBonjourTessary {
 public:
     explicit EditableTessary(const BonjourInfo &info) : VisibleBonjourTessary(info) {}
     TessaryConnection *createConnection() override
@@ -140,9 +137,9 @@ void cardScreenshots()
     if (auto unit = startUnit(QStringLiteral("model=16,address=127.0.16.1,port=0,name=Studio B Multiview,"
                                              "close-after-prelude-bytes=30"))) {
         HostWindow window;
-        EmulatedTessary device(recordFor(QStringLiteral("Studio B Multiview"), Patchora::ModelTessary16,
-                                         unit->address().toString()),
-                               unit->port());
+        EmulatedTessary device(
+            recordFor(QStringLiteral("Studio B Multiview"), Patchora::ModelTessary16, unit->address().toString()),
+            unit->port());
         auto *card = new TessaryProductCard(&device, nullptr, &window);
         window.show();
         card->show();
@@ -156,9 +153,9 @@ void cardScreenshots()
     if (auto unit = startUnit(QStringLiteral("model=16,address=127.0.16.2,port=0,name=Studio B Multiview"))) {
         HostWindow window;
         TessaryFamily family;
-        EmulatedTessary device(recordFor(QStringLiteral("Studio B Multiview"), Patchora::ModelTessary16,
-                                         unit->address().toString()),
-                               unit->port());
+        EmulatedTessary device(
+            recordFor(QStringLiteral("Studio B Multiview"), Patchora::ModelTessary16, unit->address().toString()),
+            unit->port());
         auto *card = new TessaryProductCard(&device, &family, &window);
         window.show();
         card->show();
@@ -176,8 +173,8 @@ void cardScreenshots()
     // The same tab where every group can be edited, with a half-typed address.
     {
         HostWindow window;
-        EditableTessary device(recordFor(QStringLiteral("Rack 3 Multiview"), Patchora::ModelTessary16,
-                                         QStringLiteral("192.168.10.21")));
+        EditableTessary device(
+            recordFor(QStringLiteral("Rack 3 Multiview"), Patchora::ModelTessary16, QStringLiteral("192.168.10.21")));
         auto *card = new TessaryProductCard(&device, nullptr, &window);
         window.show();
         card->show();

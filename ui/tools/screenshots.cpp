@@ -15,7 +15,6 @@
 #include "elidedlabel.h"
 #include "embeddedfonts.h"
 #include "flatimagebutton.h"
-#include "tessaryproducts.h"
 #include "fontstyle.h"
 #include "imagegroupbutton.h"
 #include "ipaddressvalidator.h"
@@ -34,6 +33,7 @@
 #include "settingslineedit.h"
 #include "settingsradiobutton.h"
 #include "styledlabel.h"
+#include "tessaryproducts.h"
 #include "tighthboxlayout.h"
 #include "tightvboxlayout.h"
 #include "translations.h"
@@ -117,15 +117,24 @@ enum class State { Normal, Hover, Pressed, Checked, CheckedHover, Disabled, Chec
 QString stateName(State state)
 {
     switch (state) {
-    case State::Normal: return QStringLiteral("normal");
-    case State::Hover: return QStringLiteral("hover");
-    case State::Pressed: return QStringLiteral("pressed");
-    case State::Checked: return QStringLiteral("checked");
-    case State::CheckedHover: return QStringLiteral("checked-hover");
-    case State::Disabled: return QStringLiteral("disabled");
-    case State::CheckedDisabled: return QStringLiteral("checked-disabled");
-    case State::Focus: return QStringLiteral("focus");
-    case State::Invalid: return QStringLiteral("invalid");
+    case State::Normal:
+        return QStringLiteral("normal");
+    case State::Hover:
+        return QStringLiteral("hover");
+    case State::Pressed:
+        return QStringLiteral("pressed");
+    case State::Checked:
+        return QStringLiteral("checked");
+    case State::CheckedHover:
+        return QStringLiteral("checked-hover");
+    case State::Disabled:
+        return QStringLiteral("disabled");
+    case State::CheckedDisabled:
+        return QStringLiteral("checked-disabled");
+    case State::Focus:
+        return QStringLiteral("focus");
+    case State::Invalid:
+        return QStringLiteral("invalid");
     }
     return QString();
 }
@@ -313,8 +322,8 @@ void controls()
     {
         QWidget *b = board(false);
         QList<ImageGroupButton *> choices;
-        const char *const views[][2] = {{":/View_1x1", "Solo"}, {":/View_2x2", "2 x 2"},
-                                        {":/View_3x3", "3 x 3"}, {":/View_4x4", "4 x 4"}};
+        const char *const views[][2] = {
+            {":/View_1x1", "Solo"}, {":/View_2x2", "2 x 2"}, {":/View_3x3", "3 x 3"}, {":/View_4x4", "4 x 4"}};
         for (const auto &view : views) {
             auto *choice = new ImageGroupButton(CompanionPixmap::fromResource(QString::fromLatin1(view[0])),
                                                 QString::fromLatin1(view[1]), false);
@@ -343,14 +352,14 @@ void controls()
         menu.setActiveAction(checked);
         menu.popup(QPoint(0, 0));
         settle();
-        save(&menu, QStringLiteral("Controls"), QStringLiteral("Menu"), QStringLiteral("Menu template — entry selected"));
+        save(&menu, QStringLiteral("Controls"), QStringLiteral("Menu"),
+             QStringLiteral("Menu template — entry selected"));
         menu.hide();
     }
 }
 
 // A stand-in for the main window: header, gallery picture and footer.
-class SampleWindow : public QWidget
-{
+class SampleWindow : public QWidget {
 public:
     SampleWindow()
     {
@@ -487,7 +496,8 @@ void pictures()
             }
         }
         sheet->show();
-        save(sheet, QStringLiteral("Pictures"), dark ? QStringLiteral("Pictures-dark") : QStringLiteral("Pictures-light"),
+        save(sheet, QStringLiteral("Pictures"),
+             dark ? QStringLiteral("Pictures-dark") : QStringLiteral("Pictures-light"),
              dark ? QStringLiteral("Every picture on the dark window") : QStringLiteral("Every picture on white"));
         delete sheet;
     }

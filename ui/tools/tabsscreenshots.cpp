@@ -31,8 +31,7 @@
 namespace {
 
 // The gallery window the card lies over, reduced to its colour.
-class Window : public QWidget
-{
+class Window : public QWidget {
 public:
     Window()
     {
@@ -46,10 +45,10 @@ public:
 
 std::unique_ptr<Sim::SimUnit> startUnit(int inputs, const QString &address)
 {
-    const QString inputLabels = inputs == 16 ? QStringLiteral(
-                                    "Camera 1|Camera 2|Camera 3 \u2013 wide|Jib|Steadicam|Presenter|Guest|Audience|"
-                                    "Replay A|Replay B|Graphics|Clean feed|Programme|Preview|Studio B|Satellite")
-                                             : QStringLiteral("Camera 1|Camera 2|Graphics|Programme");
+    const QString inputLabels =
+        inputs == 16 ? QStringLiteral("Camera 1|Camera 2|Camera 3 \u2013 wide|Jib|Steadicam|Presenter|Guest|Audience|"
+                                      "Replay A|Replay B|Graphics|Clean feed|Programme|Preview|Studio B|Satellite")
+                     : QStringLiteral("Camera 1|Camera 2|Graphics|Programme");
     const QString spec = QStringLiteral("model=%1,address=%2,port=9990,name=Studio B Multiview,id=00aa11bb22cc%1,"
                                         "input-labels=%3,layout=%4,border=true,display-labels=true,audio-meters=true")
                              .arg(inputs)
@@ -102,8 +101,9 @@ void cardOf(int inputs, const QString &address)
         if (!labels && !video)
             continue;
         page->setCurrentTab(i);
-        QString what = video ? QStringLiteral("VideoOutput")
-                             : labels->group() == Patchora::Input ? QStringLiteral("Sources") : QStringLiteral("Views");
+        QString what = video                                ? QStringLiteral("VideoOutput")
+                       : labels->group() == Patchora::Input ? QStringLiteral("Sources")
+                                                            : QStringLiteral("Views");
         if (labels && labels->controller()) {
             // The keyboard user's view: a row being edited.
             QLineEdit *edit = labels->controller()->edit(1);

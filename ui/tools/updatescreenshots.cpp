@@ -12,8 +12,7 @@
 namespace {
 
 // The window behind the overlay: its colour is all the dialog shows of it.
-class BackdropWindow : public QWidget
-{
+class BackdropWindow : public QWidget {
 public:
     BackdropWindow() { resize(780, 680); }
 

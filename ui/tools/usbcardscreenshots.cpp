@@ -20,8 +20,7 @@
 
 namespace {
 
-class UsbHostWindow : public QWidget
-{
+class UsbHostWindow : public QWidget {
 public:
     UsbHostWindow() { resize(780, 680); }
 
@@ -63,7 +62,8 @@ void usbCardScreenshots()
     window.show();
     card->show();
     Screenshots::settle();
-    Screenshots::save(&window, QStringLiteral("Product card"), QStringLiteral("Card-configure-usb"),
-                      QStringLiteral("Configure over USB: network settings and serial protocol from the unit, no label-set menu"));
+    Screenshots::save(
+        &window, QStringLiteral("Product card"), QStringLiteral("Card-configure-usb"),
+        QStringLiteral("Configure over USB: network settings and serial protocol from the unit, no label-set menu"));
     delete card;
 }

@@ -34,10 +34,7 @@ struct Window {
     std::unique_ptr<SampleUnits::UpdateFamily> updates;
     std::unique_ptr<AdminUtilityWindow> window;
 
-    Window()
-        : family(new TessaryFamily)
-        , updates(new SampleUnits::UpdateFamily)
-        , window(new AdminUtilityWindow)
+    Window() : family(new TessaryFamily), updates(new SampleUnits::UpdateFamily), window(new AdminUtilityWindow)
     {
         // Pictures need no network, and the tool must not browse one.
         window->setDiscoveryEnabled(false);
@@ -124,8 +121,9 @@ void windowScreenshots()
         w.window->showBuildDetails();
         Screenshots::settle();
         if (QDialog *details = w.window->buildDetailsDialog())
-            w.shot(QStringLiteral("Window-builddetails"), QStringLiteral("Build details (Shift and double-click at "
-                                                                         "the bottom left)"),
+            w.shot(QStringLiteral("Window-builddetails"),
+                   QStringLiteral("Build details (Shift and double-click at "
+                                  "the bottom left)"),
                    details);
     }
     {
@@ -133,8 +131,8 @@ void windowScreenshots()
         // A rack room: 250 units over several rows of racks.
         for (int i = 0; i < 250; ++i) {
             const int inputs = i % 3 == 2 ? 4 : 16;
-            const QString internal = i % 17 == 5 ? QStringLiteral("01:00:00000000:00000001-02:00:00000000:00000001")
-                                                 : QString();
+            const QString internal =
+                i % 17 == 5 ? QStringLiteral("01:00:00000000:00000001-02:00:00000000:00000001") : QString();
             w.family->networkDeviceFound(SampleUnits::record(
                 QStringLiteral("Rack %1-%2").arg(QChar('A' + i / 25)).arg(i % 25 + 1, 2, 10, QChar('0')), inputs,
                 i % 4 == 0 ? QString() : QStringLiteral("10.20.%1.%2").arg(i / 100).arg(i % 100 + 10), QString(),
