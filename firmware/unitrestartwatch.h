@@ -4,7 +4,7 @@
 // the unit reports the versions it was given, or the time is up. A unit that
 // never comes back, or comes back with other versions, is a failed update.
 
-#include "iupdateprotocolcontrollerdelegate.h"
+#include "deviceinfolistener.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -16,7 +16,7 @@
 
 class UpdateProtocolController;
 
-class UnitRestartWatch : public QObject, private IUpdateProtocolControllerDelegate {
+class UnitRestartWatch : public QObject, private DeviceInfoListener {
     Q_OBJECT
 public:
     static constexpr int PollMs = 500;
@@ -38,18 +38,6 @@ private:
     void finish(bool back);
 
     void deviceInfoReceived(const UpdateProtocolDeviceInfo &info) override;
-    void connectionLost() override {}
-    void sendProgress(uint32_t) override {}
-    void verifyProgress(uint32_t) override {}
-    void uploadComplete() override {}
-    void uploadFailed(int) override {}
-    void eraseProgress(uint32_t) override {}
-    void writeProgress(uint32_t) override {}
-    void commitComplete() override {}
-    void commitFailed(int) override {}
-    void finishComplete() override {}
-    void textSent(QString) override {}
-    void textReceived(QString) override {}
 
     uint8_t m_address[4] = {};
     QString m_internal;

@@ -3,14 +3,14 @@
 // connection's greeting and automatic "deviceInfo", then it lets go. Used by
 // `tessaryctl update` before an update and to see the unit back after it.
 
-#include "iupdateprotocolcontrollerdelegate.h"
+#include "deviceinfolistener.h"
 #include "networkfirmwareupdater.h"
 #include "updateprotocoltypes.h"
 
 #include <QObject>
 #include <QString>
 
-class UpdateProbe : public QObject, private IUpdateProtocolControllerDelegate {
+class UpdateProbe : public QObject, private DeviceInfoListener {
     Q_OBJECT
 public:
     // Waits up to waitMs; true with info() when the unit answered completely.
@@ -26,18 +26,7 @@ public:
 
 private:
     void deviceInfoReceived(const UpdateProtocolDeviceInfo &info) override;
-    void connectionLost() override {}
-    void sendProgress(uint32_t) override {}
-    void verifyProgress(uint32_t) override {}
-    void uploadComplete() override {}
-    void uploadFailed(int) override {}
-    void eraseProgress(uint32_t) override {}
-    void writeProgress(uint32_t) override {}
-    void commitComplete() override {}
-    void commitFailed(int) override {}
-    void finishComplete() override {}
     void textSent(QString text) override;
-    void textReceived(QString) override {}
 
     UpdateProtocolDeviceInfo m_info;
     bool m_answered = false;
