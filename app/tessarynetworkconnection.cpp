@@ -1,5 +1,6 @@
 #include "tessarynetworkconnection.h"
 
+#include "bytewriter.h"
 #include "functionaldescription.h"
 #include "networkconnection.h"
 #include "tessarymodel.h"
@@ -102,7 +103,8 @@ bool TessaryNetworkConnection::setAddressText(const QString &text)
     }
     m_networkConnection->setPort(m_port);
     const quint32 value = address.toIPv4Address();
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+    uint8_t bytes[4];
+    ByteOrder::storeU32be(bytes, value);
     m_networkConnection->setAddress(bytes);
     m_networkConnection->open();
     return true;

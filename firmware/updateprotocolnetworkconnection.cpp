@@ -1,5 +1,7 @@
 #include "updateprotocolnetworkconnection.h"
 
+#include "bytereader.h"
+
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -134,9 +136,7 @@ void UpdateProtocolNetworkConnection::startAttempt()
     connect(m_socket, &QAbstractSocket::disconnected, this, &UpdateProtocolNetworkConnection::onNetworkDisconnected);
     connect(m_socket, &QIODevice::readyRead, this, &UpdateProtocolNetworkConnection::onNetworkRead);
     connect(m_socket, &QIODevice::bytesWritten, this, &UpdateProtocolNetworkConnection::onBytesWritten);
-    const quint32 address = m_useLoopback ? quint32(0x7F000001)
-                                          : (quint32(m_unitAddress[0]) << 24) | (quint32(m_unitAddress[1]) << 16)
-                                                | (quint32(m_unitAddress[2]) << 8) | quint32(m_unitAddress[3]);
+    const quint32 address = m_useLoopback ? quint32(0x7F000001) : ByteOrder::loadU32be(m_unitAddress);
     m_socket->connectToHost(QHostAddress(address), m_port, QIODevice::ReadWrite);
 }
 

@@ -3,6 +3,8 @@
 // error reasons, the unit's device information and a prepare request's
 // parameters.
 
+#include "bytereader.h"
+
 #include <QMetaType>
 
 #include <cstdint>
@@ -64,7 +66,7 @@ struct UpdateProtocolDeviceInfo {
     char maxBlobsAllowed[4] = {};
 
     // The 16-bit product id: bytes 2 and 3, byte 2 high.
-    uint16_t productId16() const { return uint16_t((productId[2] << 8) | productId[3]); }
+    uint16_t productId16() const { return ByteOrder::loadU16be(productId + 2); }
 };
 
 struct UpdateProtocolPrepare {

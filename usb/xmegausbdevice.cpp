@@ -1,5 +1,6 @@
 #include "xmegausbdevice.h"
 
+#include "bytewriter.h"
 #include "iusbdevice.h"
 #include "iusbinterface.h"
 #include "iusbinterfaceiterator.h"
@@ -241,9 +242,9 @@ bool XmegaUSBDevice::GetEepromGeometry(EepromGeometry *geometry)
 
 bool XmegaUSBDevice::StartErase(uint32_t firstSector, uint32_t sectorCount)
 {
-    const uint8_t bytes[8] = {uint8_t(firstSector),       uint8_t(firstSector >> 8), uint8_t(firstSector >> 16),
-                              uint8_t(firstSector >> 24), uint8_t(sectorCount),      uint8_t(sectorCount >> 8),
-                              uint8_t(sectorCount >> 16), uint8_t(sectorCount >> 24)};
+    uint8_t bytes[8];
+    ByteOrder::storeU32le(bytes, firstSector);
+    ByteOrder::storeU32le(bytes + 4, sectorCount);
     return vendorOut(RequestStartErase, 0, bytes, sizeof bytes);
 }
 
@@ -284,8 +285,8 @@ bool XmegaUSBDevice::WriteEeprom(uint32_t firstPage, const uint8_t *data, uint32
 {
     if (size == 0 || !data)
         return false;
-    const uint8_t first[4] = {uint8_t(firstPage), uint8_t(firstPage >> 8), uint8_t(firstPage >> 16),
-                              uint8_t(firstPage >> 24)};
+    uint8_t first[4];
+    ByteOrder::storeU32le(first, firstPage);
     if (!vendorOut(RequestStartWrite, 0, first, sizeof first))
         return false;
     EepromGeometry geometry;
