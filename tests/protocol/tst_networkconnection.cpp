@@ -1,7 +1,7 @@
-#include "../sim/simfixture.h"
 #include "loopbackaddress.h"
 #include "networkconnection.h"
 #include "patchorastate.h"
+#include "simfixture.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "../sim/simfixture.h"
 #include "ctlrunner.h"
 #include "loopbackaddress.h"
 #include "networkconnection.h"
 #include "patchorastate.h"
+#include "simfixture.h"
 #include "unitdiscoveryservices.h"
 
 #include <QJsonArray>

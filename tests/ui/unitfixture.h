@@ -2,8 +2,8 @@
 // An emulated unit in the test's own process and network connections to it,
 // opened and through their prelude: the ground the tab tests stand on.
 
-#include "../sim/simfixture.h"
 #include "networkconnection.h"
+#include "simfixture.h"
 #include "tessarynetworkconnection.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // The card tests' program with its family's USB side started, and the unit
 // attached by USB as the family shows it.
 
-#include "../ui/cardfixture.h"
+#include "cardfixture.h"
 #include "usbfixture.h"
 #include "visibleusbtessary.h"
 

@@ -2,7 +2,6 @@
 // A window with a Tessary family and emulated units on loopback, and the
 // card the family opens for one of them: the real card over real TCP.
 
-#include "../sim/simfixture.h"
 #include "bonjourinfo.h"
 #include "cardtabbedpages.h"
 #include "configurationsettings.h"
@@ -11,6 +10,7 @@
 #include "keyboardinput.h"
 #include "loopbackaddress.h"
 #include "settingslineedit.h"
+#include "simfixture.h"
 #include "tabbutton.h"
 #include "tessaryfamily.h"
 #include "tessaryproductcard.h"
