@@ -134,22 +134,8 @@ bool DecoderBase::matchWhole(const KeywordEntry *table, int count)
 
 bool DecoderBase::consumeInteger(int &out)
 {
-    const char *p = m_line;
-    const char *const end = p + m_lineLength;
-    if (p < end && TextScan::isDigit(*p)) {
-        // No sign, the common case: the digits and the white space after them.
-        int64_t value = 0;
-        do {
-            value = value * 10 + (*p - '0');
-            if (value > INT32_MAX)
-                return false;
-            ++p;
-        } while (p < end && TextScan::isDigit(*p));
-        out = int(value);
-        p = TextScan::skipSpace(p, end);
-        setLine(p, int(end - p));
+    if (consumeDigits(out))
         return true;
-    }
     int32_t value = 0;
     const size_t used = TextScan::readInt32(m_line, size_t(m_lineLength), value);
     if (used == 0)

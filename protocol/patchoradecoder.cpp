@@ -62,27 +62,11 @@ void Decoder::beginHeader(int type, PortGroup group)
 
 inline bool Decoder::consumeIndex(unsigned &index)
 {
-    // Almost every field line starts with a plain index: read its digits and
-    // the white space after them here, and leave signs and the rest to
-    // consumeInteger(), whose rules they keep (at most INT32_MAX; "+3" and "-0"
-    // are indices, "-3" is not).
-    const char *p = m_line;
-    const char *const end = p + m_lineLength;
-    if (p < end && TextScan::isDigit(*p)) {
-        uint64_t value = 0;
-        do {
-            value = value * 10 + unsigned(*p - '0');
-            if (value > uint64_t(INT32_MAX))
-                return false;
-            ++p;
-        } while (p < end && TextScan::isDigit(*p));
-        index = unsigned(value);
-        p = TextScan::skipSpace(p, end);
-        setLine(p, int(end - p));
-        return true;
-    }
+    // Almost every field line starts with a plain index, read inline; signs
+    // and the rest go to consumeInteger(), whose rules an index keeps (at most
+    // INT32_MAX; "+3" and "-0" are indices, "-3" is not).
     int value = 0;
-    if (!consumeInteger(value) || value < 0)
+    if (!consumeDigits(value) && (!consumeInteger(value) || value < 0))
         return false;
     index = unsigned(value);
     return true;
