@@ -15,7 +15,11 @@ namespace TextScan {
 // locale's white space, the set QByteArray::trimmed() removes as well.
 constexpr bool isSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    // One bit per white-space byte below 64: a compare and a bit test per byte,
+    // where six comparisons would each need a branch.
+    constexpr uint64_t spaces =
+        (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\v') | (1ull << '\f') | (1ull << '\r');
+    return uint8_t(c) <= ' ' && ((spaces >> uint8_t(c)) & 1) != 0;
 }
 
 // The first byte at or after `p` that is no white space, or `end`.

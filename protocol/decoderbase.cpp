@@ -74,13 +74,24 @@ bool DecoderBase::consumeKeyword(const KeywordEntry *table, int index)
 
 bool DecoderBase::consumeOneOf(const KeywordEntry *table, int count)
 {
-    const char first = m_lineLength > 0 ? TextScan::toLower(*m_line) : '\0';
+    if (m_lineLength <= 0) {
+        // Only an empty word matches an empty rest.
+        for (int i = 0; i < count; ++i) {
+            if (table[i].length == 0) {
+                m_matchIndex = i;
+                m_matchValue = table[i].value;
+                return true;
+            }
+        }
+        return false;
+    }
+    const char first = TextScan::toLower(*m_line);
     for (int i = 0; i < count; ++i) {
         const KeywordEntry &e = table[i];
         // Most entries differ in their first letter: reject those before comparing.
-        if (e.length > 0 && TextScan::toLower(e.text[0]) != first)
+        if (e.length > m_lineLength || (e.length > 0 && TextScan::toLower(e.text[0]) != first))
             continue;
-        if (m_lineLength >= e.length && TextScan::equalNoCase(m_line, e.text, e.length)) {
+        if (e.length <= 1 || TextScan::equalNoCase(m_line + 1, e.text + 1, size_t(e.length - 1))) {
             m_matchIndex = i;
             m_matchValue = e.value;
             advanceCursor(e.length);
@@ -123,6 +134,8 @@ bool DecoderBase::matchWhole(const KeywordEntry *table, int count)
 
 bool DecoderBase::consumeInteger(int &out)
 {
+    if (consumeDigits(out))
+        return true;
     int32_t value = 0;
     const size_t used = TextScan::readInt32(m_line, size_t(m_lineLength), value);
     if (used == 0)

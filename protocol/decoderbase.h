@@ -9,6 +9,9 @@
 
 #include <QByteArray>
 
+#include <climits>
+#include <cstdint>
+
 namespace BlockProtocol {
 
 class DecoderBase : public TextSink {
@@ -72,6 +75,29 @@ protected:
     virtual void handleLine() = 0;
     // Called, in place of handleLine(), for a line that reached the line limit.
     virtual void handleOverlongLine() {}
+
+    // Plain digits at the cursor (no sign) worth at most INT32_MAX, and the
+    // white space after them: the common case of consumeInteger(), inline for
+    // the parsers' hot paths. Fails, the cursor staying, where the general
+    // reader might still succeed or would fail as well.
+    bool consumeDigits(int &out)
+    {
+        const char *p = m_line;
+        const char *const end = p + m_lineLength;
+        if (p == end || !TextScan::isDigit(*p))
+            return false;
+        int64_t value = 0;
+        do {
+            value = value * 10 + (*p - '0');
+            if (value > INT32_MAX)
+                return false;
+            ++p;
+        } while (p < end && TextScan::isDigit(*p));
+        out = int(value);
+        p = TextScan::skipSpace(p, end);
+        setLine(p, int(end - p));
+        return true;
+    }
 
     void skipWhitespace() { advanceCursor(0); }
     // Works on copies of the cursor: stores to the members inside the loop would

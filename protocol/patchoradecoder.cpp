@@ -10,6 +10,7 @@ void Decoder::reset()
 {
     DecoderBase::reset();
     m_blockType = NoBlock;
+    m_portLines = NoPortLines;
     m_portGroup = NoGroup;
     m_sawFieldLine = false;
 }
@@ -22,6 +23,7 @@ void Decoder::handleLine()
         if (m_blockType != NoBlock) {
             const bool empty = !m_sawFieldLine;
             m_blockType = NoBlock;
+            m_portLines = NoPortLines;
             m_portGroup = NoGroup;
             m_sink->endBlock(empty);
         }
@@ -53,31 +55,18 @@ void Decoder::beginHeader(int type, PortGroup group)
 {
     m_sawFieldLine = false;
     m_blockType = type;
+    m_portLines = portLines(type);
     m_portGroup = group;
     m_sink->beginBlock(type);
 }
 
-bool Decoder::consumeIndex(unsigned &index)
+inline bool Decoder::consumeIndex(unsigned &index)
 {
-    // Almost every field line starts with a plain index: read its digits here,
-    // and leave signs and the rest to consumeInteger(), whose rules they keep
-    // (at most INT32_MAX; "+3" and "-0" are indices, "-3" is not).
-    const char *p = m_line;
-    const char *const end = p + m_lineLength;
-    if (p < end && *p >= '0' && *p <= '9') {
-        uint64_t value = 0;
-        do {
-            value = value * 10 + unsigned(*p - '0');
-            if (value > uint64_t(INT32_MAX))
-                return false;
-            ++p;
-        } while (p < end && *p >= '0' && *p <= '9');
-        index = unsigned(value);
-        advanceCursor(int(p - m_line));
-        return true;
-    }
+    // Almost every field line starts with a plain index, read inline; signs
+    // and the rest go to consumeInteger(), whose rules an index keeps (at most
+    // INT32_MAX; "+3" and "-0" are indices, "-3" is not).
     int value = 0;
-    if (!consumeInteger(value) || value < 0)
+    if (!consumeDigits(value) && (!consumeInteger(value) || value < 0))
         return false;
     index = unsigned(value);
     return true;
@@ -87,7 +76,7 @@ void Decoder::parseFieldLine()
 {
     unsigned index = 0;
     int value = 0;
-    switch (portLines(m_blockType)) {
+    switch (m_portLines) {
     case LabelLines:
         if (consumeIndex(index) && m_lineLength > 0)
             m_sink->labelLine(index, m_line, m_lineLength);

@@ -39,6 +39,7 @@ private:
 
     IPatchoraMessageSink *m_sink = nullptr;
     int m_blockType = NoBlock;
+    PortLines m_portLines = NoPortLines; // of the open block, found once at its header
     PortGroup m_portGroup = NoGroup;
     bool m_sawFieldLine = false; // the open block has a line after its header
 };

@@ -40,6 +40,9 @@ bool isDefaultLabel(PortGroup group, unsigned index, const QByteArray &label)
     const char *prefix = defaultLabelPrefix(group);
     if (!prefix)
         return label.isEmpty();
+    // Labels a unit sends mostly start with another letter.
+    if (label.isEmpty() || label.at(0) != prefix[0])
+        return false;
     const size_t prefixLength = std::strlen(prefix);
     const char *p = label.constData();
     const char *const end = p + label.size();

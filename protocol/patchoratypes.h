@@ -2,13 +2,11 @@
 // The value types of the device state model: port groups, presence, locks,
 // configuration and the small records that travel between the protocol and the UI.
 
-#include "changesetallocator.h"
+#include "changeset.h"
 
 #include <QByteArray>
 #include <QMetaType>
 #include <cstdint>
-#include <functional>
-#include <set>
 #include <vector>
 
 namespace Patchora {
@@ -48,9 +46,6 @@ enum OutputFormat : int32_t {
 constexpr int OutputFormatCount = 8;
 
 enum SerialProtocol : int32_t { LeitchServer = 0, LeitchClient = 1, SerialProtocolUnknown = 2 };
-
-// Ascending, duplicate-free set of port indices that changed.
-using ChangeSet = std::set<uint32_t, std::less<uint32_t>, ChangeSetAllocator<uint32_t>>;
 
 struct DeviceInfo {
     int32_t modelId = 0;

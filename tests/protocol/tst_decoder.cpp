@@ -168,6 +168,11 @@ void tst_Decoder::fieldLines_data()
     QTest::newRow("label without text") << QByteArray("OUTPUT LABELS:") << QByteArray("7") << none;
     QTest::newRow("label negative index") << QByteArray("INPUT LABELS:") << QByteArray("-1 Cam") << none;
     QTest::newRow("label index beyond int32") << QByteArray("INPUT LABELS:") << QByteArray("4294967296 Cam") << none;
+    QTest::newRow("label index just past int32") << QByteArray("INPUT LABELS:") << QByteArray("2147483648 Cam") << none;
+    QTest::newRow("label index largest int32")
+        << QByteArray("INPUT LABELS:") << QByteArray("2147483647\tCam") << QStringList{"label 2147483647 Cam"};
+    QTest::newRow("route index and source with a sign")
+        << QByteArray("VIDEO OUTPUT ROUTING:") << QByteArray("+3 +2") << QStringList{"route 3 2"};
     QTest::newRow("label with NUL byte") << QByteArray("INPUT LABELS:") << QByteArray("2 Ca\0m", 6)
                                          << QStringList{QString("label 2 Ca") + QChar(0) + "m"};
     QTest::newRow("label with invalid UTF-8 kept as bytes")
