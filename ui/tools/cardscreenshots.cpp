@@ -129,6 +129,17 @@ bool settingsShown(TessaryProductCard *card)
 
 } // namespace
 
+void Screenshots::showConfigureTab(TessaryProductCard *card)
+{
+    TessarySettingsPage *page = card->settingsPage();
+    if (!page)
+        return;
+    const int index = page->settingsTabs().indexOf(page->configurationSettings());
+    if (index >= 0)
+        page->setCurrentTab(index);
+    settle();
+}
+
 void cardScreenshots()
 {
     using Screenshots::save;
@@ -160,6 +171,7 @@ void cardScreenshots()
         window.show();
         card->show();
         if (waitFor([&] { return settingsShown(card); })) {
+            Screenshots::showConfigureTab(card);
             save(&window, kGroup, QStringLiteral("Card-configure-network"),
                  QStringLiteral("Configure over the network: read-only network and serial groups"));
 
@@ -179,6 +191,7 @@ void cardScreenshots()
         window.show();
         card->show();
         Screenshots::settle();
+        Screenshots::showConfigureTab(card);
         save(&window, kGroup, QStringLiteral("Card-configure-editable"),
              QStringLiteral("Configure where everything can be changed, with a software update offered"));
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class TessaryProductCard;
 
 namespace Screenshots {
 
@@ -11,6 +12,8 @@ namespace Screenshots {
 void save(QWidget *widget, const QString &group, const QString &name, const QString &caption);
 // Lets layouts, style sheets and deferred start-ups run.
 void settle();
+// Brings the card's "Configure" tab to the front, wherever the model puts it.
+void showConfigureTab(TessaryProductCard *card);
 
 } // namespace Screenshots
 

@@ -62,6 +62,7 @@ void usbCardScreenshots()
     window.show();
     card->show();
     Screenshots::settle();
+    Screenshots::showConfigureTab(card);
     Screenshots::save(
         &window, QStringLiteral("Product card"), QStringLiteral("Card-configure-usb"),
         QStringLiteral("Configure over USB: network settings and serial protocol from the unit, no label-set menu"));
