@@ -32,8 +32,14 @@ bool VisibleUSBFirmwareUpdater::firmwareIsCurrent()
 
 void VisibleUSBFirmwareUpdater::startUpdate()
 {
-    if (m_updater->isRunning())
-        return;
+    // A run whose end was reported may still be leaving its thread: wait for
+    // that rather than drop the new request. A run still going is left alone.
+    if (m_updater->isRunning()) {
+        if (m_updating)
+            return;
+        m_updater->wait();
+    }
+    m_updating = true;
     disconnectWorker();
     m_progress = connect(m_updater.get(), &FirmwareUpdater::firmwareProgress, this,
                          &VisibleUSBFirmwareUpdater::firmwareUpdateProgress_fl, Qt::QueuedConnection);
@@ -55,6 +61,7 @@ void VisibleUSBFirmwareUpdater::deviceGone()
 
 void VisibleUSBFirmwareUpdater::onFirmwareUpdateCompletion(int status)
 {
+    m_updating = false;
     disconnectWorker();
     if (status == 0)
         emit firmwareUpdated(0);

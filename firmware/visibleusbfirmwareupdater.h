@@ -42,4 +42,5 @@ private:
     std::unique_ptr<FirmwareUpdater> m_updater;
     QMetaObject::Connection m_progress;
     QMetaObject::Connection m_completion;
+    bool m_updating = false; // started, and its end not yet reported
 };
