@@ -1,1 +1,0 @@
-#include "bytewriter.h"
