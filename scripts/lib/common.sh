@@ -68,5 +68,5 @@ ensure_packages() {
 }
 
 jobs_count() {
-    nproc 2>/dev/null || echo 2
+    echo "${TESSARY_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
