@@ -2,6 +2,12 @@
 // The connection to a unit attached by USB. It keeps no copy of the unit's
 // settings: every getter reads the unit's registers and every setter writes
 // them at once, so there is never anything waiting to be sent.
+//
+// A failed write is not reported, by design: the setters return nothing (the
+// window has no answer to wait for on USB) and no change signal follows a
+// set. The read-back is the getters themselves: each reads the registers
+// again, so the card shows what the unit holds the next time it reads them
+// (when it is built, or a control is shown again), not what was asked for.
 
 #include "tessaryconnection.h"
 

@@ -41,7 +41,7 @@ int32_t CUSBDevice::Release()
     return left;
 }
 
-int32_t CUSBDevice::ControlTransfer(ControlRequest *request)
+UsbResult CUSBDevice::ControlTransfer(ControlRequest *request)
 {
     if (!request || (request->length && !request->data))
         return UsbInvalidParameter;
@@ -63,7 +63,7 @@ int32_t CUSBDevice::ControlTransfer(ControlRequest *request)
 }
 
 template <typename T, typename Field>
-int32_t CUSBDevice::descriptorField(T *out, Field field)
+UsbResult CUSBDevice::descriptorField(T *out, Field field)
 {
     if (!out)
         return UsbInvalidParameter;
@@ -74,22 +74,22 @@ int32_t CUSBDevice::descriptorField(T *out, Field field)
     return resultFromLibusb(status);
 }
 
-int32_t CUSBDevice::GetProductId(uint16_t *id)
+UsbResult CUSBDevice::GetProductId(uint16_t *id)
 {
     return descriptorField(id, &libusb_device_descriptor::idProduct);
 }
 
-int32_t CUSBDevice::GetVendorId(uint16_t *id)
+UsbResult CUSBDevice::GetVendorId(uint16_t *id)
 {
     return descriptorField(id, &libusb_device_descriptor::idVendor);
 }
 
-int32_t CUSBDevice::GetConfigurationCount(uint8_t *count)
+UsbResult CUSBDevice::GetConfigurationCount(uint8_t *count)
 {
     return descriptorField(count, &libusb_device_descriptor::bNumConfigurations);
 }
 
-int32_t CUSBDevice::SelectConfiguration(uint8_t index)
+UsbResult CUSBDevice::SelectConfiguration(uint8_t index)
 {
     libusb_config_descriptor *config = nullptr;
     int status = libusb_get_config_descriptor(m_instance->device(), index, &config);
@@ -106,7 +106,7 @@ int32_t CUSBDevice::SelectConfiguration(uint8_t index)
     return resultFromLibusb(libusb_set_configuration(m_instance->handle(), wanted));
 }
 
-int32_t CUSBDevice::GetInterfaces(const uint8_t filter[8], IUSBInterfaceIterator **iterator)
+UsbResult CUSBDevice::GetInterfaces(const uint8_t filter[8], IUSBInterfaceIterator **iterator)
 {
     if (!filter || !iterator)
         return UsbInvalidParameter;

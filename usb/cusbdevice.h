@@ -20,14 +20,14 @@ public:
 
     int32_t AddRef() override { return ++m_refcount; }
     int32_t Release() override;
-    int32_t ControlTransfer(ControlRequest *request) override;
-    int32_t GetProductId(uint16_t *id) override;
-    int32_t GetVendorId(uint16_t *id) override;
-    int32_t GetConfigurationCount(uint8_t *count) override;
-    int32_t SelectConfiguration(uint8_t index) override;
-    int32_t Open() override { return 0; }
-    int32_t Close() override { return 0; }
-    int32_t GetInterfaces(const uint8_t filter[8], IUSBInterfaceIterator **iterator) override;
+    UsbResult ControlTransfer(ControlRequest *request) override;
+    UsbResult GetProductId(uint16_t *id) override;
+    UsbResult GetVendorId(uint16_t *id) override;
+    UsbResult GetConfigurationCount(uint8_t *count) override;
+    UsbResult SelectConfiguration(uint8_t index) override;
+    UsbResult Open() override { return UsbSuccess; }
+    UsbResult Close() override { return UsbSuccess; }
+    UsbResult GetInterfaces(const uint8_t filter[8], IUSBInterfaceIterator **iterator) override;
 
     DriverInstance *instance() const { return m_instance; }
     // The claimed-interface list: false when the interface is already on it.
@@ -38,7 +38,7 @@ private:
     ~CUSBDevice() override;
     // One field of the device descriptor (which libusb keeps; no transfer).
     template <typename T, typename Field>
-    int32_t descriptorField(T *out, Field field);
+    UsbResult descriptorField(T *out, Field field);
 
     std::atomic<int32_t> m_refcount{1};
     DriverInstance *m_instance;

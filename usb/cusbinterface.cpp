@@ -65,7 +65,7 @@ const CUSBInterface::Endpoint *CUSBInterface::endpointAt(uint8_t endpoint) const
     return &m_endpoints[endpoint - 1];
 }
 
-int32_t CUSBInterface::GetInterfaceNumber(uint8_t *number)
+UsbResult CUSBInterface::GetInterfaceNumber(uint8_t *number)
 {
     if (!number)
         return UsbInvalidParameter;
@@ -73,7 +73,7 @@ int32_t CUSBInterface::GetInterfaceNumber(uint8_t *number)
     return UsbSuccess;
 }
 
-int32_t CUSBInterface::GetEndpointCount(uint8_t *count)
+UsbResult CUSBInterface::GetEndpointCount(uint8_t *count)
 {
     if (!count)
         return UsbInvalidParameter;
@@ -81,7 +81,7 @@ int32_t CUSBInterface::GetEndpointCount(uint8_t *count)
     return UsbSuccess;
 }
 
-int32_t CUSBInterface::GetEndpointInfo(uint8_t endpoint, EndpointInfo *info)
+UsbResult CUSBInterface::GetEndpointInfo(uint8_t endpoint, EndpointInfo *info)
 {
     if (!info)
         return UsbInvalidParameter;
@@ -95,7 +95,7 @@ int32_t CUSBInterface::GetEndpointInfo(uint8_t endpoint, EndpointInfo *info)
     return UsbSuccess;
 }
 
-int32_t CUSBInterface::PrepareEndpoint(uint8_t endpoint)
+UsbResult CUSBInterface::PrepareEndpoint(uint8_t endpoint)
 {
     const Endpoint *ep = endpointAt(endpoint);
     if (!ep)
@@ -104,7 +104,7 @@ int32_t CUSBInterface::PrepareEndpoint(uint8_t endpoint)
     return resultFromLibusb(libusb_clear_halt(m_device->instance()->handle(), ep->address));
 }
 
-int32_t CUSBInterface::WritePipe(uint8_t endpoint, const void *data, uint32_t length, uint32_t timeout1Ms, uint32_t)
+UsbResult CUSBInterface::WritePipe(uint8_t endpoint, const void *data, uint32_t length, uint32_t timeout1Ms, uint32_t)
 {
     const Endpoint *ep = endpointAt(endpoint);
     if (!ep || (ep->address & LIBUSB_ENDPOINT_IN)
@@ -122,7 +122,7 @@ int32_t CUSBInterface::WritePipe(uint8_t endpoint, const void *data, uint32_t le
     return uint32_t(transferred) == length ? UsbSuccess : UsbGeneralFailure;
 }
 
-int32_t CUSBInterface::Claim()
+UsbResult CUSBInterface::Claim()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_device->addClaimed(this))
@@ -139,7 +139,7 @@ int32_t CUSBInterface::Claim()
     return UsbSuccess;
 }
 
-int32_t CUSBInterface::Unclaim()
+UsbResult CUSBInterface::Unclaim()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_device->removeClaimed(this);

@@ -20,14 +20,14 @@ public:
 
     int32_t AddRef() override { return ++m_refcount; }
     int32_t Release() override;
-    int32_t GetInterfaceNumber(uint8_t *number) override;
-    int32_t GetEndpointCount(uint8_t *count) override;
-    int32_t GetEndpointInfo(uint8_t endpoint, EndpointInfo *info) override;
-    int32_t PrepareEndpoint(uint8_t endpoint) override;
-    int32_t WritePipe(uint8_t endpoint, const void *data, uint32_t length, uint32_t timeout1Ms,
-                      uint32_t timeout2Ms) override;
-    int32_t Claim() override;
-    int32_t Unclaim() override;
+    UsbResult GetInterfaceNumber(uint8_t *number) override;
+    UsbResult GetEndpointCount(uint8_t *count) override;
+    UsbResult GetEndpointInfo(uint8_t endpoint, EndpointInfo *info) override;
+    UsbResult PrepareEndpoint(uint8_t endpoint) override;
+    UsbResult WritePipe(uint8_t endpoint, const void *data, uint32_t length, uint32_t timeout1Ms,
+                        uint32_t timeout2Ms) override;
+    UsbResult Claim() override;
+    UsbResult Unclaim() override;
 
     // Configuration interface index << 8 | alternate setting.
     uint32_t interfaceHandle() const { return m_interfaceHandle; }

@@ -9,7 +9,7 @@ namespace {
 
 struct ErrorRow {
     int libusbStatus;
-    int32_t result;
+    UsbResult result;
     const char *sentence;
 };
 
@@ -45,7 +45,7 @@ const ErrorRow *rowFor(int status)
 
 } // namespace
 
-int32_t resultFromLibusb(int libusbStatus)
+UsbResult resultFromLibusb(int libusbStatus)
 {
     if (libusbStatus >= 0)
         return UsbSuccess;
@@ -61,7 +61,7 @@ const char *sentenceForLibusb(int libusbStatus)
     return row ? row->sentence : rowFor(LIBUSB_ERROR_OTHER)->sentence;
 }
 
-const char *sentenceForResult(int32_t result)
+const char *sentenceForResult(UsbResult result)
 {
     switch (result) {
     case UsbSuccess:

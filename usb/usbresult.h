@@ -25,11 +25,11 @@ constexpr const char *UdevRuleName = "70-tessary-setup.rules";
 
 // A libusb status (0 or a LIBUSB_ERROR_* value; a non-negative byte count is
 // success) as a result code.
-int32_t resultFromLibusb(int libusbStatus);
+UsbResult resultFromLibusb(int libusbStatus);
 // A sentence for the user about a libusb status; empty for success.
 const char *sentenceForLibusb(int libusbStatus);
 // A sentence for a result code of the table.
-const char *sentenceForResult(int32_t result);
+const char *sentenceForResult(UsbResult result);
 
 } // namespace USB
 } // namespace CVT

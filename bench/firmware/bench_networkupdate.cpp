@@ -74,11 +74,11 @@ public:
     void sendProgress(uint32_t) override {}
     void verifyProgress(uint32_t) override {}
     void uploadComplete() override { ++uploads; }
-    void uploadFailed(int) override { ++failures; }
+    void uploadFailed(UpdateProtocolFailure::Status) override { ++failures; }
     void eraseProgress(uint32_t) override {}
     void writeProgress(uint32_t) override {}
     void commitComplete() override {}
-    void commitFailed(int) override { ++failures; }
+    void commitFailed(UpdateProtocolFailure::Status) override { ++failures; }
     void finishComplete() override { ++finishes; }
     void textSent(QString) override {}
     void textReceived(QString) override {}

@@ -11,11 +11,11 @@ public:
     void sendProgress(uint32_t) override {}
     void verifyProgress(uint32_t) override {}
     void uploadComplete() override {}
-    void uploadFailed(int) override {}
+    void uploadFailed(UpdateProtocolFailure::Status) override {}
     void eraseProgress(uint32_t) override {}
     void writeProgress(uint32_t) override {}
     void commitComplete() override {}
-    void commitFailed(int) override {}
+    void commitFailed(UpdateProtocolFailure::Status) override {}
     void finishComplete() override {}
     void textSent(QString) override {}
     void textReceived(QString) override {}

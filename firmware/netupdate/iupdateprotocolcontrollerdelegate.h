@@ -16,11 +16,11 @@ public:
     virtual void sendProgress(uint32_t percent) = 0;
     virtual void verifyProgress(uint32_t percent) = 0;
     virtual void uploadComplete() = 0;
-    virtual void uploadFailed(int status) = 0;
+    virtual void uploadFailed(UpdateProtocolFailure::Status status) = 0;
     virtual void eraseProgress(uint32_t percent) = 0;
     virtual void writeProgress(uint32_t percent) = 0;
     virtual void commitComplete() = 0;
-    virtual void commitFailed(int status) = 0;
+    virtual void commitFailed(UpdateProtocolFailure::Status status) = 0;
     virtual void finishComplete() = 0;
     virtual void textSent(QString text) = 0;
     virtual void textReceived(QString text) = 0;

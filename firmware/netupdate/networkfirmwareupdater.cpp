@@ -42,6 +42,23 @@ NetworkFirmwareUpdater::~NetworkFirmwareUpdater()
     wait();
 }
 
+const char *NetworkFirmwareUpdater::text(Status status)
+{
+    switch (status) {
+    case Succeeded:
+        return "the update succeeded";
+    case NoDeviceInfo:
+        return "the unit did not give its device information in time, or the connection was lost";
+    case WrongProduct:
+        return "the unit is not the product the package is for";
+    case UploadFailed:
+        return "uploading a blob failed";
+    case CommitFailed:
+        return "the unit did not commit the new firmware";
+    }
+    return "an unknown status";
+}
+
 QString NetworkFirmwareUpdater::stageText(int stage, int blob, int blobCount)
 {
     switch (stage) {
@@ -280,7 +297,7 @@ NetworkFirmwareUpdater::StartResult NetworkFirmwareUpdater::startNextBlob()
     return Started;
 }
 
-void NetworkFirmwareUpdater::failUpload(int status)
+void NetworkFirmwareUpdater::failUpload(Status status)
 {
     if (!m_controller->isReady() && m_controller->finish())
         setStage(StageFinishing);
@@ -314,7 +331,7 @@ void NetworkFirmwareUpdater::uploadComplete()
     }
 }
 
-void NetworkFirmwareUpdater::uploadFailed(int)
+void NetworkFirmwareUpdater::uploadFailed(UpdateProtocolFailure::Status)
 {
     failUpload(UploadFailed);
 }
@@ -325,7 +342,7 @@ void NetworkFirmwareUpdater::commitComplete()
     later(1, &NetworkFirmwareUpdater::whatToDoAfterCommit);
 }
 
-void NetworkFirmwareUpdater::commitFailed(int)
+void NetworkFirmwareUpdater::commitFailed(UpdateProtocolFailure::Status)
 {
     failUpload(CommitFailed);
 }

@@ -32,6 +32,7 @@ public:
         UploadFailed = 4,
         CommitFailed = 5,
     };
+    Q_ENUM(Status)
     // Where a run is; a failure is reported with the stage it happened in.
     enum Stage {
         StageConnecting = 0, // opening the connection
@@ -59,6 +60,8 @@ public:
     void setUploadAll(bool uploadAll) { m_uploadAll = uploadAll; }
 
     uint16_t productId() const { return m_productId; }
+    // "the unit did not give its device information in time", ...
+    static const char *text(Status status);
     // Text for a stage, e.g. "sending blob 2 of 3".
     static QString stageText(int stage, int blob, int blobCount);
 
@@ -68,17 +71,18 @@ public:
     void sendProgress(uint32_t percent) override;
     void verifyProgress(uint32_t percent) override;
     void uploadComplete() override;
-    void uploadFailed(int status) override;
+    void uploadFailed(UpdateProtocolFailure::Status status) override;
     void eraseProgress(uint32_t percent) override;
     void writeProgress(uint32_t percent) override;
     void commitComplete() override;
-    void commitFailed(int status) override;
+    void commitFailed(UpdateProtocolFailure::Status status) override;
     void finishComplete() override;
     void textSent(QString text) override;
     void textReceived(QString text) override;
 
 signals:
-    void firmwaresUpdateCompleteSig(int status, const QString &firmwareVersions, const QString &releaseVersions);
+    void firmwaresUpdateCompleteSig(NetworkFirmwareUpdater::Status status, const QString &firmwareVersions,
+                                    const QString &releaseVersions);
     void firmwareUpdateProgressSig(int percent);
     // The unit's device information, as soon as the run has it.
     void deviceInfoSig(const UpdateProtocolDeviceInfo &info);
@@ -104,7 +108,7 @@ private:
     bool analyseVersions();
     void selectNextBlob();
     StartResult startNextBlob();
-    void failUpload(int status);
+    void failUpload(Status status);
     void emitProgress(int percent);
     // Runs a call on the worker thread's loop, never on the owner's thread.
     void later(int ms, void (NetworkFirmwareUpdater::*slot)());
@@ -133,7 +137,7 @@ private:
     int m_nextBlob = -1;
     int m_blobsDone = 0;
     std::atomic<int> m_runState{Idle};
-    int m_status = Succeeded;
+    Status m_status = Succeeded;
     int m_stage = StageConnecting;
     int m_uploadNumber = 0; // 1-based count of the blobs started in this run
     std::atomic<bool> m_abandoned{false};

@@ -28,27 +28,51 @@ UpdateProtocolController::UpdateProtocolController(IUpdateProtocolControllerDele
     connect(&m_connection, &Connection::percentageWritten, this, &UpdateProtocolController::percentageWritten);
 }
 
-int UpdateProtocolController::failureStatus(UpdateProtocolErrorCodeId reason)
+const char *UpdateProtocolFailure::text(Status status)
 {
+    switch (status) {
+    case SocketRefusedData:
+        return "the connection did not take the data";
+    case RequestRefused:
+        return "the unit refused the request";
+    case InvalidState:
+        return "the unit was not ready for the request";
+    case NoResource:
+        return "the unit had no room for the data";
+    case ChecksumMismatch:
+        return "the unit found the data damaged";
+    case CommitRefused:
+        return "the unit could not store the new firmware";
+    case Rejected:
+        return "the unit rejected the firmware";
+    case OtherError:
+        return "the unit reported an error";
+    }
+    return "an unknown failure";
+}
+
+UpdateProtocolController::FailureStatus UpdateProtocolController::failureStatus(UpdateProtocolErrorCodeId reason)
+{
+    using Failure = UpdateProtocolFailure;
     switch (reason) {
     case UpdateProtocolErrorSyntax:
     case UpdateProtocolErrorInvalidValue:
     case UpdateProtocolErrorUnsupportedRequest:
     case UpdateProtocolErrorUnsupportedParameter:
     case UpdateProtocolErrorInvalidSize:
-        return RequestRefused;
+        return Failure::RequestRefused;
     case UpdateProtocolErrorInvalidState:
-        return InvalidState;
+        return Failure::InvalidState;
     case UpdateProtocolErrorNoResource:
-        return NoResource;
+        return Failure::NoResource;
     case UpdateProtocolErrorChecksumMismatch:
-        return ChecksumMismatch;
+        return Failure::ChecksumMismatch;
     case UpdateProtocolErrorCommitFailed:
-        return CommitRefused;
+        return Failure::CommitRefused;
     case UpdateProtocolErrorRejected:
-        return Rejected;
+        return Failure::Rejected;
     default:
-        return OtherError;
+        return Failure::OtherError;
     }
 }
 
@@ -179,7 +203,7 @@ void UpdateProtocolController::receivedAck()
             m_state = Sending; // the blob stays known until its bytes are taken
         } else {
             afterUploadFailure();
-            m_delegate->uploadFailed(SocketRefusedData);
+            m_delegate->uploadFailed(UpdateProtocolFailure::SocketRefusedData);
         }
         break;
     case Sending:
@@ -209,7 +233,7 @@ void UpdateProtocolController::receivedImcompatibleAck()
 
 void UpdateProtocolController::receivedNak(UpdateProtocolErrorCodeId reason)
 {
-    const int status = failureStatus(reason);
+    const FailureStatus status = failureStatus(reason);
     switch (m_state) {
     case Preparing:
     case Sending:

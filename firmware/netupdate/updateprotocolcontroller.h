@@ -24,16 +24,7 @@ public:
     };
 
     // Failure statuses of uploadFailed() and commitFailed().
-    enum FailureStatus {
-        SocketRefusedData = 1,
-        RequestRefused = 2,
-        InvalidState = 3,
-        NoResource = 4,
-        ChecksumMismatch = 5,
-        CommitRefused = 6,
-        Rejected = 7,
-        OtherError = 8,
-    };
+    using FailureStatus = UpdateProtocolFailure::Status;
 
     explicit UpdateProtocolController(IUpdateProtocolControllerDelegate *delegate, QObject *parent = nullptr);
 
@@ -48,7 +39,7 @@ public:
 
     UpdateProtocolNetworkConnection &connection() { return m_connection; }
 
-    static int failureStatus(UpdateProtocolErrorCodeId reason);
+    static FailureStatus failureStatus(UpdateProtocolErrorCodeId reason);
 
 public slots:
     void connectionStatus(bool connected);

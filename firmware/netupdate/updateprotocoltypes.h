@@ -49,6 +49,23 @@ enum UpdateProtocolErrorCodeId : int {
     UpdateProtocolErrorOther = 12,
 };
 
+// Why the controller reports an upload or a commit as failed: the unit's
+// refusal sorted by what it means for the run, or a send the socket refused.
+struct UpdateProtocolFailure {
+    enum Status : int {
+        SocketRefusedData = 1,
+        RequestRefused = 2,
+        InvalidState = 3,
+        NoResource = 4,
+        ChecksumMismatch = 5,
+        CommitRefused = 6,
+        Rejected = 7,
+        OtherError = 8,
+    };
+    // "the unit refused the request", ...; a value not in the table as "an unknown failure".
+    static const char *text(Status status);
+};
+
 enum UpdateProtocolProductIdType : int32_t {
     UpdateProtocolProductIdPci = 0,
     UpdateProtocolProductIdUsb = 1,

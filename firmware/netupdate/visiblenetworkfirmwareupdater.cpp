@@ -64,11 +64,11 @@ void VisibleNetworkFirmwareUpdater::onFirmwareUpdateProgress(int percentage)
     emit firmwareUpdateProgress(percentage);
 }
 
-void VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion(int status, QString firmwareVersions,
-                                                               QString releaseVersions)
+void VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion(NetworkFirmwareUpdater::Status status,
+                                                               QString firmwareVersions, QString releaseVersions)
 {
     disconnectWorker();
-    if (status == 0) {
+    if (status == NetworkFirmwareUpdater::Succeeded) {
         m_firmwareVersions = firmwareVersions;
         m_releaseVersions = releaseVersions;
         emit firmwareUpdated(0);

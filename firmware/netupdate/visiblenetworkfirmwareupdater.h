@@ -4,13 +4,12 @@
 // by its product id and its IPv4 address text.
 
 #include "devicefirmwareupdater.h"
+#include "networkfirmwareupdater.h"
 
 #include <QString>
 #include <memory>
 
 #include <cstdint>
-
-class NetworkFirmwareUpdater;
 
 class VisibleNetworkFirmwareUpdater : public DeviceFirmwareUpdater {
     Q_OBJECT
@@ -32,7 +31,8 @@ public:
     static bool parseAddress(const QString &text, uint8_t address[4]);
 
 public slots:
-    void onFirmwareUpdateCompletion(int status, QString firmwareVersions, QString releaseVersions);
+    void onFirmwareUpdateCompletion(NetworkFirmwareUpdater::Status status, QString firmwareVersions,
+                                    QString releaseVersions);
     void onFirmwareUpdateProgress(int percentage);
 
 private:

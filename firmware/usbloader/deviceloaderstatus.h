@@ -7,6 +7,25 @@
 
 #include <cstdint>
 
+// What a loader reports as failed; text() is the message the status keeps.
+enum class DeviceLoaderError {
+    StartEepromSession,
+    FinishEepromSession,
+    EmptyData,
+    NoEepromInfo,
+    NoSectorOrPageSize,
+    SetEeprom,
+    NotOnSectorBoundary,
+    NotOnPageBoundary,
+    PastEnd,
+    Erase,
+    EraseProgress,
+    Write,
+    WriteProgress,
+    BootloaderStatus,
+    Programming,
+};
+
 class DeviceLoaderStatus {
 public:
     DeviceLoaderStatus() = default;
@@ -20,10 +39,13 @@ public:
     virtual void SetStatusText(const QByteArray &message) { SetStatus(message, m_percent); }
     virtual void SetPercent(int32_t percent) { SetStatus(m_message, percent); }
     virtual void ReportError(const QByteArray &message);
+    void ReportError(DeviceLoaderError error) { ReportError(QByteArray(text(error))); }
     virtual void ReportFailure() { ReportError("ERROR: failed while " + m_message); }
     virtual void Notify() = 0;
     // The stage under way; empty when there is none.
     virtual QByteArray CurrentStageName() { return QByteArray(); }
+
+    static const char *text(DeviceLoaderError error);
 
     bool errorReported() const { return m_errorReported; }
     const QByteArray &message() const { return m_message; }

@@ -24,7 +24,7 @@ bool XmegaFirmwareStage::Verify(XmegaUSBDevice &unit, DeviceLoaderStatus &status
 {
     // An item without bytes would fail only after its sectors were erased.
     if (m_size == 0 || !m_data) {
-        status.ReportError("ERROR: Eeprom data is empty");
+        status.ReportError(DeviceLoaderError::EmptyData);
         return false;
     }
     return check(unit, status);
@@ -33,12 +33,12 @@ bool XmegaFirmwareStage::Verify(XmegaUSBDevice &unit, DeviceLoaderStatus &status
 bool XmegaFirmwareStage::geometry(XmegaUSBDevice &unit, DeviceLoaderStatus &status, EepromGeometry *out)
 {
     if (!unit.GetEepromGeometry(out)) {
-        status.ReportError("ERROR: Unable to get target Eeprom info");
+        status.ReportError(DeviceLoaderError::NoEepromInfo);
         return false;
     }
     // Nothing can be placed on a memory without sectors or pages.
     if (out->sectorSize == 0 || out->pageSize == 0) {
-        status.ReportError("ERROR: Target Eeprom reports no sector or page size");
+        status.ReportError(DeviceLoaderError::NoSectorOrPageSize);
         return false;
     }
     return true;
@@ -47,22 +47,22 @@ bool XmegaFirmwareStage::geometry(XmegaUSBDevice &unit, DeviceLoaderStatus &stat
 bool XmegaFirmwareStage::check(XmegaUSBDevice &unit, DeviceLoaderStatus &status)
 {
     if (chip() < 0 || chip() > 0xFFFF || !unit.SelectEepromChip(uint16_t(chip()))) {
-        status.ReportError("ERROR: Unable to set target Eeprom");
+        status.ReportError(DeviceLoaderError::SetEeprom);
         return false;
     }
     EepromGeometry g;
     if (!geometry(unit, status, &g))
         return false;
     if (offset() % g.sectorSize != 0) {
-        status.ReportError("ERROR: Eeprom data does not start on a sector boundary");
+        status.ReportError(DeviceLoaderError::NotOnSectorBoundary);
         return false;
     }
     if (offset() % g.pageSize != 0) {
-        status.ReportError("ERROR: Eeprom data does not start on a page boundary");
+        status.ReportError(DeviceLoaderError::NotOnPageBoundary);
         return false;
     }
     if ((g.capacity >> 32) == 0 && uint64_t(offset()) + m_size > (g.capacity & 0xFFFFFFFFu)) {
-        status.ReportError("ERROR: Eeprom data extends past end of Eeprom device");
+        status.ReportError(DeviceLoaderError::PastEnd);
         return false;
     }
     return true;
@@ -76,13 +76,13 @@ bool XmegaFirmwareStage::erase(XmegaUSBDevice &unit, DeviceLoaderStatus &status)
     const uint32_t first = offset() / g.sectorSize;
     const uint32_t count = uint32_t((uint64_t(m_size) + g.sectorSize - 1) / g.sectorSize);
     if (!unit.StartErase(first, count)) {
-        status.ReportError("ERROR: Unable to erase Eeprom");
+        status.ReportError(DeviceLoaderError::Erase);
         return false;
     }
     for (;;) {
         EraseStatus erase;
         if (!unit.GetEraseStatus(&erase)) {
-            status.ReportError("ERROR: Unable to get erase progress");
+            status.ReportError(DeviceLoaderError::EraseProgress);
             return false;
         }
         if (erase.busy == 0)
@@ -109,13 +109,13 @@ bool XmegaFirmwareStage::write(XmegaUSBDevice &unit, DeviceLoaderStatus &status)
     status.SetStatus("Writing Eeprom", 0);
     Progress progress(status, 50, 100);
     if (!unit.WriteEeprom(firstPage, m_data, m_size, &progress)) {
-        status.ReportError("ERROR: Error writing eeprom");
+        status.ReportError(DeviceLoaderError::Write);
         return false;
     }
     for (;;) {
         bool busy = false;
         if (!unit.IsWriteBusy(&busy)) {
-            status.ReportError("ERROR: Unable to get write progress");
+            status.ReportError(DeviceLoaderError::WriteProgress);
             return false;
         }
         if (!busy)

@@ -7,7 +7,7 @@ bool XmegaBeginEepromStage::Execute(XmegaUSBDevice &unit, DeviceLoaderStatus &st
 {
     if (unit.StartEepromSession())
         return true;
-    status.ReportError("ERROR: Unable to start Eeprom session");
+    status.ReportError(DeviceLoaderError::StartEepromSession);
     return false;
 }
 
@@ -15,6 +15,6 @@ bool XmegaEndEepromStage::Execute(XmegaUSBDevice &unit, DeviceLoaderStatus &stat
 {
     if (unit.EndEepromSession())
         return true;
-    status.ReportError("ERROR: Unable to finish Eeprom session");
+    status.ReportError(DeviceLoaderError::FinishEepromSession);
     return false;
 }

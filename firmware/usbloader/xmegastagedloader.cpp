@@ -33,7 +33,7 @@ bool XmegaStagedLoader::Program()
     SetStatus("Programming device", -1);
     bool skip = false;
     if (!unit().IsBootloaderRunning(&skip)) {
-        ReportError("ERROR: Unable to read bootloader status");
+        ReportError(DeviceLoaderError::BootloaderStatus);
         return false;
     }
     m_stageCount = int32_t(m_stages.size());
@@ -43,7 +43,7 @@ bool XmegaStagedLoader::Program()
         if (ok && !skip && stage->OpensSession())
             ok = verifyFrom(m_currentStage + 1);
         if (!ok) {
-            ReportError("ERROR programming device");
+            ReportError(DeviceLoaderError::Programming);
             SetPercent(100);
             return false;
         }

@@ -20,11 +20,17 @@ public:
     void sendProgress(uint32_t) override {}
     void verifyProgress(uint32_t p) override { calls << QString("verify %1").arg(p); }
     void uploadComplete() override { calls << "uploaded"; }
-    void uploadFailed(int status) override { calls << QString("uploadFailed %1").arg(status); }
+    void uploadFailed(UpdateProtocolFailure::Status status) override
+    {
+        calls << QString("uploadFailed %1").arg(status);
+    }
     void eraseProgress(uint32_t) override {}
     void writeProgress(uint32_t) override {}
     void commitComplete() override { calls << "committed"; }
-    void commitFailed(int status) override { calls << QString("commitFailed %1").arg(status); }
+    void commitFailed(UpdateProtocolFailure::Status status) override
+    {
+        calls << QString("commitFailed %1").arg(status);
+    }
     void finishComplete() override { calls << "finished"; }
     void textSent(QString) override {}
     void textReceived(QString) override {}

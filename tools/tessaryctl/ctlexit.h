@@ -14,13 +14,39 @@ enum CtlExit {
     CtlFileError = 6,    // a label-set file could not be read, written or understood; nothing was sent
     CtlNeedsUpdate = 7,  // the unit answered but needs a firmware update first
 };
+constexpr int CtlExitCount = CtlNeedsUpdate + 1;
+
+// What an exit status means, as the help lists it.
+inline const char *text(CtlExit status)
+{
+    switch (status) {
+    case CtlOk:
+        return "done: every change was acknowledged by the unit";
+    case CtlUsage:
+        return "wrong command line";
+    case CtlNoUnit:
+        return "no unit answered at the address in time";
+    case CtlInvalidValue:
+        return "a value the unit does not take; nothing was sent";
+    case CtlRefused:
+        return "the unit refused a change (NAK)";
+    case CtlLinkDropped:
+        return "the link dropped or went quiet before every change was acknowledged; the changes may not have "
+               "been applied";
+    case CtlFileError:
+        return "a label-set file could not be read, written or understood; nothing was sent";
+    case CtlNeedsUpdate:
+        return "the unit needs a firmware update first";
+    }
+    return "an unknown status";
+}
 
 // An outcome: the exit status and, for a failure, the one sentence that says why.
 struct CtlResult {
-    int status = CtlOk;
+    CtlExit status = CtlOk;
     QString error;
 
     static CtlResult ok() { return CtlResult(); }
-    static CtlResult failure(int status, const QString &error) { return CtlResult{status, error}; }
+    static CtlResult failure(CtlExit status, const QString &error) { return CtlResult{status, error}; }
     bool failed() const { return status != CtlOk; }
 };

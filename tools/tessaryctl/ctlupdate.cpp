@@ -161,7 +161,7 @@ RunResult runWorker(uint16_t product, const uint8_t address[4], const UpdateRequ
     return result;
 }
 
-CtlResult failure(Reporter &reporter, int exitStatus, const QString &stage, const QString &sentence)
+CtlResult failure(Reporter &reporter, CtlExit exitStatus, const QString &stage, const QString &sentence)
 {
     reporter.event({{"event", "error"}, {"stage", stage}, {"exitStatus", exitStatus}, {"message", sentence}});
     return CtlResult::failure(exitStatus, sentence);
@@ -240,7 +240,7 @@ CtlResult runUpdate(const UpdateRequest &request)
     const RunResult run = runWorker(product, address, request, reporter);
     if (run.status != NetworkFirmwareUpdater::Succeeded) {
         QString why;
-        int exitStatus = CtlLinkDropped;
+        CtlExit exitStatus = CtlLinkDropped;
         switch (run.status) {
         case NetworkFirmwareUpdater::UploadFailed:
         case NetworkFirmwareUpdater::CommitFailed:

@@ -15,17 +15,6 @@ using namespace Patchora;
 
 namespace {
 
-const char *const ExitStatusText = "Exit status:\n"
-                                   "  0  done: every change was acknowledged by the unit\n"
-                                   "  1  wrong command line\n"
-                                   "  2  no unit answered at the address in time\n"
-                                   "  3  a value the unit does not take; nothing was sent\n"
-                                   "  4  the unit refused a change (NAK)\n"
-                                   "  5  the link dropped or went quiet before every change was acknowledged;\n"
-                                   "     the changes may not have been applied\n"
-                                   "  6  a label-set file could not be read, written or understood; nothing was sent\n"
-                                   "  7  the unit needs a firmware update first\n";
-
 const char *const CommandsText =
     "Commands:\n"
     "  discover [--timeout SECONDS] [--json]   list the units found by DNS-SD\n"
@@ -48,7 +37,7 @@ QTextStream &err()
     return stream;
 }
 
-int fail(int status, const QString &sentence)
+int fail(CtlExit status, const QString &sentence)
 {
     err() << "tessaryctl: " << sentence << "\n";
     err().flush();
@@ -63,7 +52,9 @@ int finish(const CtlResult &result)
 int help(const QCommandLineParser &parser)
 {
     QTextStream out(stdout);
-    out << parser.helpText() << "\n" << ExitStatusText;
+    out << parser.helpText() << "\nExit status:\n";
+    for (int status = CtlOk; status < CtlExitCount; ++status)
+        out << "  " << status << "  " << text(CtlExit(status)) << "\n";
     return CtlOk;
 }
 
@@ -86,8 +77,10 @@ bool positiveNumber(const QString &text, int *number)
 }
 
 struct Parsed {
-    int status = -1; // -1: go on
+    CtlExit status = CtlOk; // CtlOk: go on
     QString error;
+
+    bool failed() const { return status != CtlOk; }
 };
 
 Parsed usageError(const QString &sentence)
@@ -203,7 +196,7 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
                              qMakePair(QStringLiteral("audio-meters"), &r->displayAudioMeters),
                              qMakePair(QStringLiteral("tally"), &r->displaySdiTally)}) {
         const Parsed p = onOffOption(parser, flag.first, flag.second);
-        if (p.status >= 0)
+        if (p.failed())
             return p;
     }
     for (const auto &source : {qMakePair(QStringLiteral("audio-source"), &r->audioSource),
@@ -213,15 +206,15 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
         int number = 0;
         const Parsed p =
             numberOption(source.first, parser.value(source.first), QStringLiteral("an input number"), &number);
-        if (p.status >= 0)
+        if (p.failed())
             return p;
         *source.second = number;
     }
     Parsed p = labelOptions(parser, QStringLiteral("input-label"), QStringLiteral("an input"), &r->inputLabels);
-    if (p.status >= 0)
+    if (p.failed())
         return p;
     p = labelOptions(parser, QStringLiteral("view-label"), QStringLiteral("a view"), &r->viewLabels);
-    if (p.status >= 0)
+    if (p.failed())
         return p;
     if (parser.isSet(QStringLiteral("serial-protocol"))) {
         const QString word = parser.value(QStringLiteral("serial-protocol"));
@@ -233,7 +226,7 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
             return unreadableValue(QStringLiteral("--serial-protocol takes client or server, not \"%1\"").arg(word));
     }
     const Parsed dhcp = onOffOption(parser, QStringLiteral("dhcp"), &r->dhcp);
-    if (dhcp.status >= 0)
+    if (dhcp.failed())
         return dhcp;
     for (const auto &field : {qMakePair(QStringLiteral("ip-address"), &r->ipAddress),
                               qMakePair(QStringLiteral("subnet-mask"), &r->subnetMask),
@@ -244,7 +237,7 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
     for (const QString &value : parser.values(QStringLiteral("unlock-view"))) {
         int number = 0;
         p = numberOption(QStringLiteral("unlock-view"), value, QStringLiteral("a view number"), &number);
-        if (p.status >= 0)
+        if (p.failed())
             return p;
         r->unlockViews.append(number);
     }
@@ -415,7 +408,7 @@ int main(int argc, char **argv)
     if (command == QLatin1String("update") && args.at(addressAt).startsWith(QLatin1String("usb:"))) {
         UnitAddress usb;
         const Parsed parsed = unitAddress(parser, args.at(addressAt), true, &usb);
-        if (parsed.status >= 0)
+        if (parsed.failed())
             return fail(parsed.status, parsed.error);
         UpdateRequest update;
         update.packageFile = parser.value(QStringLiteral("package"));
@@ -427,7 +420,7 @@ int main(int argc, char **argv)
     UnitAddress unit;
     Parsed p = unitAddress(parser, args.at(addressAt),
                            command != QLatin1String("find") && command != QLatin1String("update"), &unit);
-    if (p.status >= 0)
+    if (p.failed())
         return fail(p.status, p.error);
 
     if (command == QLatin1String("find"))
@@ -449,7 +442,7 @@ int main(int argc, char **argv)
         SetRequest request;
         request.unit = unit;
         p = setRequest(parser, &request);
-        if (p.status >= 0)
+        if (p.failed())
             return fail(p.status, p.error);
         return finish(runSet(request));
     }
