@@ -32,9 +32,11 @@ TessaryNetworkConnection::TessaryNetworkConnection(VisibleTessary *view, QObject
     : TessaryConnection(parent)
     , m_view(view)
 {
-    if (m_view)
-        m_state.setFriendlyName(m_view->name().toUtf8());
     m_networkConnection = std::make_unique<NetworkConnection>(&m_state);
+    if (m_view) {
+        const auto fromUnit = m_networkConnection->unitReport();
+        m_state.setFriendlyName(m_view->name().toUtf8());
+    }
     m_networkConnection->setUseLoopback(false);
     connect(m_networkConnection.get(), &NetworkConnection::changesDiscarded, this,
             &TessaryConnection::changesDiscardedSignal);

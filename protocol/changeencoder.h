@@ -13,6 +13,8 @@
 namespace Patchora {
 namespace Protocol {
 
+class UnitReport;
+
 class ChangeEncoder : public IPatchoraChanges {
 public:
     static constexpr int BufferSize = 2048;
@@ -20,9 +22,8 @@ public:
     ChangeEncoder(IPatchoraAccess *source, IPatchoraOutputHandshake *handshake, BlockProtocol::TextSink *output);
     ~ChangeEncoder() override;
 
-    // While disabled (during a read of what the unit reports) nothing is marked.
-    void setEnabled(bool enabled) { m_enabled = enabled; }
-    bool isEnabled() const { return m_enabled; }
+    // False while a UnitReport lives: nothing written into the state is marked.
+    bool isMarking() const { return m_unitReports == 0; }
     // Writes the next pending block; false when nothing was pending.
     bool encodeNextBlock();
     void encodePing();
@@ -75,7 +76,8 @@ private:
     bool encodeMappings(PortGroup group, int blockType);
     bool encodeDevice();
 
-    bool m_enabled = true;
+    friend class UnitReport;
+    int m_unitReports = 0;
     Encoder m_encoder;
     IPatchoraAccess *m_source;
     IPatchoraOutputHandshake *m_handshake;
@@ -89,6 +91,21 @@ private:
     ConfigurationFlags m_configDirty = 0;
     Marks m_last;
     char m_buffer[BufferSize];
+};
+
+// While one lives, what is written into the state is the unit's own report
+// (a read of what it sent, the name DNS-SD gave it), not the user's edit: the
+// encoder marks none of it, so none of it is sent back. Reports nest; marking
+// resumes when the outermost ends.
+class UnitReport {
+public:
+    explicit UnitReport(ChangeEncoder &encoder) : m_encoder(encoder) { ++m_encoder.m_unitReports; }
+    ~UnitReport() { --m_encoder.m_unitReports; }
+    UnitReport(const UnitReport &) = delete;
+    UnitReport &operator=(const UnitReport &) = delete;
+
+private:
+    ChangeEncoder &m_encoder;
 };
 
 } // namespace Protocol

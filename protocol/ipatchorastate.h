@@ -34,6 +34,11 @@ public:
     virtual Mapping mapping(PortGroup group, unsigned index) const = 0;
 };
 
+// Modification interface. The state itself is both the unit's picture and the
+// user's edit buffer: every write reaches the listeners, and a link's encoder
+// takes it as an edit to send, unless a UnitReport (changeencoder.h) lives.
+// The link holds one around each read of what the unit sent; anyone else who
+// writes the unit's own facts (the name DNS-SD gave it) takes one as well.
 class IPatchoraModify {
 public:
     virtual ~IPatchoraModify() = default;

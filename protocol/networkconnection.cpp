@@ -394,20 +394,21 @@ void NetworkConnection::networkRead()
         return;
     m_reading = true;
     m_sentDuringRead = false;
-    m_encoder->setEnabled(false);
-    static const QMetaMethod receivedSignal = QMetaMethod::fromSignal(&NetworkConnection::textReceived);
-    const bool anyoneListening = isSignalConnected(receivedSignal);
-    for (;;) {
-        const qint64 got = socket->read(m_received.space(), m_received.spaceLeft());
-        if (got <= 0)
-            break;
-        if (anyoneListening)
-            emit textReceived(QString::fromUtf8(m_received.space(), int(got)));
-        m_received.deliver(int(got), *m_assembler);
-        if (m_socket != socket || socket->state() != QAbstractSocket::ConnectedState)
-            break; // the link was closed by what was read (a version mismatch)
+    {
+        const UnitReport fromUnit(*m_encoder);
+        static const QMetaMethod receivedSignal = QMetaMethod::fromSignal(&NetworkConnection::textReceived);
+        const bool anyoneListening = isSignalConnected(receivedSignal);
+        for (;;) {
+            const qint64 got = socket->read(m_received.space(), m_received.spaceLeft());
+            if (got <= 0)
+                break;
+            if (anyoneListening)
+                emit textReceived(QString::fromUtf8(m_received.space(), int(got)));
+            m_received.deliver(int(got), *m_assembler);
+            if (m_socket != socket || socket->state() != QAbstractSocket::ConnectedState)
+                break; // the link was closed by what was read (a version mismatch)
+        }
     }
-    m_encoder->setEnabled(true);
     m_reading = false;
     if (m_socket != socket)
         return;

@@ -53,6 +53,10 @@ public:
     void setPort(int port) override { m_port = port; }
     void open() override;
 
+    // While the returned report lives, what is written into the state counts
+    // as the unit's (the name DNS-SD gave it, say) and is never sent.
+    Patchora::Protocol::UnitReport unitReport() { return Patchora::Protocol::UnitReport(*m_encoder); }
+
     // Ends the link for good. Every edit not yet acknowledged is reported
     // through changesDiscarded before this returns.
     virtual void stop();

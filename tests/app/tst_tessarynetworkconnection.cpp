@@ -63,9 +63,13 @@ struct Opened {
         unit = SimTest::startUnit(nextAddress(), inputs, faults, "port=9990" + (spec.isEmpty() ? "" : "," + spec));
         QObject::connect(unit.get(), &Sim::SimUnit::clientConnected, [this](int id) { clientId = id; });
     }
-    bool open()
+    // serviceName: the name DNS-SD gives the unit, when not its own.
+    bool open(const QByteArray &serviceName = QByteArray())
     {
-        if (!family.networkDeviceFound(recordFor(*unit)))
+        BonjourInfo record = recordFor(*unit);
+        if (!serviceName.isEmpty())
+            record.device.serviceName = serviceName;
+        if (!family.networkDeviceFound(record))
             return false;
         connection.reset(family.devices().front()->createConnection());
         QSignalSpy changed(connection.get(), &TessaryConnection::connectionChangedSignal);
@@ -83,6 +87,7 @@ private slots:
     void initTestCase();
     void preludeShowsEverySetting_data();
     void preludeShowsEverySetting();
+    void openingSendsNothing();
     void editReachesUnitAndSendChangesWaitsForAck();
     void soloIsLayout1x1();
     void soloAndLayoutInOneBlock();
@@ -138,6 +143,27 @@ void tst_TessaryNetworkConnection::preludeShowsEverySetting()
     QCOMPARE(c.soloOutputIndex(), inputs);
     QCOMPARE(c.audioOutputIndex(), inputs + 1);
     QCOMPARE(SimTest::stateDifference(o.network()->state(), o.unit->state(), o.clientId), QString());
+}
+
+// Opening reads the unit and writes nothing back: neither what the unit
+// reported nor the name DNS-SD gave it, which differs here from the unit's own.
+void tst_TessaryNetworkConnection::openingSendsNothing()
+{
+    Opened o(16, "input-labels=Cam 1,layout=3x3,border=true");
+    QStringList answered;
+    connect(o.unit.get(), &Sim::SimUnit::blockAnswered,
+            [&](int, const QByteArray &header, bool) { answered << QString::fromLatin1(header); });
+    QVERIFY(o.open("Name from DNS-SD"));
+    TessaryConnection &c = *o.connection;
+    QCOMPARE(c.name(), QString("Rack A"));
+    QVERIFY(o.network()->networkConnection()->allSent());
+
+    QSignalSpy sent(&c, &TessaryConnection::allChangesSent);
+    c.sendChanges();
+    QVERIFY(waitUntil([&] { return sent.count() == 1; }));
+    QCOMPARE(answered, QStringList());
+    QCOMPARE(o.unit->state().friendlyName(), QByteArray("Rack A"));
+    QCOMPARE(o.unit->state().label(Input, 0), QByteArray("Cam 1"));
 }
 
 void tst_TessaryNetworkConnection::editReachesUnitAndSendChangesWaitsForAck()

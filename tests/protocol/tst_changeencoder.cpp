@@ -200,9 +200,8 @@ void tst_ChangeEncoder::noEchoWhileDisabled()
     NullInputHandshake input;
     CommandAssembler assembler(&l.state, &input);
     auto read = [&](const QByteArray &bytes) {
-        l.encoder.setEnabled(false); // as the link does around every read
+        const UnitReport fromUnit(l.encoder); // as the link does around every read
         assembler.acceptText(bytes.constData(), unsigned(bytes.size()));
-        l.encoder.setEnabled(true);
     };
     read(unitPrelude(true));
     read("INPUT LABELS:\n0 From unit\n\nCONFIGURATION:\nDisplay border: true\n\n"
