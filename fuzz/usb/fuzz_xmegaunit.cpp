@@ -79,25 +79,31 @@ private:
 class FuzzInterface : public RefCounted<IUSBInterface, FuzzInterface> {
 public:
     explicit FuzzInterface(Input &in) : m_in(in) {}
-    int32_t GetInterfaceNumber(uint8_t *number) override { return m_in.answer(number, 1) ? 0 : 1; }
-    int32_t GetEndpointCount(uint8_t *count) override { return m_in.answer(count, 1) ? 0 : 1; }
-    int32_t GetEndpointInfo(uint8_t, EndpointInfo *info) override
+    UsbResult GetInterfaceNumber(uint8_t *number) override
+    {
+        return m_in.answer(number, 1) ? UsbSuccess : UsbGeneralFailure;
+    }
+    UsbResult GetEndpointCount(uint8_t *count) override
+    {
+        return m_in.answer(count, 1) ? UsbSuccess : UsbGeneralFailure;
+    }
+    UsbResult GetEndpointInfo(uint8_t, EndpointInfo *info) override
     {
         uint8_t raw[4];
         if (!m_in.answer(raw, sizeof raw))
-            return 1;
+            return UsbGeneralFailure;
         info->direction = raw[0] & 1;
         info->type = raw[1] & 3;
         info->maxPacketSize = uint16_t(raw[2] | raw[3] << 8);
-        return 0;
+        return UsbSuccess;
     }
-    int32_t PrepareEndpoint(uint8_t) override { return m_in.answer(nullptr, 0) ? 0 : 1; }
-    int32_t WritePipe(uint8_t, const void *, uint32_t, uint32_t, uint32_t) override
+    UsbResult PrepareEndpoint(uint8_t) override { return m_in.answer(nullptr, 0) ? UsbSuccess : UsbGeneralFailure; }
+    UsbResult WritePipe(uint8_t, const void *, uint32_t, uint32_t, uint32_t) override
     {
-        return m_in.answer(nullptr, 0) ? 0 : 1;
+        return m_in.answer(nullptr, 0) ? UsbSuccess : UsbGeneralFailure;
     }
-    int32_t Claim() override { return m_in.answer(nullptr, 0) ? 0 : 1; }
-    int32_t Unclaim() override { return 0; }
+    UsbResult Claim() override { return m_in.answer(nullptr, 0) ? UsbSuccess : UsbGeneralFailure; }
+    UsbResult Unclaim() override { return UsbSuccess; }
 
 private:
     Input &m_in;
@@ -123,27 +129,30 @@ private:
 class FuzzDevice : public RefCounted<IUSBDevice, FuzzDevice> {
 public:
     explicit FuzzDevice(Input &in) : m_in(in) {}
-    int32_t ControlTransfer(ControlRequest *r) override
+    UsbResult ControlTransfer(ControlRequest *r) override
     {
         if (!r)
-            return 4;
+            return UsbInvalidParameter;
         if (r->requestType & 0x80)
-            return m_in.answer(r->data, r->length) ? 0 : 16;
-        return m_in.answer(nullptr, 0) ? 0 : 16;
+            return m_in.answer(r->data, r->length) ? UsbSuccess : UsbStall;
+        return m_in.answer(nullptr, 0) ? UsbSuccess : UsbStall;
     }
-    int32_t GetProductId(uint16_t *id) override { return m_in.answer(id, 2) ? 0 : 1; }
-    int32_t GetVendorId(uint16_t *id) override { return m_in.answer(id, 2) ? 0 : 1; }
-    int32_t GetConfigurationCount(uint8_t *count) override { return m_in.answer(count, 1) ? 0 : 1; }
-    int32_t SelectConfiguration(uint8_t) override { return m_in.answer(nullptr, 0) ? 0 : 1; }
-    int32_t Open() override { return 0; }
-    int32_t Close() override { return 0; }
-    int32_t GetInterfaces(const uint8_t *, IUSBInterfaceIterator **iterator) override
+    UsbResult GetProductId(uint16_t *id) override { return m_in.answer(id, 2) ? UsbSuccess : UsbGeneralFailure; }
+    UsbResult GetVendorId(uint16_t *id) override { return m_in.answer(id, 2) ? UsbSuccess : UsbGeneralFailure; }
+    UsbResult GetConfigurationCount(uint8_t *count) override
+    {
+        return m_in.answer(count, 1) ? UsbSuccess : UsbGeneralFailure;
+    }
+    UsbResult SelectConfiguration(uint8_t) override { return m_in.answer(nullptr, 0) ? UsbSuccess : UsbGeneralFailure; }
+    UsbResult Open() override { return UsbSuccess; }
+    UsbResult Close() override { return UsbSuccess; }
+    UsbResult GetInterfaces(const uint8_t *, IUSBInterfaceIterator **iterator) override
     {
         uint8_t count = 0;
         if (!m_in.answer(&count, 1))
-            return 1;
+            return UsbGeneralFailure;
         *iterator = new FuzzIterator(m_in, count % 4);
-        return 0;
+        return UsbSuccess;
     }
 
 private:
