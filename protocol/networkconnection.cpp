@@ -29,7 +29,7 @@ NetworkConnection::~NetworkConnection()
     // Edits still on their way are lost with the link: say so before going.
     discardUndelivered();
     m_stopped = true;
-    m_mode = Stopped;
+    m_intent = LinkCycle::StayDown;
     if (m_socket) {
         // Nothing may call back into a half-destroyed object.
         m_socket->disconnect(this);
@@ -68,7 +68,7 @@ bool NetworkConnection::allSent() const
 
 bool NetworkConnection::isLinkUp() const
 {
-    return linkReady() && m_timerState != TimerClosing;
+    return linkReady() && m_timing != LinkCycle::Closing;
 }
 
 int NetworkConnection::discardUndelivered()
@@ -88,7 +88,7 @@ int NetworkConnection::discardUndelivered()
 void NetworkConnection::open()
 {
     m_stopped = false;
-    m_mode = ReconnectNow;
+    m_intent = LinkCycle::ReconnectNow;
     if (!m_socket)
         handleDisconnection();
     else
@@ -99,30 +99,30 @@ void NetworkConnection::stop()
 {
     discardUndelivered();
     m_stopped = true;
-    m_mode = Stopped;
+    m_intent = LinkCycle::StayDown;
     if (m_socket)
         closeSocket();
     else
         handleDisconnection();
 }
 
-void NetworkConnection::startTimer(TimerState state, int ms)
+void NetworkConnection::startTimer(LinkCycle::Timer timer, int ms)
 {
-    m_timerState = state;
+    m_timing = timer;
     m_timer.start(ms);
 }
 
 void NetworkConnection::closeSocket()
 {
-    startTimer(TimerClosing, m_connectTimeout);
+    startTimer(LinkCycle::Closing, m_connectTimeout);
     m_socket->disconnectFromHost();
     emit sendingSettled();
 }
 
 void NetworkConnection::startAttempt()
 {
-    m_mode = KeepReconnecting;
-    startTimer(TimerConnecting, m_connectTimeout);
+    m_intent = LinkCycle::KeepReconnecting;
+    startTimer(LinkCycle::Connecting, m_connectTimeout);
     m_preludeSeen = false;
     m_socket = new QTcpSocket;
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &NetworkConnection::networkError);
@@ -175,16 +175,16 @@ void NetworkConnection::handleDisconnection()
         m_socket->deleteLater();
         m_socket = nullptr;
     }
-    switch (m_mode) {
-    case ReconnectNow:
+    switch (m_intent) {
+    case LinkCycle::ReconnectNow:
         startAttempt();
         break;
-    case KeepReconnecting:
-        startTimer(TimerReconnectDelay, m_reconnectDelay);
+    case LinkCycle::KeepReconnecting:
+        startTimer(LinkCycle::ReconnectDelay, m_reconnectDelay);
         break;
     default:
         m_timer.stop();
-        m_timerState = TimerIdle;
+        m_timing = LinkCycle::NoTimer;
         break;
     }
     emit sendingSettled();
@@ -194,7 +194,7 @@ void NetworkConnection::networkError(QAbstractSocket::SocketError socketError)
 {
     if (sender() != m_socket || socketError == QAbstractSocket::RemoteHostClosedError)
         return; // a closed peer is followed by disconnected()
-    const bool connecting = m_timerState == TimerConnecting;
+    const bool connecting = m_timing == LinkCycle::Connecting;
     const QString reason = m_socket->errorString();
     handleDisconnection();
     if (connecting)
@@ -208,7 +208,7 @@ void NetworkConnection::networkConnected()
     if (sender() != m_socket)
         return;
     emit reconnected();
-    startTimer(TimerKeepAlive, m_keepAliveInterval);
+    startTimer(LinkCycle::KeepAlive, m_keepAliveInterval);
 }
 
 void NetworkConnection::networkDisconnected()
@@ -220,30 +220,30 @@ void NetworkConnection::networkDisconnected()
 
 void NetworkConnection::timerFired()
 {
-    switch (m_timerState) {
-    case TimerClosing:
+    switch (m_timing) {
+    case LinkCycle::Closing:
         if (m_socket) {
             m_socket->disconnect(this);
             m_socket->abort();
         }
         handleDisconnection();
         break;
-    case TimerConnecting:
+    case LinkCycle::Connecting:
         if (m_socket) {
             closeSocket();
             emit attemptFailed(QCoreApplication::translate("NetworkConnection", "no answer within %1 seconds")
                                    .arg(m_connectTimeout / 1000.0));
         }
         break;
-    case TimerReconnectDelay:
+    case LinkCycle::ReconnectDelay:
         startAttempt();
         break;
-    case TimerAwaitingAck:
+    case LinkCycle::AwaitingReply:
         emit missedAck();
         if (m_socket)
             closeSocket();
         break;
-    case TimerKeepAlive:
+    case LinkCycle::KeepAlive:
         if (!m_socket)
             break;
         m_inFlight.clear();
@@ -260,7 +260,7 @@ void NetworkConnection::awaitAck()
 {
     m_ackClock.start();
     m_waitingForAck = true;
-    startTimer(TimerAwaitingAck, m_ackTimeout);
+    startTimer(LinkCycle::AwaitingReply, m_ackTimeout);
 }
 
 bool NetworkConnection::linkReady() const
@@ -280,7 +280,7 @@ void NetworkConnection::trySend()
         // value: the prelude would otherwise overwrite it before it is sent.
         keepUndelivered(false);
         if (isLinkUp())
-            startTimer(TimerKeepAlive, m_keepAliveInterval);
+            startTimer(LinkCycle::KeepAlive, m_keepAliveInterval);
         return;
     }
     m_inFlight.clear();
@@ -292,7 +292,7 @@ void NetworkConnection::trySend()
         m_sentDuringRead = m_reading;
         awaitAck();
     } else {
-        startTimer(TimerKeepAlive, m_keepAliveInterval);
+        startTimer(LinkCycle::KeepAlive, m_keepAliveInterval);
     }
 }
 
@@ -404,7 +404,8 @@ void NetworkConnection::networkRead()
                 break;
             if (anyoneListening)
                 emit textReceived(QString::fromUtf8(m_received.space(), int(got)));
-            m_received.deliver(int(got), *m_assembler);
+            m_received.deliver(int(got),
+                               [this](char *bytes, unsigned length) { return m_assembler->acceptText(bytes, length); });
             if (m_socket != socket || socket->state() != QAbstractSocket::ConnectedState)
                 break; // the link was closed by what was read (a version mismatch)
         }
@@ -417,7 +418,7 @@ void NetworkConnection::networkRead()
         applyKeptEdits();
     }
     if (m_waitingForAck)
-        startTimer(TimerAwaitingAck, m_ackTimeout); // traffic extends the wait
+        startTimer(LinkCycle::AwaitingReply, m_ackTimeout); // traffic extends the wait
     else
         trySend();
 }

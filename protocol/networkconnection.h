@@ -11,8 +11,8 @@
 #include "ipatchorahandshake.h"
 #include "ipatchorastate.h"
 #include "keptedits.h"
+#include "linkcycle.h"
 #include "networkinterface.h"
-#include "receivebuffer.h"
 #include "textsink.h"
 
 #include <QAbstractSocket>
@@ -37,7 +37,7 @@ class NetworkConnection : public QObject,
 public:
     static constexpr int DefaultPort = 9990;
     static constexpr int DefaultTimeoutMs = 5000;
-    static constexpr int ReceiveBufferSize = BlockProtocol::ReceiveBuffer::Size;
+    static constexpr int ReceiveBufferSize = BlockProtocol::LinkReceiveBuffer::Capacity;
     // Kept edits are sent at most this often in all, counting the first send.
     static constexpr int MaximumSendAttempts = 3;
 
@@ -113,16 +113,6 @@ private slots:
     void timerFired();
 
 private:
-    enum TimerState {
-        TimerIdle = 0,
-        TimerClosing = 1,
-        TimerConnecting = 2,
-        TimerReconnectDelay = 3,
-        TimerAwaitingAck = 4,
-        TimerKeepAlive = 5
-    };
-    enum Mode { Stopped = 0, ReconnectNow = 1, KeepReconnecting = 2 };
-
     // IPatchoraInputHandshake
     void ackReceived() override;
     void nakReceived() override;
@@ -137,7 +127,7 @@ private:
     void closeSocket();
     void handleDisconnection();
     void trySend();
-    void startTimer(TimerState state, int ms);
+    void startTimer(LinkCycle::Timer timer, int ms);
     void awaitAck();
     bool linkReady() const;
     // Takes what the change encoder has pending (and the block in flight) into
@@ -160,10 +150,10 @@ private:
     bool m_reading = false;
     QElapsedTimer m_ackClock;
     QTcpSocket *m_socket = nullptr;
-    int m_mode = Stopped;
-    int m_timerState = TimerIdle;
+    LinkCycle::Intent m_intent = LinkCycle::StayDown;
+    LinkCycle::Timer m_timing = LinkCycle::NoTimer; // what m_timer counts down
     QTimer m_timer;
-    BlockProtocol::ReceiveBuffer m_received;
+    BlockProtocol::LinkReceiveBuffer m_received;
 
     // The text of the block of edits in flight (empty for a ping).
     QByteArray m_inFlight;

@@ -2,6 +2,8 @@
 // Where encoded protocol text goes, and what the decoder itself is: something
 // that takes bytes and says how many it took.
 
+#include "receivebuffer.h"
+
 namespace BlockProtocol {
 
 class TextSink {
@@ -10,5 +12,8 @@ public:
     // Returns the number of bytes of `data` taken.
     virtual int acceptText(const char *data, unsigned length) = 0;
 };
+
+// A unit link's receive buffer; the decoder takes lines up to its size.
+using LinkReceiveBuffer = ReceiveBuffer<2048>;
 
 } // namespace BlockProtocol

@@ -8,7 +8,6 @@
 #include "functionaldescription.h"
 #include "patchorastate.h"
 #include "preludes.h"
-#include "receivebuffer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +17,7 @@
 
 using namespace Patchora;
 using namespace Patchora::Protocol;
-using BlockProtocol::ReceiveBuffer;
+using BlockProtocol::LinkReceiveBuffer;
 
 namespace {
 
@@ -55,12 +54,12 @@ void DecodeApplyPrelude16(benchmark::State &st)
     for (auto _ : st) {
         PatchoraState state;
         CommandAssembler assembler(&state, &handshake);
-        ReceiveBuffer buffer;
+        LinkReceiveBuffer buffer;
         for (int pos = 0; pos < bytes.size();) {
             const int take = std::min({1460, buffer.spaceLeft(), int(bytes.size()) - pos});
             std::memcpy(buffer.space(), bytes.constData() + pos, size_t(take));
             pos += take;
-            buffer.deliver(take, assembler);
+            buffer.deliver(take, [&](char *bytes, unsigned length) { return assembler.acceptText(bytes, length); });
         }
         benchmark::DoNotOptimize(state.portCount(Output));
     }

@@ -18,8 +18,8 @@ UpdateProtocolController::UpdateProtocolController(IUpdateProtocolControllerDele
     connect(&m_connection, &Connection::sendFailed, this, &UpdateProtocolController::sendFailed);
     connect(&m_connection, &Connection::missedAck, this, &UpdateProtocolController::missedAck);
     connect(&m_connection, &Connection::receivedAck, this, &UpdateProtocolController::receivedAck);
-    connect(&m_connection, &Connection::receivedImcompatibleAck, this,
-            &UpdateProtocolController::receivedImcompatibleAck);
+    connect(&m_connection, &Connection::receivedIncompatibleAck, this,
+            &UpdateProtocolController::receivedIncompatibleAck);
     connect(&m_connection, &Connection::receivedNak, this, &UpdateProtocolController::receivedNak);
     connect(&m_connection, &Connection::receivedDeviceInfo, this, &UpdateProtocolController::receivedDeviceInfo);
     connect(&m_connection, &Connection::percentageSent, this, &UpdateProtocolController::percentageSent);
@@ -226,7 +226,7 @@ void UpdateProtocolController::receivedAck()
     }
 }
 
-void UpdateProtocolController::receivedImcompatibleAck()
+void UpdateProtocolController::receivedIncompatibleAck()
 {
     receivedAck();
 }

@@ -46,7 +46,7 @@ public slots:
     void sendFailed();
     void missedAck();
     void receivedAck();
-    void receivedImcompatibleAck();
+    void receivedIncompatibleAck();
     void receivedNak(UpdateProtocolErrorCodeId reason);
     void receivedDeviceInfo(UpdateProtocolDeviceInfo info);
     void percentageSent(uint32_t percent);

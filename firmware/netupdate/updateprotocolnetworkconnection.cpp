@@ -44,25 +44,25 @@ void UpdateProtocolNetworkConnection::setConnectTimeouts(int connectTimeoutMs, i
 
 void UpdateProtocolNetworkConnection::connectToUnit()
 {
-    m_connectIntent = ConnectWhenGone;
+    m_intent = LinkCycle::ReconnectNow;
     closeSocket();
 }
 
 void UpdateProtocolNetworkConnection::disconnectFromUnit()
 {
-    m_connectIntent = StayDisconnected;
+    m_intent = LinkCycle::StayDown;
     closeSocket();
 }
 
-void UpdateProtocolNetworkConnection::startTimer(int purpose, int ms)
+void UpdateProtocolNetworkConnection::startTimer(LinkCycle::Timer timer, int ms)
 {
-    m_timerPurpose = purpose;
+    m_timing = timer;
     m_timer.start(ms);
 }
 
 void UpdateProtocolNetworkConnection::restartTimer()
 {
-    if (m_timerPurpose != NoPurpose)
+    if (m_timing != LinkCycle::NoTimer)
         m_timer.start();
 }
 
@@ -77,7 +77,7 @@ void UpdateProtocolNetworkConnection::closeSocket()
         doDisconnectNetwork();
         return;
     }
-    startTimer(Closing, m_connectTimeout);
+    startTimer(LinkCycle::Closing, m_connectTimeout);
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         // Not connected (yet): nothing to flush, and a pending attempt would
         // otherwise be closed only once it connects.
@@ -102,7 +102,7 @@ void UpdateProtocolNetworkConnection::doDisconnectNetwork()
 {
     m_disconnectSoon.stop();
     m_timer.stop();
-    m_timerPurpose = NoPurpose;
+    m_timing = LinkCycle::NoTimer;
     releaseSocket();
     m_decoder.setPendingRequest(None);
     m_decoder.resetLine();
@@ -113,12 +113,12 @@ void UpdateProtocolNetworkConnection::doDisconnectNetwork()
     m_bytesWritten = 0;
     m_blobSize = 0;
     m_lastPercent = 0;
-    switch (m_connectIntent) {
-    case ConnectWhenGone:
+    switch (m_intent) {
+    case LinkCycle::ReconnectNow:
         startAttempt();
         break;
-    case StayConnected:
-        startTimer(WaitingToReconnect, m_reconnectDelay);
+    case LinkCycle::KeepReconnecting:
+        startTimer(LinkCycle::ReconnectDelay, m_reconnectDelay);
         break;
     default:
         break;
@@ -127,8 +127,8 @@ void UpdateProtocolNetworkConnection::doDisconnectNetwork()
 
 void UpdateProtocolNetworkConnection::startAttempt()
 {
-    m_connectIntent = StayConnected;
-    startTimer(Connecting, m_connectTimeout);
+    m_intent = LinkCycle::KeepReconnecting;
+    startTimer(LinkCycle::Connecting, m_connectTimeout);
     m_socket = new QTcpSocket();
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &UpdateProtocolNetworkConnection::onNetworkError);
     connect(m_socket, &QAbstractSocket::hostFound, this, &UpdateProtocolNetworkConnection::onNetworkFoundHost);
@@ -148,7 +148,7 @@ void UpdateProtocolNetworkConnection::onNetworkConnected()
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_pendingRequest = Greeting;
     m_decoder.setPendingRequest(Greeting);
-    startTimer(AwaitingReply, m_responseTimeout);
+    startTimer(LinkCycle::AwaitingReply, m_responseTimeout);
     emit connection(true);
 }
 
@@ -172,32 +172,32 @@ void UpdateProtocolNetworkConnection::onNetworkRead()
         const qint64 got = socket->read(m_receive.space(), m_receive.spaceLeft());
         if (got <= 0)
             break;
-        m_receive.deliver(unsigned(got), m_decoder);
+        m_receive.deliver(int(got), [this](char *bytes, unsigned length) { return m_decoder.consume(bytes, length); });
     }
 }
 
 void UpdateProtocolNetworkConnection::onTimerExpired()
 {
-    const int purpose = m_timerPurpose;
-    m_timerPurpose = NoPurpose;
-    switch (purpose) {
-    case Closing:
+    const LinkCycle::Timer timing = m_timing;
+    m_timing = LinkCycle::NoTimer;
+    switch (timing) {
+    case LinkCycle::Closing:
         if (m_socket)
             m_socket->abort(); // reports the loss, if it was connected
         doDisconnectNetwork();
         break;
-    case Connecting:
+    case LinkCycle::Connecting:
         closeSocket();
         break;
-    case WaitingToReconnect:
+    case LinkCycle::ReconnectDelay:
         startAttempt();
         break;
-    case AwaitingReply:
-        m_connectIntent = ConnectWhenGone;
+    case LinkCycle::AwaitingReply:
+        m_intent = LinkCycle::ReconnectNow;
         closeSocket();
         emit missedAck();
         break;
-    case Idle:
+    case LinkCycle::KeepAlive:
         sendRequest(Ping);
         break;
     default:
@@ -261,7 +261,7 @@ bool UpdateProtocolNetworkConnection::sendRequest(int kind)
     if (sent) {
         m_pendingRequest = kind;
         m_decoder.setPendingRequest(kind);
-        startTimer(AwaitingReply, m_responseTimeout);
+        startTimer(LinkCycle::AwaitingReply, m_responseTimeout);
         return true;
     }
     m_pendingRequest = None;
@@ -273,11 +273,11 @@ bool UpdateProtocolNetworkConnection::sendRequest(int kind)
 
 bool UpdateProtocolNetworkConnection::storeRequest(int kind)
 {
-    if (m_timerPurpose == AwaitingReply && m_pendingRequest == Ping && m_deferredRequest == None) {
+    if (m_timing == LinkCycle::AwaitingReply && m_pendingRequest == Ping && m_deferredRequest == None) {
         m_deferredRequest = kind;
         return true;
     }
-    if (m_timerPurpose == Idle)
+    if (m_timing == LinkCycle::KeepAlive)
         return sendRequest(kind);
     return false;
 }
@@ -300,12 +300,12 @@ bool UpdateProtocolNetworkConnection::requestFinish()
 
 bool UpdateProtocolNetworkConnection::sendBlob(const char *data, uint32_t size)
 {
-    if (m_timerPurpose != Idle)
+    if (m_timing != LinkCycle::KeepAlive)
         return false;
     if (!m_socket)
         return false;
     m_timer.stop();
-    m_timerPurpose = NoPurpose;
+    m_timing = LinkCycle::NoTimer;
     m_bytesWritten = 0;
     m_blobSize = size;
     m_lastPercent = 0;
@@ -322,7 +322,7 @@ bool UpdateProtocolNetworkConnection::sendBlob(const char *data, uint32_t size)
         return false;
     }
     m_responseTimeout = TransferTimeout;
-    startTimer(AwaitingReply, TransferTimeout);
+    startTimer(LinkCycle::AwaitingReply, TransferTimeout);
     return true;
 }
 
@@ -336,7 +336,7 @@ void UpdateProtocolNetworkConnection::finishRequest()
         return;
     }
     m_decoder.setPendingRequest(None);
-    startTimer(Idle, KeepAliveInterval);
+    startTimer(LinkCycle::KeepAlive, KeepAliveInterval);
 }
 
 void UpdateProtocolNetworkConnection::onLine(const char *text, unsigned length)
@@ -362,7 +362,7 @@ void UpdateProtocolNetworkConnection::onDeviceInfo(const UpdateProtocolDeviceInf
 void UpdateProtocolNetworkConnection::onIncompleteDeviceInfo()
 {
     finishRequest();
-    emit receivedImcompatibleAck();
+    emit receivedIncompatibleAck();
 }
 
 bool UpdateProtocolNetworkConnection::answerReceived()

@@ -7,9 +7,10 @@
 
 #include "iupdateprotocolclientrxtextsink.h"
 #include "iupdateprotocolsender.h"
+#include "linkcycle.h"
+#include "receivebuffer.h"
 #include "updateprotocolclientdecoder.h"
 #include "updateprotocolclientencoder.h"
-#include "updateprotocolreceivebuffer.h"
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -29,16 +30,6 @@ public:
     static constexpr int TransferTimeout = 20000; // a commit or a blob's transfer
     static constexpr int KeepAliveInterval = 4000;
 
-    enum ConnectIntent { StayDisconnected = 0, ConnectWhenGone = 1, StayConnected = 2 };
-    enum TimerPurpose {
-        NoPurpose = 0,
-        Closing = 1,
-        Connecting = 2,
-        WaitingToReconnect = 3,
-        AwaitingReply = 4,
-        Idle = 5
-    };
-
     explicit UpdateProtocolNetworkConnection(QObject *parent = nullptr);
     ~UpdateProtocolNetworkConnection() override;
 
@@ -57,7 +48,7 @@ public:
 
     bool send(const char *data, unsigned length) override;
 
-    int timerPurpose() const { return m_timerPurpose; }
+    LinkCycle::Timer timing() const { return m_timing; }
     int pendingRequest() const { return m_pendingRequest; }
     int deferredRequest() const { return m_deferredRequest; }
 
@@ -80,7 +71,7 @@ signals:
     void sendFailed();
     void missedAck();
     void receivedAck();
-    void receivedImcompatibleAck();
+    void receivedIncompatibleAck();
     void receivedNak(UpdateProtocolErrorCodeId reason);
     void receivedDeviceInfo(UpdateProtocolDeviceInfo info);
     void percentageSent(uint32_t percent);
@@ -102,7 +93,7 @@ private:
     void closeSocket();
     void startAttempt();
     void releaseSocket();
-    void startTimer(int purpose, int ms);
+    void startTimer(LinkCycle::Timer timer, int ms);
     void restartTimer();
     bool sendRequest(int kind);
     bool storeRequest(int kind);
@@ -120,15 +111,15 @@ private:
     int m_reconnectDelay = DefaultReconnectDelay;
     int m_responseTimeout = RequestTimeout;
     QTcpSocket *m_socket = nullptr;
-    int m_connectIntent = StayDisconnected;
+    LinkCycle::Intent m_intent = LinkCycle::StayDown;
     QTimer m_timer;
-    int m_timerPurpose = NoPurpose;
-    QTimer m_disconnectSoon; // the zero-delay call of doDisconnectNetwork()
+    LinkCycle::Timer m_timing = LinkCycle::NoTimer; // what m_timer counts down
+    QTimer m_disconnectSoon;                        // the zero-delay call of doDisconnectNetwork()
     int m_pendingRequest = 0;
     int m_deferredRequest = 0;
     UpdateProtocolPrepare m_prepare;
     qint64 m_bytesWritten = 0;
     qint64 m_blobSize = 0;
     uint32_t m_lastPercent = 0;
-    UpdateProtocolReceiveBuffer m_receive;
+    ReceiveBuffer<UpdateProtocolDecoderBase::LineLimit> m_receive;
 };

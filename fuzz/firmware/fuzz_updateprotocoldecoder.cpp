@@ -1,7 +1,7 @@
 // Unit replies from the network: the first byte picks the pending request kind,
 // the rest is fed through a 512-byte receive buffer as the connection does.
 
-#include "receivebuffer.h"
+#include "feedthroughbuffer.h"
 #include "updateprotocolclientdecoder.h"
 
 namespace {

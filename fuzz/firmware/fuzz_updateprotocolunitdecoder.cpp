@@ -1,7 +1,7 @@
 // Client requests from the network as an emulated unit reads them: the bytes
 // go through the 512-byte line buffer one line at a time.
 
-#include "receivebuffer.h"
+#include "feedthroughbuffer.h"
 #include "updateprotocolunitdecoder.h"
 
 #include <cstring>

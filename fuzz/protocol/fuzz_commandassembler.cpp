@@ -5,7 +5,6 @@
 
 #include "commandassembler.h"
 #include "patchorastate.h"
-#include "receivebuffer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +12,7 @@
 
 using namespace Patchora;
 using namespace Patchora::Protocol;
-using BlockProtocol::ReceiveBuffer;
+using BlockProtocol::LinkReceiveBuffer;
 
 namespace {
 
@@ -127,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     NullHandshake handshake;
     CommandAssembler assembler(&state, &handshake);
 
-    ReceiveBuffer buffer;
+    LinkReceiveBuffer buffer;
     size_t pos = 0;
     bool dropped = false;
     while (pos < size) {
@@ -144,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(take > 0, "receive buffer never stuck");
         std::memcpy(buffer.space(), data + pos, take);
         pos += take;
-        buffer.deliver(int(take), assembler);
+        buffer.deliver(int(take), [&](char *bytes, unsigned length) { return assembler.acceptText(bytes, length); });
         checkState(state);
     }
     state.removeListener(&listener);
