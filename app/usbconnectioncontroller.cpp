@@ -1,7 +1,7 @@
 #include "usbconnectioncontroller.h"
 
 #include "devicechangemessage.h"
-#include "tessary16.h"
+#include "firmwareupdater.h"
 #include "tessaryfamily.h"
 #include "tessarynotifier.h"
 #include "visibleusbtessary.h"
@@ -39,7 +39,7 @@ void USBConnectionController::start()
 {
     if (m_notifier)
         return;
-    m_notifier = CVT::TessaryAPI::CreateTessaryNotifier(&CVT::TessaryAPI::CreateTessaryAPI);
+    m_notifier = CVT::TessaryAPI::CreateTessaryNotifier(&FirmwareUpdater::createTessaryAPI);
     if (!m_notifier)
         return; // another part of the program holds the process's notifier
     if (!m_notifier->Start(onDeviceArrived, this, onDeviceRemoved, this, m_family->nativeWindowHandle())) {

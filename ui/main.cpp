@@ -17,25 +17,22 @@
 
 namespace {
 
-// The family opens its units' cards over the window through this opener; it
-// lives as long as the family, which is not deleted at exit.
-void connectProductCard(TessaryFamily *family)
-{
-    static TessaryProductCardOpener opener(family);
-    family->setCardOpener(&opener);
-}
-
 // "Update Now" on a network unit's card runs the network update over the
-// window; opening a USB unit first checks its firmware; while an update
-// runs, closing the window asks first.
-void connectFirmwareUpdates(TessaryFamily *family, QWidget *window)
+// window; the family hears of the new versions.
+TessaryProductCard::FirmwareUpdateFactory networkUpdates(TessaryFamily *family)
 {
-    TessaryProductCard::setFirmwareUpdateFactory([family](QWidget *parent, int productId, const QString &address) {
+    return [family](QWidget *parent, int productId, const QString &address) {
         auto *update = new TessaryNetworkFirmwareUpdate(parent, productId, address);
         QObject::connect(update, &TessaryNetworkFirmwareUpdate::newVersionsSignal, family,
                          &TessaryFamily::onNewVersions);
         return update;
-    });
+    };
+}
+
+// Opening a USB unit first checks its firmware; while an update runs,
+// closing the window asks first.
+void connectFirmwareUpdates(TessaryFamily *family, QWidget *window)
+{
     family->setUsbFirmwareCheckFactory(
         [](QWidget *parent, VisibleUSBTessary *device) { return new TessaryFirmwareUpdate(parent, device); });
     family->setCloseGuard([window] { return TessaryNetworkFirmwareUpdate::mayCloseWindow(window); });
@@ -78,7 +75,10 @@ int main(int argc, char *argv[])
     auto *window = new AdminUtilityWindow;
     // The family lives to the end of the program and is not deleted at exit.
     static TessaryFamily *family = new TessaryFamily;
-    connectProductCard(family);
+    // The family opens its units' cards over the window through this opener,
+    // which outlives the event loop.
+    TessaryProductCardOpener opener(family, networkUpdates(family));
+    family->setCardOpener(&opener);
     connectFirmwareUpdates(family, window);
     window->addProductFamily(family);
     for (const QHostAddress &address : commandLine.addresses())
@@ -89,5 +89,6 @@ int main(int argc, char *argv[])
         QObject::connect(window, &AdminUtilityWindow::started, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int result = app.exec();
     delete window;
+    family->setCardOpener(nullptr);
     return result;
 }

@@ -2,9 +2,9 @@
 
 #include "deviceloaderdelegate.h"
 #include "deviceloaderstatus.h"
+#include "tessary16.h"
 #include "tessaryproducts.h"
 #include "tessaryxmegafirmware.h"
-#include "xmegafirmwareloader.h"
 #include "xmegastagedloader.h"
 
 #include <QCoreApplication>
@@ -55,10 +55,7 @@ private:
     FirmwareUpdater &m_updater;
 };
 
-FirmwareUpdater::FirmwareUpdater(QObject *parent) : QThread(parent)
-{
-    setXmegaFirmwareLoader(&FirmwareUpdater::loadWithStagedLoader);
-}
+FirmwareUpdater::FirmwareUpdater(QObject *parent) : QThread(parent) {}
 
 FirmwareUpdater::~FirmwareUpdater()
 {
@@ -173,6 +170,11 @@ bool FirmwareUpdater::loadWithStagedLoader(XmegaUSBDevice *unit, TessaryAPIXmega
 {
     ProgressForwarder forwarder(delegate);
     return XmegaStagedLoader::LoadFirmware(unit, package, &forwarder, &t_loaderStatus);
+}
+
+CVT::TessaryAPI::ITessary *FirmwareUpdater::createTessaryAPI(XmegaUSBDevice *unit, uint16_t productId)
+{
+    return CVT::TessaryAPI::CreateTessaryAPI(unit, productId, &FirmwareUpdater::loadWithStagedLoader);
 }
 
 QByteArray FirmwareUpdater::lastLoaderStatus()

@@ -48,6 +48,9 @@ public:
     static bool loadWithStagedLoader(XmegaUSBDevice *unit, TessaryAPIXmegaFirmware &package,
                                      CVT::TessaryAPI::ITessary::XmegaLoadingDelegate *delegate);
     static QByteArray lastLoaderStatus();
+    // The USB notifier's factory: the device API of a unit of a known
+    // product, programming through loadWithStagedLoader.
+    static CVT::TessaryAPI::ITessary *createTessaryAPI(XmegaUSBDevice *unit, uint16_t productId);
 
 signals:
     void firmwareProgress(float fraction);

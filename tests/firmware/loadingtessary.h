@@ -1,11 +1,11 @@
 #pragma once
 // A device API object over a real emulated unit for the USB update's tests:
-// firmware loading goes to the unit through the staged loader's hook; the
+// firmware loading goes to the unit through the staged loader; the
 // readiness and the firmware record are what the test sets, since the
 // register mapping is not the subject here.
 
+#include "firmwareupdater.h"
 #include "nulltessary.h"
-#include "xmegafirmwareloader.h"
 
 #include <QByteArray>
 
@@ -25,8 +25,7 @@ public:
     bool LoadFirmware(TessaryAPIXmegaFirmware &package, XmegaLoadingDelegate *delegate) override
     {
         ++loads;
-        const XmegaFirmwareLoadFunction load = xmegaFirmwareLoader();
-        return load && load(unit, package, delegate);
+        return FirmwareUpdater::loadWithStagedLoader(unit, package, delegate);
     }
     bool IsReady(bool *r) override { return *r = ready, true; }
     bool GetFirmwareInfoState(uint8_t *value) override { return *value = recordState, recordReadable; }

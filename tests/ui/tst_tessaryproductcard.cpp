@@ -426,15 +426,15 @@ void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
 {
     QPointer<RecordingUpdate> update;
     QWidget *parentSeen = nullptr;
-    TessaryProductCard::setFirmwareUpdateFactory([&](QWidget *window, int productId, const QString &address) {
+    auto unit = startUnit(16);
+    Program program;
+    program.opener.setFirmwareUpdateFactory([&](QWidget *window, int productId, const QString &address) {
         parentSeen = window;
         update = new RecordingUpdate;
         update->productId = productId;
         update->address = address;
         return update.data();
     });
-    auto unit = startUnit(16);
-    Program program;
     // A well-formed version that is not the package's: the network update is offered.
     QPointer<TessaryProductCard> card =
         program.open(program.find(*unit, "01:00:00000000:00030006-02:00:02000000:00020101"));
@@ -452,7 +452,6 @@ void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
 
     emit update->firmwareUpdatedSignal(true);
     QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));
-    TessaryProductCard::setFirmwareUpdateFactory(nullptr);
 }
 
 void tst_TessaryProductCard::unreachableUnitIsExplained()

@@ -3,6 +3,7 @@
 // starts it, for tests that talk to emulated units register by register.
 
 #include "devicechangemessage.h"
+#include "firmwareupdater.h"
 #include "recordingfamily.h"
 #include "tessary16.h"
 #include "tessarynotifier.h"
@@ -35,7 +36,7 @@ public:
 
     RecordingFamily family;
     CVT::TessaryAPI::ITessaryNotifier *notifier =
-        CVT::TessaryAPI::CreateTessaryNotifier(&CVT::TessaryAPI::CreateTessaryAPI);
+        CVT::TessaryAPI::CreateTessaryNotifier(&FirmwareUpdater::createTessaryAPI);
     std::vector<CVT::TessaryAPI::ITessary *> devices; // one reference each
 
 private:

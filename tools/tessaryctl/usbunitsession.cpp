@@ -1,5 +1,6 @@
 #include "usbunitsession.h"
 
+#include "firmwareupdater.h"
 #include "tessary16.h"
 #include "tessarynotifier.h"
 #include "tessaryusbconnection.h"
@@ -48,7 +49,7 @@ void UsbUnitScan::onArrival(ITessary *device, void *self)
 CtlResult UsbUnitScan::scan(int waitMs, const QString &only)
 {
     if (!m_notifier) {
-        m_notifier = CVT::TessaryAPI::CreateTessaryNotifier(&CVT::TessaryAPI::CreateTessaryAPI);
+        m_notifier = CVT::TessaryAPI::CreateTessaryNotifier(&FirmwareUpdater::createTessaryAPI);
         // A program without windows: news of later arrivals has no window
         // to reach and is dropped; the units present are all one command needs.
         if (!m_notifier || !m_notifier->Start(onArrival, this, nullptr, nullptr, NoWindow))

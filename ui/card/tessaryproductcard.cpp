@@ -15,24 +15,13 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 
-namespace {
-TessaryProductCard::FirmwareUpdateFactory &firmwareUpdateFactory()
-{
-    static TessaryProductCard::FirmwareUpdateFactory factory;
-    return factory;
-}
-} // namespace
-
-void TessaryProductCard::setFirmwareUpdateFactory(FirmwareUpdateFactory factory)
-{
-    firmwareUpdateFactory() = std::move(factory);
-}
-
-TessaryProductCard::TessaryProductCard(VisibleTessary *device, ProductFamilyBase *family, QWidget *mainWindow)
+TessaryProductCard::TessaryProductCard(VisibleTessary *device, ProductFamilyBase *family, QWidget *mainWindow,
+                                       FirmwareUpdateFactory firmwareUpdateFactory)
     : ProductCard(device, mainWindow)
     , m_device(device)
     , m_handle(new TessaryCardHandle(this))
     , m_connectingPage(new ConnectingStatusPage)
+    , m_firmwareUpdateFactory(std::move(firmwareUpdateFactory))
 {
     connect(this, &TessaryProductCard::settingsSaved, m_handle, &TessaryCardHandle::settingsSaved);
     if (family) {
@@ -265,10 +254,10 @@ void TessaryProductCard::setCardReachable(bool reachable)
 
 void TessaryProductCard::onFirmwareUpdate()
 {
-    if (m_firmwareUpdate || !m_connection || !firmwareUpdateFactory())
+    if (m_firmwareUpdate || !m_connection || !m_firmwareUpdateFactory)
         return;
     m_firmwareUpdate =
-        firmwareUpdateFactory()(mainWindow(), m_connection->productId(), m_connection->networkSettings().address);
+        m_firmwareUpdateFactory(mainWindow(), m_connection->productId(), m_connection->networkSettings().address);
     if (!m_firmwareUpdate)
         return;
     connect(m_firmwareUpdate, &NetworkFirmwareUpdateFlow::firmwareUpdatedSignal, this,

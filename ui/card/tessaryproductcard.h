@@ -27,12 +27,12 @@ class TessaryProductCard : public ProductCard {
     Q_OBJECT
 public:
     // Makes the network firmware update of a unit (product id, dotted address)
-    // with the window as its parent. Unset: "Update Now" does nothing.
+    // with the window as its parent. Empty: "Update Now" does nothing.
     using FirmwareUpdateFactory =
         std::function<NetworkFirmwareUpdateFlow *(QWidget *window, int productId, const QString &address)>;
-    static void setFirmwareUpdateFactory(FirmwareUpdateFactory factory);
 
-    TessaryProductCard(VisibleTessary *device, ProductFamilyBase *family, QWidget *mainWindow);
+    TessaryProductCard(VisibleTessary *device, ProductFamilyBase *family, QWidget *mainWindow,
+                       FirmwareUpdateFactory firmwareUpdateFactory = FirmwareUpdateFactory());
     ~TessaryProductCard() override;
 
     VisibleTessary *device() const { return m_device; }
@@ -86,4 +86,5 @@ private:
     ConnectionLostDialog *m_lostDialog = nullptr;
     CommonDialog *m_notSavedDialog = nullptr;
     NetworkFirmwareUpdateFlow *m_firmwareUpdate = nullptr;
+    FirmwareUpdateFactory m_firmwareUpdateFactory;
 };

@@ -8,7 +8,7 @@ TessaryCardHandle *TessaryProductCardOpener::openProductCard(QWidget *window, Vi
 {
     if (!window || !device)
         return nullptr;
-    auto *card = new TessaryProductCard(device, m_family, window);
+    auto *card = new TessaryProductCard(device, m_family, window, m_firmwareUpdateFactory);
     card->show();
     card->raise();
     return card->handle();

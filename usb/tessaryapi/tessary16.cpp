@@ -2,7 +2,6 @@
 
 #include "iusbdevice.h"
 #include "tessaryregistermapper.h"
-#include "xmegafirmwareloader.h"
 #include "xmegausbdevice.h"
 
 #include <cstdio>
@@ -17,7 +16,10 @@ constexpr uint8_t ProgressiveBit = 0x10;
 constexpr int MailboxReads = 5;
 } // namespace
 
-Tessary16::Tessary16(XmegaUSBDevice *unit, const TessaryRegisterMapper *mapper) : m_unit(unit), m_mapper(mapper)
+Tessary16::Tessary16(XmegaUSBDevice *unit, const TessaryRegisterMapper *mapper, XmegaFirmwareLoadFunction load)
+    : m_unit(unit)
+    , m_mapper(mapper)
+    , m_load(load)
 {
     m_unit->AddRef();
 }
@@ -69,8 +71,7 @@ bool Tessary16::LoadFirmware(TessaryAPIXmegaFirmware &package, XmegaLoadingDeleg
 {
     // The staged loader comes from the firmware layer; without it nothing is
     // sent to the unit and the load fails.
-    const XmegaFirmwareLoadFunction load = xmegaFirmwareLoader();
-    return load && load(m_unit, package, delegate);
+    return m_load && m_load(m_unit, package, delegate);
 }
 
 bool Tessary16::IsReady(bool *ready)
@@ -377,12 +378,12 @@ bool Tessary16::ReadStatusDC(uint8_t *value)
     return true;
 }
 
-ITessary *CreateTessaryAPI(XmegaUSBDevice *unit, uint16_t productId)
+ITessary *CreateTessaryAPI(XmegaUSBDevice *unit, uint16_t productId, XmegaFirmwareLoadFunction load)
 {
     const TessaryRegisterMapper *mapper = mapperForProduct(productId);
     if (!unit || !mapper)
         return nullptr;
-    return new Tessary16(unit, mapper);
+    return new Tessary16(unit, mapper, load);
 }
 
 } // namespace TessaryAPI

@@ -4,6 +4,7 @@
 // the model's mapper. Nothing is cached; every change is written at once.
 
 #include "itessary.h"
+#include "xmegafirmwareloader.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,8 +18,8 @@ class TessaryRegisterMapper;
 
 class Tessary16 : public ITessary {
 public:
-    // Takes one reference on `unit`.
-    Tessary16(XmegaUSBDevice *unit, const TessaryRegisterMapper *mapper);
+    // Takes one reference on `unit`; LoadFirmware programs through `load`.
+    Tessary16(XmegaUSBDevice *unit, const TessaryRegisterMapper *mapper, XmegaFirmwareLoadFunction load);
 
     int32_t AddRef() override;
     int32_t Release() override;
@@ -80,12 +81,14 @@ private:
 
     XmegaUSBDevice *m_unit;
     const TessaryRegisterMapper *m_mapper;
+    const XmegaFirmwareLoadFunction m_load;
     std::atomic<int32_t> m_refcount{1};
 };
 
-// The notifier's factory: a device API object for a unit of a known product,
-// null for any other.
-ITessary *CreateTessaryAPI(XmegaUSBDevice *unit, uint16_t productId);
+// A device API object for a unit of a known product, null for any other;
+// LoadFirmware programs through `load` (without one it fails at once). The
+// notifier's factory wraps this with the firmware layer's staged loader.
+ITessary *CreateTessaryAPI(XmegaUSBDevice *unit, uint16_t productId, XmegaFirmwareLoadFunction load = nullptr);
 
 } // namespace TessaryAPI
 } // namespace CVT
