@@ -15,34 +15,40 @@ bool TessaryConnection::isTessaryModel() const
     return TessaryModel::isTessary(modelId());
 }
 
+int TessaryConnection::productAccess(int TessaryAccessMasks::*setting) const
+{
+    const TessaryProduct *product = TessaryProducts::forModel(modelId());
+    return product ? product->access.*setting : 0;
+}
+
 int TessaryConnection::nameAccess() const
 {
-    return isTessaryModel() ? UsbAccess | NetworkAccess : 0;
+    return productAccess(&TessaryAccessMasks::name);
 }
 
 int TessaryConnection::inputLabelAccess() const
 {
-    return isTessaryModel() ? NetworkAccess : 0;
+    return productAccess(&TessaryAccessMasks::inputLabels);
 }
 
 int TessaryConnection::outputLabelAccess() const
 {
-    return modelId() == ModelTessary16 ? NetworkAccess : 0;
+    return productAccess(&TessaryAccessMasks::outputLabels);
 }
 
 int TessaryConnection::networkSettingsAccess() const
 {
-    return isTessaryModel() ? UsbAccess | FrontPanelAccess : 0;
+    return productAccess(&TessaryAccessMasks::networkSettings);
 }
 
 int TessaryConnection::screenLayoutAccess() const
 {
-    return isTessaryModel() ? NetworkAccess | FrontPanelAccess : 0;
+    return productAccess(&TessaryAccessMasks::screenLayout);
 }
 
 int TessaryConnection::audioSourceAccess() const
 {
-    return modelId() == ModelTessary4 ? NetworkAccess | FrontPanelAccess : 0;
+    return productAccess(&TessaryAccessMasks::audioSource);
 }
 
 bool TessaryConnection::hasDhcpChoice() const
@@ -52,7 +58,7 @@ bool TessaryConnection::hasDhcpChoice() const
 
 int TessaryConnection::serialProtocolAccess() const
 {
-    return modelId() == ModelTessary16 ? UsbAccess : 0;
+    return productAccess(&TessaryAccessMasks::serialProtocol);
 }
 
 int TessaryConnection::soloOutputIndex() const

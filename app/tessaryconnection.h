@@ -3,6 +3,7 @@
 // unit, whatever link is behind it; also says where each setting can be changed.
 
 #include "patchoratypes.h"
+#include "tessaryproducts.h"
 
 #include <QObject>
 #include <QString>
@@ -18,8 +19,13 @@ class TessaryConnection : public QObject {
     Q_OBJECT
 
 public:
-    // Bits of an access mask: where a group of settings can be changed.
-    enum AccessChannel { UsbAccess = 1, NetworkAccess = 2, FrontPanelAccess = 4 };
+    // Bits of an access mask: where a group of settings can be changed. Each
+    // product's masks are in its row of the product table.
+    enum AccessChannel {
+        UsbAccess = TessaryAccess::Usb,
+        NetworkAccess = TessaryAccess::Network,
+        FrontPanelAccess = TessaryAccess::FrontPanel
+    };
 
     explicit TessaryConnection(QObject *parent = nullptr);
     ~TessaryConnection() override = default;
@@ -111,6 +117,8 @@ public:
 
 protected:
     bool isTessaryModel() const;
+    // The product row's mask for one setting; 0 for a model that is not a Tessary.
+    int productAccess(int TessaryAccessMasks::*setting) const;
     void reportUnreachable(const QString &reason);
     void clearUnreachable() { m_unreachableReason.clear(); }
 

@@ -37,14 +37,12 @@ QString textProblem(const QString &text, int maxBytes, const QString &what)
 
 QList<OutputFormat> outputFormats(int modelId)
 {
-    switch (modelId) {
-    case ModelTessary16:
-        return {Format50i, Format60i, Format50p, Format60p};
-    case ModelTessary4:
-        return {Format1080i50, Format1080i5994, Format2160p25, Format2160p2997};
-    default:
-        return {};
+    QList<OutputFormat> formats;
+    if (const TessaryProduct *product = TessaryProducts::forModel(modelId)) {
+        for (int i = 0; i < TessaryProducts::OutputFormatsPerProduct; ++i)
+            formats.append(OutputFormat(product->firstOutputFormat + i));
     }
+    return formats;
 }
 
 bool hasOutputFormat(int modelId, OutputFormat format)

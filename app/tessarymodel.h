@@ -4,6 +4,7 @@
 // layouts, its USB product identifier, and how long names and labels may be.
 
 #include "patchoratypes.h"
+#include "tessaryproducts.h"
 
 #include <QList>
 #include <QString>
@@ -11,8 +12,8 @@
 namespace TessaryModel {
 
 // UTF-8 bytes the unit keeps of its name and of one input or view label.
-constexpr int MaxNameBytes = 63;
-constexpr int MaxLabelBytes = 39;
+constexpr int MaxNameBytes = TessaryProducts::MaxNameBytes;
+constexpr int MaxLabelBytes = TessaryProducts::MaxLabelBytes;
 
 // One of the two multi-view models (13, 16).
 bool isTessary(int modelId);

@@ -86,11 +86,8 @@ OutputFormat TessaryUSBConnection::outputFormat() const
     if (!m_device->Get50Hz(&is50Hz) || !m_device->GetProgressive(&progressive))
         return model == ModelTessary4 ? Format1080i5994 : Format50p;
     const int number = (is50Hz ? 0 : 1) + (progressive ? 2 : 0);
-    if (model == ModelTessary16)
-        return OutputFormat(number);
-    if (model == ModelTessary4)
-        return OutputFormat(number + 4);
-    return Format50p;
+    const TessaryProduct *product = TessaryProducts::forModel(model);
+    return product ? OutputFormat(product->firstOutputFormat + number) : Format50p;
 }
 
 void TessaryUSBConnection::setOutputFormat(OutputFormat format)

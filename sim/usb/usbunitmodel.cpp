@@ -15,7 +15,32 @@ constexpr uint16_t UsbLanguageEnglish = 0x0409;
 constexpr uint8_t FirmwareRecordState = 0xB8;
 constexpr uint8_t MailboxData = 0xB9;
 constexpr uint8_t MailboxEcho = 0xBA;
+constexpr int FpgaVersionRegister = 0x00;
+constexpr int UniqueIdRegisters = 0x02; // 6 bytes
 constexpr uint8_t ReadyRegister = 0x10;
+constexpr int AddressModeRegister = 0x90;
+constexpr int StaticAddressRegisters = 0x94; // address, mask, gateway: 4 bytes each
+constexpr int AddressInUseRegisters = 0xA0;
+constexpr int SerialProtocolRegister = 0xB0;
+constexpr int OutputFormatRegister = 0xD2;
+constexpr int LayoutRegister = 0xD3;
+constexpr int FirstDisplayRegister = 0xD5; // audio meters, widescreen SD, border, labels, SDI tally, solo
+constexpr int LastDisplayRegister = 0xDA;
+
+// The vendor requests the unit answers (bRequest).
+constexpr uint8_t RequestBootloaderFlag = 0x10;
+constexpr uint8_t RequestRestart = 0x12;
+constexpr uint8_t RequestMemoryStatus = 0x30;
+constexpr uint8_t RequestOpenSession = 0x31;
+constexpr uint8_t RequestCloseSession = 0x32;
+constexpr uint8_t RequestSelectMemory = 0x34;
+constexpr uint8_t RequestGeometry = 0x35;
+constexpr uint8_t RequestErase = 0x37;
+constexpr uint8_t RequestEraseStatus = 0x38;
+constexpr uint8_t RequestStartWrite = 0x39;
+constexpr uint8_t RequestSelectPage = 0x50;
+constexpr uint8_t RequestWriteRegisters = 0x52;
+constexpr uint8_t RequestReadRegisters = 0x53;
 
 UsbAnswer stall()
 {
@@ -60,21 +85,21 @@ UsbUnitModel::UsbUnitModel(const UsbUnitOptions &options)
     , m_bootloader(options.bootloader)
 {
     const bool four = options.inputs == 4;
-    m_registers[0x00] = four ? 0x0E : 0x2A;
+    m_registers[FpgaVersionRegister] = four ? 0x0E : 0x2A;
     const QByteArray id = uniqueIdBytes(options);
-    std::memcpy(&m_registers[0x02], id.constData(), 6);
+    std::memcpy(&m_registers[UniqueIdRegisters], id.constData(), 6);
     m_registers[ReadyRegister] = 0x01;
     const QByteArray name =
         (options.name.isEmpty() ? QString("Tessary %1 (%2)").arg(options.inputs).arg(options.serial) : options.name)
             .toUtf8()
             .left(NameBytes - 1);
     std::memcpy(&m_registers[NameRegister], name.constData(), size_t(name.size()));
-    m_registers[0x90] = 1; // DHCP
+    m_registers[AddressModeRegister] = 1; // DHCP
     const uint8_t staticSettings[12] = {192, 168, 10, 50, 255, 255, 255, 0, 192, 168, 10, 1};
-    std::memcpy(&m_registers[0x94], staticSettings, sizeof staticSettings);
+    std::memcpy(&m_registers[StaticAddressRegisters], staticSettings, sizeof staticSettings);
     // 16 inputs start at 625p50 in the 4x4 layout, 4 inputs at 1080i50 in 2x2.
-    m_registers[0xD2] = four ? 0x00 : 0x10;
-    m_registers[0xD3] = four ? 1 : 3;
+    m_registers[OutputFormatRegister] = four ? 0x00 : 0x10;
+    m_registers[LayoutRegister] = four ? 1 : 3;
     m_chips.push_back({64u << 20, 0x10000, 256, {}});
     m_chips.push_back({2u << 20, 0x1000, 256, {}});
 }
@@ -224,9 +249,9 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
     const auto shaped = [&](bool wantIn, int wantLength, bool anyValue = false) {
         return in == wantIn && (wantLength < 0 || length == wantLength) && (anyValue || value == 0);
     };
-    if (request == 0x10)
+    if (request == RequestBootloaderFlag)
         return shaped(true, 1) ? data(QByteArray(1, char(m_bootloader ? 1 : 0))) : stall();
-    if (request == 0x12) {
+    if (request == RequestRestart) {
         if (!shaped(false, 0))
             return stall();
         ++m_restarts;
@@ -241,27 +266,27 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
     if (m_bootloader)
         return stall();
     switch (request) {
-    case 0x30:
+    case RequestMemoryStatus:
         return shaped(true, 6) ? data(eepromStatusBytes()) : stall();
-    case 0x31:
+    case RequestOpenSession:
         if (!shaped(false, 0) || m_session)
             return stall();
         m_session = true;
         return data();
-    case 0x32:
+    case RequestCloseSession:
         if (!shaped(false, 0))
             return stall();
         m_session = false;
         m_chip = -1;
         m_writing = false;
         return data();
-    case 0x34:
+    case RequestSelectMemory:
         if (!shaped(false, 0, true) || !m_session || value >= m_chips.size())
             return stall();
         m_chip = value;
         m_writing = false;
         return data();
-    case 0x35: {
+    case RequestGeometry: {
         if (!shaped(true, 16) || m_chip < 0)
             return stall();
         const Chip &c = m_chips[size_t(m_chip)];
@@ -271,7 +296,7 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
         putLe(g, c.pageSize, 4);
         return data(g);
     }
-    case 0x37: {
+    case RequestErase: {
         if (!shaped(false, 8) || m_chip < 0)
             return stall();
         Chip &c = m_chips[size_t(m_chip)];
@@ -287,9 +312,9 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
         m_eraseBusyLeft = m_options.faults.busyPolls;
         return data();
     }
-    case 0x38:
+    case RequestEraseStatus:
         return shaped(true, 15) && m_chip >= 0 ? data(eraseStatusBytes()) : stall();
-    case 0x39: {
+    case RequestStartWrite: {
         if (!shaped(false, 4) || m_chip < 0)
             return stall();
         const Chip &c = m_chips[size_t(m_chip)];
@@ -301,19 +326,19 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
         m_writeStart = start;
         return data();
     }
-    case 0x50:
+    case RequestSelectPage:
         if (!shaped(false, 0, true) || value > ScratchPage)
             return stall();
         m_page = value;
         return data();
-    case 0x52: {
+    case RequestWriteRegisters: {
         bool shared = false;
         UsbAnswer a = in || length == 0 ? stall() : writeRegisterRange(value, bytes, length, shared);
         if (a.kind == UsbAnswer::Data && shared && m_sharedWrite)
             m_sharedWrite(value, length);
         return a;
     }
-    case 0x53:
+    case RequestReadRegisters:
         return in && length > 0 ? readRegisterRange(value, length) : stall();
     default:
         return stall();
@@ -330,9 +355,9 @@ UsbAnswer UsbUnitModel::readRegisterRange(uint16_t offset, uint16_t length)
     if (uint32_t(offset) + length > RegisterPageBytes)
         return stall();
     // The addresses in use follow the address mode.
-    const bool dhcp = m_registers[0x90] == 1;
+    const bool dhcp = m_registers[AddressModeRegister] == 1;
     const uint8_t assigned[12] = {192, 168, 10, 77, 255, 255, 255, 0, 192, 168, 10, 1};
-    std::memcpy(&m_registers[0xA0], dhcp ? assigned : &m_registers[0x94], 12);
+    std::memcpy(&m_registers[AddressInUseRegisters], dhcp ? assigned : &m_registers[StaticAddressRegisters], 12);
     m_registers[FirmwareRecordState] = m_firmwareRecord.size() == FirmwareRecordBytes ? 'H' : 0;
     if (m_mailboxPending && offset <= MailboxEcho && MailboxEcho < offset + length) {
         if (m_mailboxLagLeft > 0) {
@@ -353,8 +378,10 @@ UsbAnswer UsbUnitModel::readRegisterRange(uint16_t offset, uint16_t length)
 
 bool UsbUnitModel::writable(int a)
 {
-    return (a >= NameRegister && a < NameRegister + NameBytes) || a == 0x90 || (a >= 0x94 && a < 0xA0) || a == 0xB0
-           || a == MailboxData || a == 0xD2 || a == 0xD3 || (a >= 0xD5 && a <= 0xDA);
+    return (a >= NameRegister && a < NameRegister + NameBytes) || a == AddressModeRegister
+           || (a >= StaticAddressRegisters && a < AddressInUseRegisters) || a == SerialProtocolRegister
+           || a == MailboxData || a == OutputFormatRegister || a == LayoutRegister
+           || (a >= FirstDisplayRegister && a <= LastDisplayRegister);
 }
 
 UsbAnswer UsbUnitModel::writeRegisterRange(uint16_t offset, const uint8_t *bytes, uint16_t length, bool &shared)
@@ -391,8 +418,8 @@ UsbAnswer UsbUnitModel::writeRegisterRange(uint16_t offset, const uint8_t *bytes
         }
     }
     const int end = offset + length;
-    shared =
-        (offset < NameRegister + NameBytes && end > NameRegister) || (offset <= 0xDA && end > ConfigurationRegisters);
+    shared = (offset < NameRegister + NameBytes && end > NameRegister)
+             || (offset <= LastDisplayRegister && end > ConfigurationRegisters);
     return data();
 }
 

@@ -10,7 +10,6 @@ namespace CVT {
 namespace TessaryAPI {
 
 namespace {
-constexpr int MaxNameBytes = 64;
 constexpr uint8_t FiftyHzBit = 0x08; // set: the 59.94 Hz family
 constexpr uint8_t ProgressiveBit = 0x10;
 constexpr int MailboxReads = 5;
@@ -128,8 +127,9 @@ bool Tessary16::SetName(int size, const char *text)
 {
     if (size <= 0 || !text)
         return false;
-    if (size > MaxNameBytes)
-        size = MaxNameBytes;
+    // The registers hold the name and its terminating zero.
+    if (size > TessaryProducts::NameRegisterBytes)
+        size = TessaryProducts::NameRegisterBytes;
     const uint32_t base = m_mapper->Name();
     int i = 0;
     for (; i < size - 1 && text[i] != '\0'; ++i) {

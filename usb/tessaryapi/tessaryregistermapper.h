@@ -3,6 +3,8 @@
 // own values. Every model uses the same addresses; only the port counts and
 // the FPGA version it expects differ.
 
+#include "tessaryproducts.h"
+
 #include <cstdint>
 
 namespace CVT {
@@ -42,10 +44,12 @@ public:
     virtual int ExpectedFpgaVersion() const = 0;
 };
 
-// The register table shared by every model, with the model's values.
-template <int Inputs, int Outputs, int Fpga>
-class TessaryMapperTemplate : public TessaryRegisterMapper {
+// The register table shared by every model, with the model's values from
+// its row of the product table.
+class TessaryProductMapper : public TessaryRegisterMapper {
 public:
+    explicit constexpr TessaryProductMapper(const TessaryProduct &product) : m_product(product) {}
+
     uint32_t Name() const override { return 0x50; }
     uint32_t FpgaVersion() const override { return 0x00; }
     uint32_t UniqueId() const override { return 0x02; }
@@ -71,16 +75,13 @@ public:
     uint32_t SmartPanel() const override { return 0xDB; }
     uint32_t StatusByte() const override { return 0xDC; }
 
-    int InputCount() const override { return Inputs; }
-    int OutputCount() const override { return Outputs; }
-    int ExpectedFpgaVersion() const override { return Fpga; }
+    int InputCount() const override { return m_product.inputs; }
+    int OutputCount() const override { return m_product.outputs; }
+    int ExpectedFpgaVersion() const override { return m_product.expectedFpgaVersion; }
+
+private:
+    const TessaryProduct &m_product;
 };
-
-using Tessary16MapperType = TessaryMapperTemplate<16, 18, 0x2A>;
-using Tessary4MapperType = TessaryMapperTemplate<4, 6, 0x0E>;
-
-extern const Tessary16MapperType Tessary16Mapper;
-extern const Tessary4MapperType Tessary4Mapper;
 
 // The mapper of a USB product (0xBD9E, 0xBDD2), or null for another product.
 const TessaryRegisterMapper *mapperForProduct(uint16_t productId);
