@@ -6,8 +6,9 @@
 // A failed write is not reported, by design: the setters return nothing (the
 // window has no answer to wait for on USB) and no change signal follows a
 // set. The read-back is the getters themselves: each reads the registers
-// again, so the card shows what the unit holds the next time it reads them
-// (when it is built, or a control is shown again), not what was asked for.
+// again, so the card shows what the unit holds the next time it reads them,
+// and tessaryctl's USB "set" reads every change back through them
+// (notHeld() in tools/tessaryctl/ctlusbcommands.cpp), exiting 5 on a miss.
 
 #include "tessaryconnection.h"
 
