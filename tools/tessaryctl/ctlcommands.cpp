@@ -13,6 +13,7 @@
 #include "tessarymodel.h"
 #include "unitsession.h"
 #include "visiblebonjourtessary.h"
+#include "wholefile.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -701,6 +702,13 @@ CtlResult labelRecordsOfUnit(const TessaryConnection &c, QList<LabelSetRecord> *
 
 CtlResult runLabelsExport(const UnitAddress &where, const QString &file)
 {
+    // The file is checked before the unit is asked, so a FIFO or a device is
+    // never replaced and nothing is read for a file that cannot be written.
+    const QString problem = WholeFile::targetProblem(file);
+    if (!problem.isEmpty())
+        return CtlResult::failure(
+            CtlFileError,
+            QStringLiteral("Cannot write the label set %1: %2; nothing was written.").arg(quoted(file), problem));
     if (!where.usbSerial.isEmpty())
         return runLabelsExportUsb(where, file);
     UnitSession session(where.address, where.port, where.waitMs);
@@ -714,7 +722,7 @@ CtlResult runLabelsExport(const UnitAddress &where, const QString &file)
         return read;
     QString error;
     if (!LabelSetFile::save(file, records, &error))
-        return CtlResult::failure(CtlFileError, error + QStringLiteral("."));
+        return CtlResult::failure(CtlFileError, error + QStringLiteral("; nothing was written."));
     out() << QStringLiteral("Wrote %1 labels of %2 to %3.\n").arg(records.size()).arg(quoted(c.name()), quoted(file));
     out().flush();
     return CtlResult::ok();
