@@ -35,18 +35,18 @@ public:
         if (!entered && uid != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
             // A user namespace in which this user is root, so that it may mount.
             entered = writeFile("/proc/self/setgroups", "deny")
-                && writeFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
-                && writeFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1");
+                      && writeFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(uid) + " 1")
+                      && writeFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(gid) + " 1");
         }
         if (!entered) {
-            privateMountProblem() =
-                QStringLiteral("no private mount namespace can be made here: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+            privateMountProblem() = QStringLiteral("no private mount namespace can be made here: %1")
+                                        .arg(QString::fromLocal8Bit(strerror(errno)));
             return false;
         }
         // Nothing mounted here may reach the machine's own mount table.
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            privateMountProblem() = QStringLiteral("mounts cannot be made private: %1")
-                                        .arg(QString::fromLocal8Bit(strerror(errno)));
+            privateMountProblem() =
+                QStringLiteral("mounts cannot be made private: %1").arg(QString::fromLocal8Bit(strerror(errno)));
             return false;
         }
         privateMountProblem().clear();

@@ -74,7 +74,8 @@ bool tst_WholeFile::makeTarget(const QString &kind, const QString &path)
     if (kind == "link to nothing")
         return QFile::link(m_dir->filePath("nothing"), path);
     if (kind == "link to a regular file")
-        return writeAll(m_dir->filePath("real.txt"), "old contents\n") && QFile::link(m_dir->filePath("real.txt"), path);
+        return writeAll(m_dir->filePath("real.txt"), "old contents\n")
+               && QFile::link(m_dir->filePath("real.txt"), path);
     return true; // "nothing": a new file
 }
 
@@ -83,15 +84,33 @@ void tst_WholeFile::writeTargets_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("said"); // empty: written
-    QTest::newRow("new file") << "nothing" << "new.txt" << "";
-    QTest::newRow("regular file replaced") << "regular file" << "old.txt" << "";
-    QTest::newRow("link to a regular file") << "link to a regular file" << "link.txt" << "";
-    QTest::newRow("FIFO") << "FIFO" << "fifo" << "it is a FIFO (named pipe), not a regular file";
-    QTest::newRow("character device") << "character device" << "null" << "it is a character device, not a regular file";
-    QTest::newRow("folder") << "folder" << "folder" << "it is a folder, not a regular file";
-    QTest::newRow("link to nothing") << "link to nothing" << "dangling" << "symbolic link to a file that does not exist";
-    QTest::newRow("folder that does not exist") << "nothing" << "missing/new.txt" << "does not exist";
-    QTest::newRow("no name") << "nothing" << "" << "no file was named";
+    QTest::newRow("new file") << "nothing"
+                              << "new.txt"
+                              << "";
+    QTest::newRow("regular file replaced") << "regular file"
+                                           << "old.txt"
+                                           << "";
+    QTest::newRow("link to a regular file") << "link to a regular file"
+                                            << "link.txt"
+                                            << "";
+    QTest::newRow("FIFO") << "FIFO"
+                          << "fifo"
+                          << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("character device") << "character device"
+                                      << "null"
+                                      << "it is a character device, not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "folder"
+                            << "it is a folder, not a regular file";
+    QTest::newRow("link to nothing") << "link to nothing"
+                                     << "dangling"
+                                     << "symbolic link to a file that does not exist";
+    QTest::newRow("folder that does not exist") << "nothing"
+                                                << "missing/new.txt"
+                                                << "does not exist";
+    QTest::newRow("no name") << "nothing"
+                             << ""
+                             << "no file was named";
 }
 
 void tst_WholeFile::writeTargets()
@@ -155,18 +174,24 @@ void tst_WholeFile::readSources_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("said");
-    QTest::newRow("regular file") << "regular file" << "in.txt" << QByteArray("old contents\n") << int(WholeFile::Read)
-                                  << "";
-    QTest::newRow("as large as allowed") << "16 bytes" << "in.txt" << QByteArray(16, 'a') << int(WholeFile::Read) << "";
-    QTest::newRow("one byte too many") << "17 bytes" << "in.txt" << QByteArray() << int(WholeFile::TooLarge)
+    QTest::newRow("regular file") << "regular file"
+                                  << "in.txt" << QByteArray("old contents\n") << int(WholeFile::Read) << "";
+    QTest::newRow("as large as allowed") << "16 bytes"
+                                         << "in.txt" << QByteArray(16, 'a') << int(WholeFile::Read) << "";
+    QTest::newRow("one byte too many") << "17 bytes"
+                                       << "in.txt" << QByteArray() << int(WholeFile::TooLarge)
                                        << "larger than 16 bytes";
-    QTest::newRow("empty file") << "empty" << "in.txt" << QByteArray() << int(WholeFile::Read) << "";
-    QTest::newRow("FIFO without a writer") << "FIFO" << "fifo" << QByteArray() << int(WholeFile::Unreadable)
-                                           << "FIFO (named pipe)";
-    QTest::newRow("endless device") << "device" << "/dev/zero" << QByteArray() << int(WholeFile::Unreadable)
-                                    << "character device";
-    QTest::newRow("folder") << "folder" << "folder" << QByteArray() << int(WholeFile::Unreadable) << "folder";
-    QTest::newRow("missing") << "nothing" << "missing.txt" << QByteArray() << int(WholeFile::Unreadable)
+    QTest::newRow("empty file") << "empty"
+                                << "in.txt" << QByteArray() << int(WholeFile::Read) << "";
+    QTest::newRow("FIFO without a writer")
+        << "FIFO"
+        << "fifo" << QByteArray() << int(WholeFile::Unreadable) << "FIFO (named pipe)";
+    QTest::newRow("endless device") << "device"
+                                    << "/dev/zero" << QByteArray() << int(WholeFile::Unreadable) << "character device";
+    QTest::newRow("folder") << "folder"
+                            << "folder" << QByteArray() << int(WholeFile::Unreadable) << "folder";
+    QTest::newRow("missing") << "nothing"
+                             << "missing.txt" << QByteArray() << int(WholeFile::Unreadable)
                              << "No such file or directory";
 }
 
