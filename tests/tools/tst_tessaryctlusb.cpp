@@ -24,6 +24,8 @@ private slots:
     void unplugDuringSet();
     void unplugDuringShowShowsNothing_data();
     void unplugDuringShowShowsNothing();
+    void unitOfAnyVendorInterfaceIsFound_data();
+    void unitOfAnyVendorInterfaceIsFound();
 };
 
 void TestTessaryctlUsb::discoverListsTheAttachedUnits()
@@ -223,6 +225,24 @@ void TestTessaryctlUsb::unplugDuringShowShowsNothing()
     QVERIFY2(run.err.contains("Lost the unit at usb:" + serial + " while reading its settings"), qPrintable(run.err));
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+}
+
+void TestTessaryctlUsb::unitOfAnyVendorInterfaceIsFound_data()
+{
+    QTest::addColumn<QString>("interfaces");
+    QTest::newRow("subclass and protocol 0") << "interface=00.00";
+    QTest::newRow("after a vendor interface of another kind") << "decoy-interface=00.00";
+}
+
+void TestTessaryctlUsb::unitOfAnyVendorInterfaceIsFound()
+{
+    QFETCH(QString, interfaces);
+    static int units = 0;
+    const QString serial = QStringLiteral("VF%1").arg(++units);
+    UsbTest::PluggedUnit unit(QStringLiteral("model=4,serial=%1,name=Found,").arg(serial) + interfaces);
+    const CtlTest::Run run = CtlTest::run({"show", "usb:" + serial, "--json"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.json().object().value("name").toString(), QString("Found"));
 }
 
 TESSARY_USB_TEST_MAIN(TestTessaryctlUsb, QCoreApplication)
