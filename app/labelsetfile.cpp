@@ -1,10 +1,9 @@
 #include "labelsetfile.h"
 
 #include "textscan.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
 #include <QTextCodec>
 
 namespace {
@@ -202,18 +201,11 @@ LabelSetContents parse(const QByteArray &text)
 bool save(const QString &path, const QList<LabelSetRecord> &records, QString *error)
 {
     // Written whole or not at all, so a failed save never leaves half a file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString why;
+    if (!WholeFile::write(path, format(records), &why)) {
         if (error)
-            *error = QCoreApplication::translate("LabelSetFile", "Cannot write the label set \"%1\": %2")
-                         .arg(path, file.errorString());
-        return false;
-    }
-    file.write(format(records));
-    if (!file.commit()) {
-        if (error)
-            *error = QCoreApplication::translate("LabelSetFile", "Cannot write the label set \"%1\": %2")
-                         .arg(path, file.errorString());
+            *error =
+                QCoreApplication::translate("LabelSetFile", "Cannot write the label set \"%1\": %2").arg(path, why);
         return false;
     }
     return true;
@@ -221,21 +213,23 @@ bool save(const QString &path, const QList<LabelSetRecord> &records, QString *er
 
 bool load(const QString &path, LabelSetContents *contents, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QCoreApplication::translate("LabelSetFile", "Cannot read the label set \"%1\": %2")
-                         .arg(path, file.errorString());
-        return false;
-    }
     // Label sets are a few kilobytes; anything far larger is not one.
     constexpr qint64 MaximumSize = 1 << 20;
-    if (file.size() > MaximumSize) {
+    QByteArray text;
+    QString why;
+    switch (WholeFile::read(path, MaximumSize, &text, &why)) {
+    case WholeFile::Read:
+        break;
+    case WholeFile::TooLarge:
         if (error)
             *error = QCoreApplication::translate("LabelSetFile", "\"%1\" is too large to be a label set").arg(path);
         return false;
+    case WholeFile::Unreadable:
+        if (error)
+            *error = QCoreApplication::translate("LabelSetFile", "Cannot read the label set \"%1\": %2").arg(path, why);
+        return false;
     }
-    *contents = parse(file.read(MaximumSize));
+    *contents = parse(text);
     return true;
 }
 

@@ -37,7 +37,7 @@ TessaryUSBConnection::TessaryUSBConnection(VisibleUSBTessary *view, QObject *par
 {
     m_device->AddRef();
     int product = 0;
-    if (!m_device->GetProductId(&product))
+    if (!succeeded(m_device->GetProductId(&product)))
         product = 0;
     m_description = functionalDescriptionFor(unsigned(product));
 }
@@ -61,12 +61,12 @@ void TessaryUSBConnection::setName(const QString &name)
 LayoutId TessaryUSBConnection::viewLayout() const
 {
     uint8_t solo = 0;
-    if (!m_device->GetSoloEnabled(&solo))
+    if (!succeeded(m_device->GetSoloEnabled(&solo)))
         return Layout4x4;
     if (solo)
         return Layout1x1;
     uint8_t layout = 0;
-    return m_device->GetLayout(&layout) ? LayoutId(layout) : Layout4x4;
+    return succeeded(m_device->GetLayout(&layout)) ? LayoutId(layout) : Layout4x4;
 }
 
 void TessaryUSBConnection::setViewLayout(LayoutId layout)
@@ -83,7 +83,7 @@ OutputFormat TessaryUSBConnection::outputFormat() const
 {
     const int model = modelId();
     bool is50Hz = false, progressive = false;
-    if (!m_device->Get50Hz(&is50Hz) || !m_device->GetProgressive(&progressive))
+    if (!succeeded(m_device->Get50Hz(&is50Hz)) || !succeeded(m_device->GetProgressive(&progressive)))
         return model == ModelTessary4 ? Format1080i5994 : Format50p;
     const int number = (is50Hz ? 0 : 1) + (progressive ? 2 : 0);
     const TessaryProduct *product = TessaryProducts::forModel(model);
@@ -102,7 +102,7 @@ void TessaryUSBConnection::setOutputFormat(OutputFormat format)
 bool TessaryUSBConnection::readFlag(bool (CVT::TessaryAPI::ITessary::*get)(uint8_t *)) const
 {
     uint8_t value = 0;
-    return (m_device->*get)(&value) && value != 0;
+    return succeeded((m_device->*get)(&value)) && value != 0;
 }
 
 bool TessaryUSBConnection::widescreenSD() const
@@ -171,13 +171,13 @@ TessaryNetworkSettings TessaryUSBConnection::networkSettings() const
     TessaryNetworkSettings settings;
     settings.address = settings.gateway = settings.mask = QStringLiteral("0.0.0.0");
     int mode = 0;
-    if (!m_device->GetDhcp(&mode))
+    if (!succeeded(m_device->GetDhcp(&mode)))
         mode = 0;
     settings.dhcp = mode == 1;
     uint8_t bytes[4];
     using Api = CVT::TessaryAPI::ITessary;
     const auto readInto = [&](bool (Api::*get)(uint8_t *), QString &field) {
-        if ((m_device->*get)(bytes))
+        if (succeeded((m_device->*get)(bytes)))
             field = dotted(bytes);
     };
     if (settings.dhcp) {
@@ -210,7 +210,7 @@ bool TessaryUSBConnection::setNetworkSettings(TessaryNetworkSettings settings)
 SerialProtocol TessaryUSBConnection::serialProtocol() const
 {
     int protocol = 0;
-    return m_device->GetSerialProtocol(&protocol) ? SerialProtocol(protocol) : SerialProtocolUnknown;
+    return succeeded(m_device->GetSerialProtocol(&protocol)) ? SerialProtocol(protocol) : SerialProtocolUnknown;
 }
 
 void TessaryUSBConnection::setSerialProtocol(SerialProtocol protocol)

@@ -67,12 +67,23 @@ public:
     int modelId() const override;
 
     VisibleUSBTessary *view() const { return m_view; }
+    // A register read has failed since the connection was made: what the
+    // getters gave since may be their fallbacks, not the unit's settings
+    // (the unit was unplugged or stopped answering).
+    bool readFailed() const { return m_readFailed; }
 
 private:
     bool readFlag(bool (CVT::TessaryAPI::ITessary::*get)(uint8_t *)) const;
+    // Passes a read's result on, remembering a failure.
+    bool succeeded(bool ok) const
+    {
+        m_readFailed = m_readFailed || !ok;
+        return ok;
+    }
 
     VisibleUSBTessary *m_view;
     QString m_cachedName;
     CVT::TessaryAPI::ITessary *m_device;
     const TessaryFunctionalDescription *m_description;
+    mutable bool m_readFailed = false;
 };

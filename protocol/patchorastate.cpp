@@ -184,6 +184,14 @@ void PatchoraState::resizeGroup(PortGroup group, int count)
         p.status = group == SerialPort ? Rs422 : Bnc;
         p.route = int32_t(k);
     }
+    // A serial port connected to a port that is gone is connected to nothing,
+    // as a port that was never connected (its own index).
+    if (group == SerialPort && n < old) {
+        for (size_t k = 0; k < n; ++k) {
+            if (list[k].route < 0 || size_t(list[k].route) >= n)
+                list[k].route = int32_t(k);
+        }
+    }
 }
 
 void PatchoraState::applyDeviceInfo(DevicePresence presence, const DeviceInfo &info)

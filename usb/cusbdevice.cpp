@@ -9,15 +9,24 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace CVT {
 namespace USB {
 
 namespace {
 
+constexpr uint8_t VendorSpecificClass = 0xFF;
+
+uint16_t selectorField(const uint8_t *filter, int field)
+{
+    return uint16_t(filter[2 * field] | filter[2 * field + 1] << 8);
+}
+
 bool fieldMatches(const uint8_t *filter, int field, uint8_t value)
 {
-    const uint16_t wanted = uint16_t(filter[2 * field] | filter[2 * field + 1] << 8);
+    const uint16_t wanted = selectorField(filter, field);
     return wanted == 0xFFFF || wanted == value;
 }
 
@@ -114,17 +123,28 @@ UsbResult CUSBDevice::GetInterfaces(const uint8_t filter[8], IUSBInterfaceIterat
     const int status = libusb_get_active_config_descriptor(m_instance->device(), &config);
     if (status != LIBUSB_SUCCESS)
         return resultFromLibusb(status);
-    std::vector<uint32_t> handles;
+    // A vendor-specific class leaves subclass and protocol to the maker, who
+    // may leave them 0: for it they only order the list, exact matches first.
+    const bool vendorClass = selectorField(filter, 0) == VendorSpecificClass;
+    std::vector<std::pair<int, uint32_t>> found; // (fields that differ, handle)
     for (int i = 0; i < config->bNumInterfaces; ++i) {
         const libusb_interface &interface = config->interface[i];
         for (int alt = 0; alt < interface.num_altsetting; ++alt) {
             const libusb_interface_descriptor &d = interface.altsetting[alt];
-            if (fieldMatches(filter, 0, d.bInterfaceClass) && fieldMatches(filter, 1, d.bInterfaceSubClass)
-                && fieldMatches(filter, 2, d.bInterfaceProtocol) && fieldMatches(filter, 3, d.bInterfaceNumber))
-                handles.push_back(uint32_t(i) << 8 | uint32_t(alt));
+            if (!fieldMatches(filter, 0, d.bInterfaceClass) || !fieldMatches(filter, 3, d.bInterfaceNumber))
+                continue;
+            const int differing = int(!fieldMatches(filter, 1, d.bInterfaceSubClass))
+                                  + int(!fieldMatches(filter, 2, d.bInterfaceProtocol));
+            if (differing && !vendorClass)
+                continue;
+            found.push_back({differing, uint32_t(i) << 8 | uint32_t(alt)});
         }
     }
     libusb_free_config_descriptor(config);
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<uint32_t> handles;
+    for (const auto &f : found)
+        handles.push_back(f.second);
     auto *created = new (std::nothrow) CUSBInterfaceIterator(this, std::move(handles));
     if (!created)
         return UsbGeneralFailure;

@@ -2,6 +2,7 @@
 
 #include "firmwarepackagelayout.h"
 #include "tessarykeystore.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,6 +109,12 @@ void TessaryXmegaFirmware::read(const QString &filePath, bool headersOnly, const
     QFile file(filePath);
     if (!file.exists()) {
         clear(QStringLiteral("The firmware package %1 does not exist.").arg(name));
+        return;
+    }
+    // A FIFO or a device in its place would make the open or the read wait for ever.
+    const QString problem = WholeFile::sourceProblem(filePath);
+    if (!problem.isEmpty()) {
+        clear(QStringLiteral("The firmware package %1 cannot be read: %2.").arg(name, problem));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {

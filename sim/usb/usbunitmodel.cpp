@@ -134,13 +134,24 @@ QByteArray UsbUnitModel::configurationDescriptor() const
     }
     if (m_options.extraEndpoints)
         endpoints.push_back({SecondBulkOutAddress, 2, 0});
+    const bool decoy = m_options.decoyInterface;
     QByteArray d;
     d.append(char(9)).append(char(2));
-    putLe(d, uint16_t(9 + 9 + 7 * endpoints.size()), 2);
-    d.append(char(1)).append(char(1)).append(char(0)).append(char(0x80)).append(char(250));
+    putLe(d, uint16_t(9 + 9 * (decoy ? 2 : 1) + 7 * endpoints.size()), 2);
+    d.append(char(decoy ? 2 : 1)).append(char(1)).append(char(0)).append(char(0x80)).append(char(250));
+    if (decoy) {
+        d.append(char(9)).append(char(4)).append(char(DecoyInterfaceNumber)).append(char(0)).append(char(0));
+        d.append(char(0xFF))
+            .append(char(m_options.decoySubclass))
+            .append(char(m_options.decoyProtocol))
+            .append(char(0));
+    }
     // The vendor-specific interface.
     d.append(char(9)).append(char(4)).append(char(InterfaceNumber)).append(char(0)).append(char(endpoints.size()));
-    d.append(char(0xFF)).append(char(0xFF)).append(char(0xFF)).append(char(0));
+    d.append(char(0xFF))
+        .append(char(m_options.interfaceSubclass))
+        .append(char(m_options.interfaceProtocol))
+        .append(char(0));
     for (const Endpoint &e : endpoints) {
         d.append(char(7)).append(char(5)).append(char(e.address)).append(char(e.attributes));
         putLe(d, PacketSize, 2);

@@ -29,6 +29,7 @@ struct UsbAnswer {
 class UsbUnitModel {
 public:
     static constexpr uint8_t InterfaceNumber = 0;
+    static constexpr uint8_t DecoyInterfaceNumber = 1; // with a decoy interface only; answers nothing
     static constexpr uint8_t BulkOutAddress = 0x01;
     static constexpr uint8_t BulkInAddress = 0x82;
     static constexpr uint8_t InterruptInAddress = 0x81;   // with extra endpoints only

@@ -80,6 +80,22 @@ bool parseUsbSpec(const QString &spec, UsbUnitOptions &out, QString *error)
             if (!parseBool(value, flag))
                 return bad("must be true or false");
             (key == "bootloader" ? out.bootloader : key == "bulk" ? out.bulkEndpoints : out.extraEndpoints) = flag;
+        } else if (key == "interface" || key == "decoy-interface") {
+            // SUBCLASS.PROTOCOL in hexadecimal, e.g. 00.00.
+            const QRegularExpressionMatch m =
+                QRegularExpression("^([0-9a-fA-F]{1,2})\\.([0-9a-fA-F]{1,2})$").match(value);
+            if (!m.hasMatch())
+                return bad("needs SUBCLASS.PROTOCOL in hexadecimal, such as 00.00");
+            const uint8_t subclass = uint8_t(m.captured(1).toUInt(nullptr, 16));
+            const uint8_t protocol = uint8_t(m.captured(2).toUInt(nullptr, 16));
+            if (key == "interface") {
+                out.interfaceSubclass = subclass;
+                out.interfaceProtocol = protocol;
+            } else {
+                out.decoyInterface = true;
+                out.decoySubclass = subclass;
+                out.decoyProtocol = protocol;
+            }
         } else if (key == "ready-after") {
             if (!parseNumber(value, 0, 1000000, out.readyAfterReads))
                 return bad("needs a number of reads");
@@ -188,6 +204,8 @@ QString usbUsageText()
                           "  unit=N                    share its state with the Nth --unit (both ways)\n"
                           "  bootloader=true           runs its bootloader   bulk=false  no bulk endpoints\n"
                           "  extra-endpoints=true      an interrupt IN endpoint first, a second bulk OUT last\n"
+                          "  interface=SS.PP           subclass and protocol of its vendor interface (ff.ff)\n"
+                          "  decoy-interface=SS.PP     another vendor interface, without endpoints, listed first\n"
                           "  ready-after=N             its ready flag reads 0 N times first\n"
                           "  vendor=0xV product=0xP    present another maker's identifiers\n"
                           "  stall=REQ no-answer=REQ unplug-at=REQ corrupt=REQ   faults of one request\n"

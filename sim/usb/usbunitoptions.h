@@ -34,6 +34,14 @@ struct UsbUnitOptions {
     // Further endpoints around the two bulk ones: interrupt IN 0x81 first,
     // a second bulk OUT 0x03 last.
     bool extraEndpoints = false;
+    // Subclass and protocol of the vendor-specific interface (class 0xFF).
+    uint8_t interfaceSubclass = 0xFF;
+    uint8_t interfaceProtocol = 0xFF;
+    // A second vendor-specific interface (number 1, no endpoints, answering
+    // nothing) listed before the unit's own, with this subclass and protocol.
+    bool decoyInterface = false;
+    uint8_t decoySubclass = 0;
+    uint8_t decoyProtocol = 0;
     int readyAfterReads = 0; // the ready flag reads 0 this many times first
     int networkUnit = 0;     // 1-based --unit whose state this unit shares; 0 for none
     UsbFaults faults;

@@ -124,6 +124,7 @@ private slots:
     void malformedLinesNeverCorruptNeighbours_data();
     void malformedLinesNeverCorruptNeighbours();
     void cutOffDeviceBlockIsNeverApplied();
+    void shrunkDeviceBlockLeavesNoRoutePastItsPorts();
     void nothingAppliedWithoutTargetOrHandshake();
 };
 
@@ -363,6 +364,20 @@ void tst_CommandAssembler::cutOffDeviceBlockIsNeverApplied()
     assembler.reset();
     feed(assembler, "PATCHORA DEVICE:\nFriendly name: Booth\n\n");
     QCOMPARE(target.calls.last(), QString("absent"));
+}
+
+void tst_CommandAssembler::shrunkDeviceBlockLeavesNoRoutePastItsPorts()
+{
+    // A unit that reports 2 serial ports with port 0 connected to port 1, then only 1 port.
+    PatchoraState s;
+    RecordingHandshake h;
+    CommandAssembler a(&s, &h);
+    feed(a, "PATCHORA DEVICE:\nDevice present: true\nSerial ports: 2\n\n"
+            "SERIAL PORT ROUTING:\n0 1\n\n");
+    QCOMPARE(s.route(SerialPort, 0), 1);
+    feed(a, "PATCHORA DEVICE:\nSerial ports: 1\n\n");
+    QCOMPARE(s.portCount(SerialPort), 1);
+    QCOMPARE(s.route(SerialPort, 0), 0);
 }
 
 void tst_CommandAssembler::nothingAppliedWithoutTargetOrHandshake()

@@ -45,6 +45,8 @@ private slots:
     void resizeWithDefaultLabels_data();
     void resizeWithDefaultLabels();
     void resizeKeepsRemainingPorts();
+    void shrunkSerialCountDisconnectsRoutes_data();
+    void shrunkSerialCountDisconnectsRoutes();
     void presenceTransitions_data();
     void presenceTransitions();
     void labels_data();
@@ -149,6 +151,41 @@ void tst_PatchoraState::resizeKeepsRemainingPorts()
 
     s.setPresent(info(13, 4, 6));
     QCOMPARE(s.label(Input, 3), QByteArray("Input 4"));
+}
+
+void tst_PatchoraState::shrunkSerialCountDisconnectsRoutes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("routes"); // what each remaining port is connected to afterwards
+
+    // Before: 4 ports, 0 to 3, 1 to itself, 2 to 0, 3 to 2.
+    QTest::newRow("to 3: port 0 loses port 3") << 3 << QList<int>{0, 1, 0};
+    QTest::newRow("to 2: port 0 loses port 3") << 2 << QList<int>{0, 1};
+    QTest::newRow("to 1") << 1 << QList<int>{0};
+    QTest::newRow("unchanged count keeps every route") << 4 << QList<int>{3, 1, 0, 2};
+}
+
+void tst_PatchoraState::shrunkSerialCountDisconnectsRoutes()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, routes);
+
+    PatchoraState s;
+    s.setPresent(info(13, 4, 6, 0, 4));
+    s.setRoutes(SerialPort, {{0, 3}, {2, 0}, {3, 2}});
+    s.setLocks(SerialPort, {{1, Locked}});
+    s.setPresent(info(13, 4, 6, 0, count));
+
+    QCOMPARE(s.portCount(SerialPort), count);
+    for (int k = 0; k < count; ++k)
+        QCOMPARE(s.route(SerialPort, unsigned(k)), routes.at(k));
+    QCOMPARE(s.lock(SerialPort, 1), count > 1 ? Locked : Unlocked);
+    // Ports that come back later are new ports.
+    if (count < 4) {
+        s.setPresent(info(13, 4, 6, 0, 4));
+        QCOMPARE(s.route(SerialPort, 3), 3);
+        QCOMPARE(s.lock(SerialPort, 3), Unlocked);
+    }
 }
 
 void tst_PatchoraState::presenceTransitions_data()

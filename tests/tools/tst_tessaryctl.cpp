@@ -3,6 +3,7 @@
 #include "networkconnection.h"
 #include "patchorastate.h"
 #include "simfixture.h"
+#include "smalldisk.h"
 #include "unitdiscoveryservices.h"
 
 #include <QJsonArray>
@@ -10,9 +11,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace Patchora;
 using CtlTest::run;
 using SimTest::startUnit;
+
+// Before any thread starts: the full disks of these tests are mounted here only.
+[[maybe_unused]] static const bool s_privateMounts = SmallDisk::enterPrivateMountNamespace();
 
 namespace {
 
@@ -68,6 +75,9 @@ private slots:
     void labelSetFromALargerModelIsRefused();
     void labelFileErrorsSendNothing_data();
     void labelFileErrorsSendNothing();
+    void specialLabelFilesAreRefusedBeforeAsking_data();
+    void specialLabelFilesAreRefusedBeforeAsking();
+    void exportOnAFullDiskKeepsTheOldFile();
     void findAsksTheAddressDirectly_data();
     void findAsksTheAddressDirectly();
     void findWithoutAnAnswer();
@@ -500,6 +510,86 @@ void tst_TessaryCtl::labelFileErrorsSendNothing()
     QCOMPARE(answered.count(), 0);
     if (command == "import")
         QCOMPARE(unit->connectionsAccepted(), 0); // refused before the unit was even asked
+}
+
+void tst_TessaryCtl::specialLabelFilesAreRefusedBeforeAsking_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("export to a FIFO") << "export"
+                                      << "fifo"
+                                      << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("export to a device") << "export"
+                                        << "device"
+                                        << "it is a character device, not a regular file";
+    QTest::newRow("export to a folder") << "export"
+                                        << "folder"
+                                        << "it is a folder, not a regular file";
+    QTest::newRow("import from a FIFO without a writer") << "import"
+                                                         << "fifo"
+                                                         << "it is a FIFO (named pipe)";
+    QTest::newRow("import from an endless device") << "import"
+                                                   << "device"
+                                                   << "it is a character device";
+}
+
+void tst_TessaryCtl::specialLabelFilesAreRefusedBeforeAsking()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    const QString file = path(command + "-" + kind);
+    const QByteArray name = QFile::encodeName(file);
+    // A device of the test's own, so that nothing of the machine's is at stake: a null device to write to,
+    // a zero device, which never ends, to read from.
+    const bool made =
+        kind == "fifo" ? ::mkfifo(name.constData(), 0600) == 0
+        : kind == "folder"
+            ? QDir().mkdir(file)
+            : ::mknod(name.constData(), S_IFCHR | 0600, command == "export" ? makedev(1, 3) : makedev(1, 5)) == 0;
+    if (!made)
+        QSKIP(qPrintable(QStringLiteral("no %1 can be made here").arg(kind)));
+    struct stat before;
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+
+    auto unit = startUnit(nextAddress());
+    const CtlTest::Run r = run(at(*unit, {"labels", command}, {file}), 20000);
+    QCOMPARE(r.status, 6);
+    QVERIFY2(r.err.contains(said) && r.err.contains(command == "export" ? "nothing was written" : "nothing was sent"),
+             qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(unit->connectionsAccepted(), 0);
+    struct stat after;
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+}
+
+void tst_TessaryCtl::exportOnAFullDiskKeepsTheOldFile()
+{
+    const QString folder = path("full-disk");
+    QVERIFY(QDir().mkpath(folder));
+    SmallDisk disk(folder, 64);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.problem()));
+    const QString file = folder + "/rack.txt";
+    const QByteArray kept = "Input, 1, Camera 1\nInput, 2, Camera 2\n";
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kept) == kept.size());
+    old.close();
+    QVERIFY(disk.fill());
+
+    auto unit = startUnit(nextAddress());
+    const CtlTest::Run r = run(at(*unit, {"labels", "export"}, {file}));
+    QCOMPARE(r.status, 6);
+    QVERIFY2(r.err.contains("Cannot write the label set") && r.err.contains("No space left on device")
+                 && r.err.contains("nothing was written"),
+             qPrintable(r.err));
+    QVERIFY2(!r.out.contains("Wrote"), qPrintable(r.out));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), kept);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "rack.txt"}));
 }
 
 void tst_TessaryCtl::findAsksTheAddressDirectly_data()

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using CtlTest::run;
 using namespace UpdateTest;
 
@@ -233,6 +235,9 @@ void tst_TessaryCtlUpdate::packageProblemsAreRefusedBeforeAnythingIsSent_data()
         << 16 << "data-bdd2.bin" << 3 << "is a package for the Tessary 4, but the unit";
     QTest::newRow("no such file") << 16 << "missing.bin" << 6 << "cannot be used";
     QTest::newRow("digest does not match") << 16 << "damaged" << 6 << "cannot be used";
+    // Refused by their kind before the unit is even asked: reading either would never end.
+    QTest::newRow("a FIFO without a writer") << 16 << "special fifo" << 6 << "it is a FIFO (named pipe)";
+    QTest::newRow("an endless device") << 16 << "special /dev/zero" << 6 << "it is a character device";
 }
 
 void tst_TessaryCtlUpdate::packageProblemsAreRefusedBeforeAnythingIsSent()
@@ -255,14 +260,19 @@ void tst_TessaryCtlUpdate::packageProblemsAreRefusedBeforeAnythingIsSent()
         out.write(bytes);
     } else if (package == QLatin1String("missing.bin")) {
         file = dir.filePath(package);
+    } else if (package == QLatin1String("special fifo")) {
+        file = dir.filePath("fifo.bin");
+        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    } else if (package == QLatin1String("special /dev/zero")) {
+        file = QStringLiteral("/dev/zero");
     }
     const QString address = nextAddress();
     const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1(), inputs);
     const CtlTest::Run r = run({"update", address, "--package", file});
     QCOMPARE(r.status, exitStatus);
     QVERIFY2(r.err.contains(message) && r.err.contains("nothing was sent", Qt::CaseInsensitive), qPrintable(r.err));
-    // Only the question for the device information reached the unit.
-    QCOMPARE(unit.update->connectionsAccepted(), 1);
+    // Only the question for the device information reached the unit, if anything.
+    QCOMPARE(unit.update->connectionsAccepted(), package.startsWith("special") ? 0 : 1);
     QVERIFY(unit.update->receivedBlobs().isEmpty());
     QCOMPARE(unit.update->commits(), 0);
 }

@@ -22,6 +22,10 @@ private slots:
     void refusals_data();
     void refusals();
     void unplugDuringSet();
+    void unplugDuringShowShowsNothing_data();
+    void unplugDuringShowShowsNothing();
+    void unitOfAnyVendorInterfaceIsFound_data();
+    void unitOfAnyVendorInterfaceIsFound();
 };
 
 void TestTessaryctlUsb::discoverListsTheAttachedUnits()
@@ -189,6 +193,56 @@ void TestTessaryctlUsb::unplugDuringSet()
     const CtlTest::Run run = CtlTest::run({"set", "usb:UP1", "--name", "Gone now"});
     QCOMPARE(run.status, 5);
     QVERIFY2(run.err.contains("does not hold the name"), qPrintable(run.err));
+}
+
+void TestTessaryctlUsb::unplugDuringShowShowsNothing_data()
+{
+    QTest::addColumn<int>("readsFirst"); // register reads answered before the unit leaves
+    QTest::addColumn<bool>("json");
+    // After identifying itself, in the middle of the settings, and at the network settings.
+    QTest::newRow("at the first setting") << 2 << false;
+    QTest::newRow("in the middle, as text") << 3 << false;
+    QTest::newRow("in the middle, as JSON") << 3 << true;
+    QTest::newRow("at the network settings") << 12 << false;
+    QTest::newRow("at the last setting, as JSON") << 16 << true;
+}
+
+void TestTessaryctlUsb::unplugDuringShowShowsNothing()
+{
+    QFETCH(int, readsFirst);
+    QFETCH(bool, json);
+    const QString serial = QStringLiteral("US%1%2").arg(readsFirst).arg(json ? "J" : "T");
+    auto *unit = UsbTest::bus()->addUnit(UsbTest::options(
+        QStringLiteral("model=16,serial=%1,unplug-at=0x53,fault-after=%2").arg(serial).arg(readsFirst)));
+    QString error;
+    QVERIFY2(unit->plug(&error), qPrintable(error));
+    unit->model().setRegisters(0x90, QByteArray(1, '\1')); // DHCP, which a fallback would show as static
+    QStringList arguments{"show", "usb:" + serial};
+    if (json)
+        arguments << "--json";
+    const CtlTest::Run run = CtlTest::run(arguments);
+    QCOMPARE(run.status, 5);
+    QVERIFY2(run.err.contains("Lost the unit at usb:" + serial + " while reading its settings"), qPrintable(run.err));
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+}
+
+void TestTessaryctlUsb::unitOfAnyVendorInterfaceIsFound_data()
+{
+    QTest::addColumn<QString>("interfaces");
+    QTest::newRow("subclass and protocol 0") << "interface=00.00";
+    QTest::newRow("after a vendor interface of another kind") << "decoy-interface=00.00";
+}
+
+void TestTessaryctlUsb::unitOfAnyVendorInterfaceIsFound()
+{
+    QFETCH(QString, interfaces);
+    static int units = 0;
+    const QString serial = QStringLiteral("VF%1").arg(++units);
+    UsbTest::PluggedUnit unit(QStringLiteral("model=4,serial=%1,name=Found,").arg(serial) + interfaces);
+    const CtlTest::Run run = CtlTest::run({"show", "usb:" + serial, "--json"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.json().object().value("name").toString(), QString("Found"));
 }
 
 TESSARY_USB_TEST_MAIN(TestTessaryctlUsb, QCoreApplication)

@@ -1,10 +1,17 @@
 #include "firmwarepackagelayout.h"
+#include "smalldisk.h"
 #include "tessarykeystore.h"
 #include "tessaryxmegafirmware.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+// Before any thread starts: the full disks of these tests are mounted here only.
+[[maybe_unused]] static const bool s_privateMounts = SmallDisk::enterPrivateMountNamespace();
 
 // Runs the tessary-pack program from the build's bin/ folder.
 class tst_TessaryPack : public QObject {
@@ -17,6 +24,10 @@ private slots:
     void inspectReportsBrokenFiles();
     void usageErrors_data();
     void usageErrors();
+    void specialFilesAreRefused_data();
+    void specialFilesAreRefused();
+    void buildOnAFullDiskKeepsTheOldFile_data();
+    void buildOnAFullDiskKeepsTheOldFile();
     void samplePackagesShipBesideThePrograms_data();
     void samplePackagesShipBesideThePrograms();
 
@@ -211,6 +222,93 @@ void tst_TessaryPack::usageErrors()
     QCOMPARE(result.status, 2);
     QVERIFY2(result.err.contains(says), qPrintable(result.err));
     QVERIFY(!QFile::exists(path("x.bin")));
+}
+
+void tst_TessaryPack::specialFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("role"); // which file of the command is the special one
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("inspect a FIFO without a writer") << "inspect"
+                                                     << "fifo" << 1 << "it is a FIFO (named pipe)";
+    QTest::newRow("inspect an endless device") << "inspect"
+                                               << "device" << 1 << "it is a character device";
+    QTest::newRow("image from a FIFO") << "image"
+                                       << "fifo" << 2 << "it is a FIFO (named pipe)";
+    QTest::newRow("output to a FIFO") << "output"
+                                      << "fifo" << 1 << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("output to a device") << "output"
+                                        << "device" << 1 << "it is a character device, not a regular file";
+}
+
+void tst_TessaryPack::specialFilesAreRefused()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    const QString special = path(role + "-" + kind);
+    const QByteArray name = QFile::encodeName(special);
+    // Devices of the test's own: a null device to write to, a zero device, which never ends, to read from.
+    const bool made =
+        kind == "fifo"
+            ? ::mkfifo(name.constData(), 0600) == 0
+            : ::mknod(name.constData(), S_IFCHR | 0600, role == "output" ? makedev(1, 3) : makedev(1, 5)) == 0;
+    if (!made)
+        QSKIP(qPrintable(QStringLiteral("no %1 can be made here").arg(kind)));
+    struct stat before;
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+
+    const QString image = "chip=1,offset=0,image-id=1,version=1,file=" + (role == "image" ? special : path("app.bin"));
+    const QStringList arguments =
+        role == "inspect" ? QStringList{"inspect", special}
+                          : QStringList{"build",     "--product", "0xBDD2",
+                                        "--release", "1",         "--image",
+                                        image,       "-o",        role == "output" ? special : path("x.bin")};
+    const Run result = run(arguments);
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.err.contains(said), qPrintable(result.err));
+    QVERIFY(!result.out.contains("Wrote"));
+    QVERIFY(!QFile::exists(path("x.bin")));
+    struct stat after;
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+}
+
+void tst_TessaryPack::buildOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("image");
+    // A small package is held in a buffer and written at the end; a large one as it comes.
+    QTest::newRow("small package") << "app.bin";
+    QTest::newRow("package larger than the disk") << "fpga.bin";
+}
+
+void tst_TessaryPack::buildOnAFullDiskKeepsTheOldFile()
+{
+    QFETCH(QString, image);
+    const QString folder = path("full-disk");
+    QVERIFY(QDir().mkpath(folder));
+    SmallDisk disk(folder, 64);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.problem()));
+    const QString output = folder + "/data-bdd2.bin";
+    const QByteArray kept = "the package that was there\n";
+    QFile old(output);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kept) == kept.size());
+    old.close();
+    QVERIFY(disk.fill());
+
+    const Run result = run({"build", "--product", "0xBDD2", "--release", "1", "--image",
+                            "chip=1,offset=0,image-id=1,version=1,file=" + path(image), "-o", output});
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains("No space left on device") && result.err.contains("nothing was written"),
+             qPrintable(result.err));
+    QVERIFY(!result.out.contains("Wrote"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), kept);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"data-bdd2.bin", "filler"}));
 }
 
 void tst_TessaryPack::samplePackagesShipBesideThePrograms_data()

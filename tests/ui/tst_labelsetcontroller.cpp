@@ -8,6 +8,7 @@
 #include "groupcontroller.h"
 #include "labelsetcontroller.h"
 #include "labelsettings.h"
+#include "smalldisk.h"
 #include "unitfixture.h"
 
 #include <QFileDialog>
@@ -15,6 +16,12 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+// Before any thread starts: the full disks of these tests are mounted here only.
+[[maybe_unused]] static const bool s_privateMounts = SmallDisk::enterPrivateMountNamespace();
 
 using namespace Patchora;
 using UnitTest::waitUntil;
@@ -103,6 +110,9 @@ private slots:
     void unreadableFiles();
     void saveWhereItCannotBeWritten_data();
     void saveWhereItCannotBeWritten();
+    void failedSaveKeepsWhatWasThere_data();
+    void failedSaveKeepsWhatWasThere();
+    void unwritableSettingsAreTold();
     void dialogsRememberTheFolder();
     void menuOptions();
     void menuOfTheCard_data();
@@ -283,6 +293,9 @@ void tst_LabelSetController::unreadableFiles_data()
     QTest::addColumn<QString>("where");
     QTest::newRow("no such file") << "missing.txt";
     QTest::newRow("a folder") << "folder";
+    // Refused without waiting: no writer ever comes, and the device never ends.
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("an endless device") << "/dev/zero";
 }
 
 void tst_LabelSetController::unreadableFiles()
@@ -291,8 +304,9 @@ void tst_LabelSetController::unreadableFiles()
     Card card(4);
     QVERIFY(card.connection);
     QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    QVERIFY(::mkfifo(QFile::encodeName(m_dir->filePath("fifo")).constData(), 0600) == 0);
     QSignalSpy problems(card.labelSets, &LabelSetController::problemReported);
-    QVERIFY(!card.labelSets->loadLabelSet(m_dir->filePath(where)));
+    QVERIFY(!card.labelSets->loadLabelSet(where.startsWith('/') ? where : m_dir->filePath(where)));
     QCOMPARE(problems.size(), 1);
     const QString message = problems.first().at(1).toString();
     QVERIFY2(message.startsWith("Cannot read the label set") && message.contains(where)
@@ -322,6 +336,82 @@ void tst_LabelSetController::saveWhereItCannotBeWritten()
     // No file, and no half-written one beside it.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"folder"});
     QVERIFY(QDir(m_dir->filePath("folder")).isEmpty());
+}
+
+void tst_LabelSetController::failedSaveKeepsWhatWasThere_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a FIFO") << "fifo"
+                            << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("a device") << "device"
+                              << "it is a character device, not a regular file";
+    QTest::newRow("a label set on a full disk") << "full disk"
+                                                << "No space left on device";
+}
+
+void tst_LabelSetController::failedSaveKeepsWhatWasThere()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    Card card(16, "input-labels=Cam 1|Cam 2");
+    QVERIFY(card.connection);
+    const QString folder = m_dir->filePath("disk");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/rack.txt";
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray kept = "Input, 1, Old 1\n";
+    std::unique_ptr<SmallDisk> disk;
+    if (kind == "full disk") {
+        disk = std::make_unique<SmallDisk>(folder, 64);
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->problem()));
+        QVERIFY(writeAll(path, kept));
+        QVERIFY(disk->fill());
+    } else if (kind == "fifo") {
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    } else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) { // a null device of the test's own
+        QSKIP("no device can be made here");
+    }
+    struct stat before;
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+
+    QSignalSpy problems(card.labelSets, &LabelSetController::problemReported);
+    QVERIFY(!card.labelSets->saveLabelSet(path));
+    QCOMPARE(problems.size(), 1);
+    const QString message = problems.first().at(1).toString();
+    QVERIFY2(message.contains(said) && message.endsWith("Nothing was written."), qPrintable(message));
+    CommonDialog *dialog = card.labelSets->problemDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->messageLabel()->text(), message);
+    struct stat after;
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    if (kind == "full disk")
+        QCOMPARE(readAll(path), kept);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), kind == "full disk" ? 2 : 1);
+}
+
+void tst_LabelSetController::unwritableSettingsAreTold()
+{
+    // A file where the settings store wants its folder: the store cannot be written.
+    const QString blocker = QDir(m_settings.path()).filePath("Corvantide Design");
+    QVERIFY(writeAll(blocker, "not a folder"));
+    Card card(16);
+    QVERIFY(card.connection);
+    card.labelSets->onMenuOption(LabelSetController::SaveLabelSet);
+    QFileDialog *dialog = card.labelSets->fileDialog();
+    QVERIFY(dialog);
+    const QString path = m_dir->filePath("mine.txt");
+    dialog->selectFile(path);
+    static_cast<QDialog *>(dialog)->accept();
+    QVERIFY(QFile::exists(path)); // the label set itself was written
+    CommonDialog *told = card.labelSets->problemDialog();
+    QVERIFY(told && told->isVisible());
+    QVERIFY2(told->messageLabel()->text().contains("next label-set dialog will not start in this folder"),
+             qPrintable(told->messageLabel()->text()));
+    QVERIFY(QFile::remove(blocker));
 }
 
 void tst_LabelSetController::dialogsRememberTheFolder()

@@ -5,6 +5,7 @@
 
 #include "cardfooter.h"
 #include "cardpushbutton.h"
+#include "connectionlostdialog.h"
 #include "embeddedfonts.h"
 #include "flatimagebutton.h"
 #include "usbconnectioncontroller.h"
@@ -36,6 +37,8 @@ private slots:
     void saveWritesTheUnitAndCloses();
     void unplugWhileEditing_data();
     void unplugWhileEditing();
+    void unplugWhileReadingShowsTheUnitLost_data();
+    void unplugWhileReadingShowsTheUnitLost();
 };
 
 void TestUsbCard::initTestCase()
@@ -148,6 +151,44 @@ void TestUsbCard::unplugWhileEditing()
         QVERIFY(!card->settingsPage());
     }
     QVERIFY(nameRegister(unit->model()) != QByteArray("Never there"));
+}
+
+void TestUsbCard::unplugWhileReadingShowsTheUnitLost_data()
+{
+    QTest::addColumn<bool>("unplug");    // or the unit stays but refuses its registers
+    QTest::addColumn<int>("readsFirst"); // register reads of the card answered before the fault
+    QTest::newRow("unplugged at the first setting") << true << 0;
+    QTest::newRow("unplugged in the middle") << true << 3;
+    QTest::newRow("unplugged at the network settings") << true << 10;
+    QTest::newRow("stops answering in the middle") << false << 3;
+}
+
+void TestUsbCard::unplugWhileReadingShowsTheUnitLost()
+{
+    QFETCH(bool, unplug);
+    QFETCH(int, readsFirst);
+    auto *unit =
+        UsbTest::bus()->addUnit(UsbTest::options(QStringLiteral("model=16,serial=UR%1%2").arg(unplug).arg(readsFirst)));
+    QString error;
+    QVERIFY(unit->plug(&error));
+    UsbProgram program;
+    VisibleUSBTessary *device = program.waitForUnit();
+    QVERIFY(device);
+    Sim::UsbFaults faults;
+    (unplug ? faults.unplugAtRequest : faults.stallRequest) = 0x53;
+    faults.faultAfter = readsFirst;
+    unit->model().setFaults(faults);
+    TessaryProductCard *card = program.open(device);
+    QVERIFY(card);
+    // The card says the unit is lost and shows none of what it could not read.
+    QVERIFY(waitUntil([&] { return card->connectionLostDialog() && card->connectionLostDialog()->isVisible(); }, 3000));
+    QVERIFY(program.connectingShown());
+    QVERIFY(!card->settingsPage());
+    if (unplug)
+        QVERIFY(waitUntil([&] { return program.family.devices().empty(); }, 3000));
+    // Its Close button closes the card.
+    QTest::mouseClick(card->connectionLostDialog()->closeButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return program.card.isNull() || !program.card->isVisible(); }, 2000));
 }
 
 TESSARY_USB_TEST_MAIN(TestUsbCard, QApplication)

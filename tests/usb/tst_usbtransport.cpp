@@ -116,6 +116,8 @@ private slots:
     void controlTransfers();
     void unansweredRequestTimesOutAndTheNextOneWorks();
     void interfacesEndpointsAndBulkWrites();
+    void vendorInterfaceIsSelected_data();
+    void vendorInterfaceIsSelected();
     void removalMidTransfer();
     void removalMessages();
     void openingWithoutPermissionNamesTheRule();
@@ -289,6 +291,55 @@ void TestUsbTransport::interfacesEndpointsAndBulkWrites()
     QCOMPARE(interface->Unclaim(), 0);
     QCOMPARE(interface->Claim(), 0);
     interface->Release();
+}
+
+void TestUsbTransport::vendorInterfaceIsSelected_data()
+{
+    QTest::addColumn<QString>("interfaces"); // keys of the emulated unit
+    QTest::addColumn<QByteArray>("selector");
+    QTest::addColumn<QList<int>>("listed"); // interface numbers, in the order listed
+    const QByteArray vendor = QByteArray::fromHex("ff00ff00ff00ffff");
+    QTest::newRow("subclass and protocol 0xFF") << "" << vendor << QList<int>{0};
+    QTest::newRow("subclass and protocol 0") << "interface=00.00" << vendor << QList<int>{0};
+    QTest::newRow("other subclass and protocol") << "interface=12.34" << vendor << QList<int>{0};
+    QTest::newRow("the exact one first, listed second") << "decoy-interface=00.00" << vendor << QList<int>{0, 1};
+    QTest::newRow("the exact one first, listed first")
+        << "interface=00.00,decoy-interface=ff.ff" << vendor << QList<int>{1, 0};
+    QTest::newRow("equally near: in the order listed")
+        << "interface=00.00,decoy-interface=00.00" << vendor << QList<int>{1, 0};
+    // Outside the vendor-specific class, every field of the selector must match.
+    QTest::newRow("another class") << "" << QByteArray::fromHex("0300ff00ff00ffff") << QList<int>{};
+    QTest::newRow("another class with any subclass") << "" << QByteArray::fromHex("0300ffffffffffff") << QList<int>{};
+    QTest::newRow("by interface number") << "decoy-interface=00.00" << QByteArray::fromHex("ffffffffffff0100")
+                                         << QList<int>{1};
+    QTest::newRow("any interface") << "decoy-interface=00.00" << QByteArray::fromHex("ffffffffffffffff")
+                                   << QList<int>{1, 0};
+}
+
+void TestUsbTransport::vendorInterfaceIsSelected()
+{
+    QFETCH(QString, interfaces);
+    QFETCH(QByteArray, selector);
+    QFETCH(QList<int>, listed);
+    static int units = 0;
+    UsbTest::PluggedUnit unit(QStringLiteral("model=16,serial=VI%1%2").arg(++units).arg(interfaces.isEmpty() ? "" : ",")
+                              + interfaces);
+    Context context;
+    QCOMPARE(int(context.seen.arrived.size()), 1);
+    IUSBDevice *device = context.seen.arrived.front();
+    QCOMPARE(device->SelectConfiguration(0), 0);
+    IUSBInterfaceIterator *it = nullptr;
+    QCOMPARE(device->GetInterfaces(reinterpret_cast<const uint8_t *>(selector.constData()), &it), 0);
+    QList<int> numbers;
+    IUSBInterface *interface = nullptr;
+    for (int guard = 0; guard < 8 && it->Next(&interface); ++guard) {
+        uint8_t number = 0xFF;
+        QCOMPARE(interface->GetInterfaceNumber(&number), 0);
+        numbers << number;
+        interface->Release();
+    }
+    it->Release();
+    QCOMPARE(numbers, listed);
 }
 
 void TestUsbTransport::removalMidTransfer()

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -132,6 +134,15 @@ void cardOf(int inputs, const QString &address)
         page->labelSetController()->loadLabelSet(path);
         save(&window, QStringLiteral("Card tabs"), QStringLiteral("Card-%1-LabelSetProblem").arg(model),
              QStringLiteral("%1 card, a label set of the other model").arg(model));
+    } else {
+        // And of a label set it cannot write: a named pipe where the file should go.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Studio A.txt"));
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0) {
+            page->labelSetController()->saveLabelSet(path);
+            save(&window, QStringLiteral("Card tabs"), QStringLiteral("Card-%1-LabelSetNotSaved").arg(model),
+                 QStringLiteral("%1 card, a label set that cannot be written").arg(model));
+        }
     }
     delete card;
 }

@@ -5,10 +5,9 @@
 #include "tessarykeystore.h"
 #include "tessaryproducts.h"
 #include "tessaryxmegafirmware.h"
+#include "wholefile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
@@ -122,16 +121,17 @@ bool parseImage(const QString &spec, FirmwarePackageImage &image, QString &error
         error = QStringLiteral("%1: chip, offset, image-id, version and file are all needed.").arg(where);
         return false;
     }
-    QFile input(file);
-    if (!input.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: cannot read %2: %3.").arg(where, file, input.errorString());
-        return false;
-    }
-    if (input.size() > MaximumImageSize) {
+    QString why;
+    switch (WholeFile::read(file, MaximumImageSize, &image.data, &why)) {
+    case WholeFile::Read:
+        break;
+    case WholeFile::TooLarge:
         error = QStringLiteral("%1: %2 is larger than %3 bytes.").arg(where, file).arg(MaximumImageSize);
         return false;
+    case WholeFile::Unreadable:
+        error = QStringLiteral("%1: cannot read %2: %3.").arg(where, file, why);
+        return false;
     }
-    image.data = input.read(input.size());
     if (image.data.isEmpty()) {
         error = QStringLiteral("%1: %2 is empty.").arg(where, file);
         return false;
@@ -182,10 +182,9 @@ int packBuild(const PackBuildRequest &request)
                                       error))
         return failure(PackExitUsage, error + QLatin1Char('.'));
 
-    QSaveFile output(request.output);
-    if (!output.open(QIODevice::WriteOnly) || output.write(package) != package.size() || !output.commit())
+    if (!WholeFile::write(request.output, package, &error))
         return failure(PackExitBroken,
-                       QStringLiteral("cannot write %1: %2.").arg(request.output, output.errorString()));
+                       QStringLiteral("cannot write %1: %2; nothing was written.").arg(request.output, error));
     out() << "Wrote " << request.output << " (" << package.size() << " bytes, " << images.size()
           << (images.size() == 1 ? " image" : " images") << ", product " << hex(product, 4) << ").\n";
     return PackExitOk;
@@ -202,12 +201,15 @@ int packInspect(const PackInspectRequest &request)
         products.push_back(product);
     }
 
-    QFile file(request.file);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(PackExitBroken, QStringLiteral("cannot read %1: %2.").arg(request.file, file.errorString()));
-    if (file.size() > FirmwarePackageLayout::MaximumFileSize)
+    QByteArray content;
+    switch (WholeFile::read(request.file, FirmwarePackageLayout::MaximumFileSize, &content, &error)) {
+    case WholeFile::Read:
+        break;
+    case WholeFile::TooLarge:
         return failure(PackExitBroken, QStringLiteral("%1 is too large to be a package.").arg(request.file));
-    const QByteArray content = file.read(file.size());
+    case WholeFile::Unreadable:
+        return failure(PackExitBroken, QStringLiteral("cannot read %1: %2.").arg(request.file, error));
+    }
     const auto *bytes = reinterpret_cast<const uint8_t *>(content.constData());
     const size_t size = size_t(content.size());
 

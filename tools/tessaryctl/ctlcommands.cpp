@@ -13,6 +13,7 @@
 #include "tessarymodel.h"
 #include "unitsession.h"
 #include "visiblebonjourtessary.h"
+#include "wholefile.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -556,8 +557,21 @@ CtlResult runShow(const UnitAddress &where, bool json)
     return showUnit(session.connection(), QString::fromUtf8(session.connection().state().uniqueId()), json);
 }
 
-CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool json)
+CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool json,
+                   const std::function<CtlResult()> &readCheck)
 {
+    // Everything is read before anything is printed, so that a read that
+    // failed half-way shows nothing rather than fallbacks passed off as settings.
+    QString shownText;
+    QTextStream text(&shownText);
+    const auto print = [&](const QString &what) {
+        const CtlResult checked = readCheck ? readCheck() : CtlResult::ok();
+        if (checked.failed())
+            return checked;
+        out() << what;
+        out().flush();
+        return CtlResult::ok();
+    };
     // The network settings and the serial protocol, where this connection can read them.
     const bool network = c.networkSettingsAccess() & c.accessChannel();
     const bool serial = c.serialProtocolAccess() & c.accessChannel();
@@ -601,8 +615,7 @@ CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool jso
         }
         if (serial)
             o["serialProtocol"] = protocol;
-        printJson(QJsonDocument(o));
-        return CtlResult::ok();
+        return print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
     }
 
     const auto sourceText = [&](int number) {
@@ -610,44 +623,44 @@ CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool jso
             return QStringLiteral("none on this model");
         return number ? QStringLiteral("input %1").arg(number) : QStringLiteral("none");
     };
-    out() << "Name:            " << shown(c.name()) << "\n"
-          << "Model:           " << modelText(c) << " (model " << c.modelId() << ")\n"
-          << "Unique id:       " << shown(uniqueId) << "\n"
-          << "Layout:          " << TessaryModel::layoutWord(c.viewLayout()) << "\n"
-          << "Output format:   " << TessaryModel::outputFormatWord(c.outputFormat()) << "\n"
-          << "SD aspect ratio: " << (c.widescreenSD() ? "16:9" : "4:3") << "\n"
-          << "Border:          " << onOff(c.displayBorder()) << "\n"
-          << "Labels:          " << onOff(c.displayLabels()) << "\n"
-          << "Audio meters:    " << onOff(c.displayAudioMeters()) << "\n"
-          << "SDI tally:       " << onOff(c.displaySdiTally()) << "\n"
-          << "Audio source:    " << sourceText(audio) << "\n"
-          << "Solo source:     " << sourceText(solo) << "\n";
+    text << "Name:            " << shown(c.name()) << "\n"
+         << "Model:           " << modelText(c) << " (model " << c.modelId() << ")\n"
+         << "Unique id:       " << shown(uniqueId) << "\n"
+         << "Layout:          " << TessaryModel::layoutWord(c.viewLayout()) << "\n"
+         << "Output format:   " << TessaryModel::outputFormatWord(c.outputFormat()) << "\n"
+         << "SD aspect ratio: " << (c.widescreenSD() ? "16:9" : "4:3") << "\n"
+         << "Border:          " << onOff(c.displayBorder()) << "\n"
+         << "Labels:          " << onOff(c.displayLabels()) << "\n"
+         << "Audio meters:    " << onOff(c.displayAudioMeters()) << "\n"
+         << "SDI tally:       " << onOff(c.displaySdiTally()) << "\n"
+         << "Audio source:    " << sourceText(audio) << "\n"
+         << "Solo source:     " << sourceText(solo) << "\n";
     if (network) {
-        out() << "Address mode:    " << (settings.dhcp ? "DHCP" : "static") << "\n"
-              << "IP address:      " << settings.address << "\n"
-              << "Subnet mask:     " << settings.mask << "\n"
-              << "Gateway:         " << settings.gateway << "\n";
+        text << "Address mode:    " << (settings.dhcp ? "DHCP" : "static") << "\n"
+             << "IP address:      " << settings.address << "\n"
+             << "Subnet mask:     " << settings.mask << "\n"
+             << "Gateway:         " << settings.gateway << "\n";
     }
     if (serial)
-        out() << "Serial protocol: " << protocol << "\n";
+        text << "Serial protocol: " << protocol << "\n";
     if (!((c.inputLabelAccess() | c.outputLabelAccess()) & c.accessChannel())) {
-        out() << "Port labels:     cannot be read " << channelText(c) << "\n";
-        out().flush();
-        return CtlResult::ok();
+        text << "Port labels:     cannot be read " << channelText(c) << "\n";
+        text.flush();
+        return print(shownText);
     }
-    out() << "Inputs:\n";
+    text << "Inputs:\n";
     for (int i = 0; i < inputs; ++i)
-        out() << QStringLiteral("  %1  %2\n").arg(i + 1, 2).arg(shown(c.label(Input, i)));
-    out() << "Views:\n";
+        text << QStringLiteral("  %1  %2\n").arg(i + 1, 2).arg(shown(c.label(Input, i)));
+    text << "Views:\n";
     for (int i = 0; i < outputs; ++i) {
         const int lock = c.lockState(Output, i);
-        out() << QStringLiteral("  %1  %2%3\n")
-                     .arg(i + 1, 2)
-                     .arg(shown(c.label(Output, i)))
-                     .arg(lock == Unlocked ? QString() : QStringLiteral("  [%1]").arg(lockWord(lock)));
+        text << QStringLiteral("  %1  %2%3\n")
+                    .arg(i + 1, 2)
+                    .arg(shown(c.label(Output, i)))
+                    .arg(lock == Unlocked ? QString() : QStringLiteral("  [%1]").arg(lockWord(lock)));
     }
-    out().flush();
-    return CtlResult::ok();
+    text.flush();
+    return print(shownText);
 }
 
 CtlResult runSet(const SetRequest &request)
@@ -701,6 +714,13 @@ CtlResult labelRecordsOfUnit(const TessaryConnection &c, QList<LabelSetRecord> *
 
 CtlResult runLabelsExport(const UnitAddress &where, const QString &file)
 {
+    // The file is checked before the unit is asked, so a FIFO or a device is
+    // never replaced and nothing is read for a file that cannot be written.
+    const QString problem = WholeFile::targetProblem(file);
+    if (!problem.isEmpty())
+        return CtlResult::failure(
+            CtlFileError,
+            QStringLiteral("Cannot write the label set %1: %2; nothing was written.").arg(quoted(file), problem));
     if (!where.usbSerial.isEmpty())
         return runLabelsExportUsb(where, file);
     UnitSession session(where.address, where.port, where.waitMs);
@@ -714,7 +734,7 @@ CtlResult runLabelsExport(const UnitAddress &where, const QString &file)
         return read;
     QString error;
     if (!LabelSetFile::save(file, records, &error))
-        return CtlResult::failure(CtlFileError, error + QStringLiteral("."));
+        return CtlResult::failure(CtlFileError, error + QStringLiteral("; nothing was written."));
     out() << QStringLiteral("Wrote %1 labels of %2 to %3.\n").arg(records.size()).arg(quoted(c.name()), quoted(file));
     out().flush();
     return CtlResult::ok();

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct UnitAddress {
@@ -79,7 +80,10 @@ void printFound(const QList<FoundUnit> &units, bool json);
 
 // "over the network" or "over USB", as the connection reaches its unit.
 QString channelText(const TessaryConnection &c);
-CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool json);
+// Prints the unit's settings; `readCheck`, when given, runs after every value
+// was read and before anything is printed, and its failure is printed instead.
+CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool json,
+                   const std::function<CtlResult()> &readCheck = nullptr);
 // The first requested change the unit does not take over this connection, or empty.
 QString setProblem(const SetRequest &request, const TessaryConnection &c);
 void applySet(const SetRequest &request, TessaryConnection &c);

@@ -10,10 +10,12 @@
 #include "usbunitsession.h"
 #include "visiblenetworkfirmwareupdater.h"
 #include "visibleusbtessary.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -179,6 +181,15 @@ CtlResult runUpdate(const UpdateRequest &request)
     if (!keys.isLoaded())
         return failure(reporter, CtlFileError, QStringLiteral("package"),
                        keys.errorString() + QStringLiteral(" Nothing was sent."));
+    // A FIFO or a device given as the package would make the reading wait for
+    // ever; a missing file is told with the package's other problems below.
+    if (!request.packageFile.isEmpty() && QFileInfo::exists(request.packageFile)) {
+        const QString problem = WholeFile::sourceProblem(request.packageFile);
+        if (!problem.isEmpty())
+            return failure(reporter, CtlFileError, QStringLiteral("package"),
+                           QStringLiteral("The package \"%1\" cannot be read: %2. Nothing was sent.")
+                               .arg(request.packageFile, problem));
+    }
 
     // 1. Who is there, and what does it run?
     reporter.stage(QStringLiteral("asking the unit for its device information"));

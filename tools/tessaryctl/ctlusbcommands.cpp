@@ -86,7 +86,15 @@ CtlResult runShowUsb(const UnitAddress &where, bool json)
     const CtlResult opened = session.open();
     if (opened.failed())
         return opened;
-    return showUnit(session.connection(), session.uniqueId(), json);
+    TessaryUSBConnection &c = session.connection();
+    return showUnit(c, session.uniqueId(), json, [&] {
+        if (!c.readFailed())
+            return CtlResult::ok();
+        return CtlResult::failure(CtlLinkDropped,
+                                  QStringLiteral("Lost the unit at %1 while reading its settings (it was "
+                                                 "unplugged or stopped answering); nothing is shown.")
+                                      .arg(session.where()));
+    });
 }
 
 CtlResult runSetUsb(const SetRequest &request)
@@ -106,6 +114,12 @@ CtlResult runSetUsb(const SetRequest &request)
         return CtlResult::failure(CtlLinkDropped, QStringLiteral("%1 at %2 does not hold %3 that was written; "
                                                                  "the unit may have been unplugged.")
                                                       .arg(name, session.where(), missing));
+    }
+    // A read that failed gave a fallback, which may even look like the value asked for.
+    if (c.readFailed()) {
+        return CtlResult::failure(CtlLinkDropped, QStringLiteral("Lost %1 at %2 while writing and reading back the "
+                                                                 "changes; it may hold some of them.")
+                                                      .arg(name, session.where()));
     }
     out() << QStringLiteral("%1 at %2 holds every change.\n").arg(name, session.where());
     out().flush();

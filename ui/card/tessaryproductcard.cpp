@@ -9,6 +9,7 @@
 #include "tessarycardhandle.h"
 #include "tessaryconnection.h"
 #include "tessarysettingspage.h"
+#include "tessaryusbconnection.h"
 #include "visibletessary.h"
 
 #include <QKeyEvent>
@@ -134,6 +135,17 @@ void TessaryProductCard::onConnectionChanged(bool)
             m_settingsPage->setCurrentTab(m_lastTab);
             m_settingsPage->restorePendingEdits(m_pendingEdits);
             m_pendingEdits.clear();
+            // Over USB the page read the unit's registers as it was built; a read
+            // that failed left a fallback in a field, never to be shown as the
+            // unit's setting. Told once the card is on screen.
+            const auto *usb = qobject_cast<TessaryUSBConnection *>(m_connection);
+            if (usb && usb->readFailed()) {
+                dropSettingsPage();
+                dropConnection();
+                showPage(m_connectingPage);
+                QMetaObject::invokeMethod(this, &TessaryProductCard::showUnitLost, Qt::QueuedConnection);
+                return;
+            }
         }
         if (!m_firmwareUpdate)
             showPage(m_settingsPage);
@@ -151,6 +163,13 @@ void TessaryProductCard::onConnectionChanged(bool)
 void TessaryProductCard::onDeviceRemoved(VisibleDevice *device)
 {
     if (!m_device || device != m_device)
+        return;
+    showUnitLost();
+}
+
+void TessaryProductCard::showUnitLost()
+{
+    if (!m_device)
         return;
     dropSettingsPage();
     closeNotSavedDialog();

@@ -69,6 +69,8 @@ private:
     void dropSettingsPage();
     void showPage(QWidget *page);
     void closeLostDialog();
+    // The unit is gone, or no longer answers: the lost notice, no page of settings, no connection.
+    void showUnitLost();
     void closeNotSavedDialog();
     template <class Dialog>
     void closeNotice(Dialog *&dialog);

@@ -99,14 +99,21 @@ void LabelSetController::onFileSelected()
     const QString path = files.isEmpty() ? QString() : files.first();
     if (path.isEmpty())
         return;
-    if (m_dialogLoads)
-        loadLabelSet(path);
-    else
-        saveLabelSet(path);
+    const bool handled = m_dialogLoads ? loadLabelSet(path) : saveLabelSet(path);
     // The next dialog starts here, whether or not this file could be used.
     const QString folder = QFileInfo(path).absoluteDir().canonicalPath();
-    if (!folder.isEmpty())
-        settingsStore().setValue(folderKey(), folder);
+    if (folder.isEmpty())
+        return;
+    QSettings store = settingsStore();
+    store.setValue(folderKey(), folder);
+    store.sync();
+    // Told only when the file itself went well: its own failure matters more.
+    if (store.status() != QSettings::NoError && handled) {
+        report(tr("Folder not remembered"),
+               tr("The settings cannot be written to \"%1\", so the next label-set dialog will not start in "
+                  "this folder.")
+                   .arg(QDir::toNativeSeparators(store.fileName())));
+    }
 }
 
 LabelSettings *LabelSetController::tabFor(PortGroup group) const

@@ -408,6 +408,11 @@ void AdminUtilityWindow::closeEvent(QCloseEvent *event)
     }
     QSettings settings(QString::fromLatin1(OrganisationName), QString::fromLatin1(ApplicationName));
     settings.setValue(QString::fromLatin1(GeometryKey), saveGeometry());
+    settings.sync();
+    // The window is closing: the standard error stream is the one place left to tell it.
+    if (settings.status() != QSettings::NoError)
+        std::fprintf(stderr, "tessary-setup: the window's size and place cannot be kept: \"%s\" cannot be written\n",
+                     qPrintable(settings.fileName()));
     event->accept();
 }
 
