@@ -86,6 +86,7 @@ private slots:
     void twoProgramsEditTheSameUnit();
     void keyboardReachesEveryControlInReadingOrder();
     void updateNowStartsTheNetworkUpdate();
+    void updateNowWaitsForTheEditsAcknowledgement();
     void unreachableUnitIsExplained();
     void headerFollowsTheDevice();
     void renameIsShownWhoeverMadeIt_data();
@@ -511,6 +512,39 @@ void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
     QCOMPARE(update->starts, 1);
     QVERIFY(!card->connection());
     QVERIFY(!card->body()->isEnabled()); // the update's dialog has the keys
+
+    emit update->firmwareUpdatedSignal(true);
+    QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));
+    TessaryProductCard::setFirmwareUpdateFactory(nullptr);
+}
+
+void tst_TessaryProductCard::updateNowWaitsForTheEditsAcknowledgement()
+{
+    QPointer<RecordingUpdate> update;
+    TessaryProductCard::setFirmwareUpdateFactory([&](QWidget *, int, const QString &) {
+        update = new RecordingUpdate;
+        return update.data();
+    });
+    Sim::UnitFaults slow;
+    slow.answerDelayMs = 600;
+    auto unit = startUnit(16, QString(), slow);
+    Program program;
+    QPointer<TessaryProductCard> card =
+        program.open(program.find(*unit, "01:00:00000000:00030006-02:00:02000000:00020101"));
+    QVERIFY(program.waitForConfigure());
+    // The video output tab writes as the user edits: this edit is on its way.
+    const bool border = card->connection()->displayBorder();
+    card->connection()->setDisplayBorder(!border);
+    program.configure()->updateButton()->click();
+
+    // Not started while the unit has not acknowledged the edit.
+    QVERIFY(update);
+    QCOMPARE(update->starts, 0);
+    QVERIFY(card->connection());
+    QVERIFY(!card->body()->isEnabled());
+    QVERIFY(waitUntil([&] { return update && update->starts == 1; }, 5000));
+    QVERIFY(!card->connection());
+    QCOMPARE(unit->state().configuration().displayBorder, !border);
 
     emit update->firmwareUpdatedSignal(true);
     QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));

@@ -283,9 +283,21 @@ void TessaryProductCard::onFirmwareUpdate()
         return;
     connect(m_firmwareUpdate, &NetworkFirmwareUpdateFlow::firmwareUpdatedSignal, this,
             &TessaryProductCard::onFirmwareUpdateComplete);
-    m_connection->sendChanges();
-    dropConnection();
     setCardReachable(false);
+    // Edits already written (the video output tab writes as the user edits)
+    // reach the unit before the update restarts it: the update starts once
+    // the connection reports that the unit acknowledged them, or gave up.
+    connect(m_connection, &TessaryConnection::allChangesSent, this, &TessaryProductCard::startFirmwareUpdate,
+            Qt::UniqueConnection);
+    m_connection->sendChanges();
+}
+
+void TessaryProductCard::startFirmwareUpdate()
+{
+    if (!m_firmwareUpdate || m_firmwareUpdateStarted)
+        return;
+    m_firmwareUpdateStarted = true;
+    dropConnection();
     m_firmwareUpdate->start();
 }
 

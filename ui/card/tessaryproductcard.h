@@ -64,6 +64,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void startFirmwareUpdate();
     void takeConnection();
     void dropConnection();
     void dropSettingsPage();
@@ -86,4 +87,5 @@ private:
     ConnectionLostDialog *m_lostDialog = nullptr;
     CommonDialog *m_notSavedDialog = nullptr;
     NetworkFirmwareUpdateFlow *m_firmwareUpdate = nullptr;
+    bool m_firmwareUpdateStarted = false;
 };
