@@ -133,8 +133,12 @@ void tst_ConfigurationSettings::addressAcceptsPartialInputButKeepsSaveOff()
     QCOMPARE(tab.addressEdit()->text(), QString("192.168."));
     QCOMPARE(tab.status(), 2);
     QCOMPARE(tab.addressEdit()->statusMode(), SettingsLineEdit::StatusMode::Alert);
+    // A number above 255 stays as typed and keeps Save off, marked.
     KeyboardInput::retype(tab.addressEdit(), "192.168.1.300");
-    QCOMPARE(tab.addressEdit()->text(), QString("192.168.1.30")); // the last digit is refused
+    QCOMPARE(tab.addressEdit()->text(), QString("192.168.1.300"));
+    QCOMPARE(tab.status(), 2);
+    QCOMPARE(tab.addressEdit()->statusMode(), SettingsLineEdit::StatusMode::Alert);
+    KeyboardInput::retype(tab.addressEdit(), "192.168.1.30");
     QCOMPARE(tab.status(), 1);
 }
 
