@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class VisibleDevice;
 
@@ -16,4 +17,7 @@ public:
 signals:
     // The user saved the unit's settings; the family refreshes the gallery.
     void settingsSaved(VisibleDevice *device);
+    // The unit reported its name (after this card's Save, another client's
+    // change or the front panel's); the family shows it in the gallery.
+    void nameReported(VisibleDevice *device, const QString &name);
 };

@@ -213,8 +213,10 @@ void TessaryFamily::openProductCard(QWidget *window)
     if (!m_cardOpener || !m_currentDevice)
         return;
     TessaryCardHandle *card = m_cardOpener->openProductCard(window, m_currentDevice);
-    if (card)
-        connect(card, &TessaryCardHandle::settingsSaved, this, &TessaryFamily::onSettingsSaved);
+    if (!card)
+        return;
+    connect(card, &TessaryCardHandle::settingsSaved, this, &TessaryFamily::onSettingsSaved);
+    connect(card, &TessaryCardHandle::nameReported, this, &TessaryFamily::onNameReported);
 }
 
 void TessaryFamily::onFirmwareUpdateFinish(bool succeeded)
@@ -243,6 +245,16 @@ void TessaryFamily::onNewDeviceName(QString name)
         return;
     m_currentDevice->setName(name);
     emit deviceInfoChanged(m_currentDevice);
+}
+
+void TessaryFamily::onNameReported(VisibleDevice *device, const QString &name)
+{
+    VisibleTessary *tessary = asTessary(device);
+    if (!tessary || name.isEmpty() || name == tessary->name())
+        return;
+    tessary->setName(name);
+    if (!tessary->isHidden())
+        emit deviceInfoChanged(tessary);
 }
 
 void TessaryFamily::onNewVersions(QString, QString) {}

@@ -76,6 +76,7 @@ public slots:
     void onFirmwareUpdateFinish(bool succeeded);
     void onSettingsSaved(VisibleDevice *device);
     void onNewDeviceName(QString name);
+    void onNameReported(VisibleDevice *device, const QString &name);
     void onNewVersions(QString firmwareVersions, QString releaseVersions);
 
 private:

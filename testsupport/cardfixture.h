@@ -91,6 +91,10 @@ struct Program {
         return card && card->settingsPage() && card->pageStack()->currentWidget() == card->settingsPage();
     }
     bool connectingShown() const { return card && card->pageStack()->currentWidget() == card->connectingPage(); }
+    bool waitUntilShown()
+    {
+        return waitUntil([this] { return settingsShown(); });
+    }
     // Waits for the settings page and brings its "Configure" tab to the front, as a user clicking it.
     bool waitForConfigure()
     {

@@ -72,7 +72,8 @@ private slots:
     void otherProtocolVersionIsNamed();
     void labelsTakesOptionsBeforeItsSubcommand();
     void labelsMoveFromOneUnitToAnother();
-    void labelSetFromALargerModelIsRefused();
+    void labelSetOfTheOtherModelLoadsWhatFits_data();
+    void labelSetOfTheOtherModelLoadsWhatFits();
     void labelFileErrorsSendNothing_data();
     void labelFileErrorsSendNothing();
     void specialLabelFilesAreRefusedBeforeAsking_data();
@@ -448,22 +449,48 @@ void tst_TessaryCtl::labelsMoveFromOneUnitToAnother()
     QCOMPARE(target->state().label(Input, 2), QByteArray("\"Quoted\" cam"));
 }
 
-void tst_TessaryCtl::labelSetFromALargerModelIsRefused()
+void tst_TessaryCtl::labelSetOfTheOtherModelLoadsWhatFits_data()
 {
-    auto small = startUnit(nextAddress(), 4);
-    QSignalSpy answered(small.get(), &Sim::SimUnit::blockAnswered);
-    writeFile("sixteen.txt", "Input, 1, Cam 1\nInput, 5, Cam 5\n");
-    CtlTest::Run r = run(at(*small, {"labels", "import"}, {path("sixteen.txt")}));
-    QCOMPARE(r.status, 3);
-    QVERIFY2(r.err.contains("Line 2 of") && r.err.contains("Input 5 is out of range: the Tessary 4 has inputs 1 to 4"),
-             qPrintable(r.err));
-    writeFile("views.txt", "Input, 1, Cam 1\n\nOutput, 1, Big\n");
-    r = run(at(*small, {"labels", "import"}, {path("views.txt")}));
-    QCOMPARE(r.status, 3);
-    QVERIFY2(r.err.contains("Line 3 of") && r.err.contains("names a view label, which the Tessary 4 does not take"),
-             qPrintable(r.err));
-    QCOMPARE(answered.count(), 0);
-    QCOMPARE(small->state().label(Input, 0), QByteArray("Input 1"));
+    QTest::addColumn<int>("inputs");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // on the output when it succeeds, else on the error stream
+    QTest::addColumn<QByteArray>("firstInput");
+    QTest::newRow("16 set on a Tessary 4: inputs 5 on and views left out")
+        << 4 << QByteArray("Input, 1, Cam 1\nInput, 5, Cam 5\nOutput, 1, Big\nOutput, 18, Audio\n") << 0
+        << "3 labels for ports this Tessary 4 does not have or does not label here were left out."
+        << QByteArray("Cam 1");
+    QTest::newRow("4 set on a Tessary 16: everything fits") << 16 << QByteArray("Input, 1, Cam 1\nInput, 4, Cam 4\n")
+                                                            << 0 << "acknowledged the 2 labels" << QByteArray("Cam 1");
+    QTest::newRow("inputs past the end only") << 16 << QByteArray("Input, 17, Cam 17\nInput, 40, Cam 40\n") << 3
+                                              << "None of the labels in" << QByteArray("Input 1");
+    QTest::newRow("one past the end") << 16 << QByteArray("Input, 1, Cam 1\nInput, 17, Cam 17\n") << 0
+                                      << "1 label for a port this Tessary 16 does not have was left out."
+                                      << QByteArray("Cam 1");
+    // Lines that cannot be read still refuse the whole file.
+    QTest::newRow("unreadable line") << 4 << QByteArray("Input, 1, Cam 1\nInput, x\n") << 6 << "Line 2 of"
+                                     << QByteArray("Input 1");
+}
+
+void tst_TessaryCtl::labelSetOfTheOtherModelLoadsWhatFits()
+{
+    QFETCH(int, inputs);
+    QFETCH(QByteArray, content);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, firstInput);
+    auto unit = startUnit(nextAddress(), inputs);
+    QSignalSpy answered(unit.get(), &Sim::SimUnit::blockAnswered);
+    writeFile("other-model.txt", content);
+    const CtlTest::Run r = run(at(*unit, {"labels", "import"}, {path("other-model.txt")}));
+    QCOMPARE(r.status, status);
+    const QString shown = status == 0 ? r.out : r.err;
+    QVERIFY2(shown.contains(message), qPrintable(r.out + r.err));
+    if (status != 0)
+        QCOMPARE(answered.count(), 0);
+    QCOMPARE(unit->state().label(Input, 0), firstInput);
+    QCOMPARE(unit->state().label(Input, 3),
+             QByteArray(inputs == 16 && status == 0 && content.contains("Cam 4") ? "Cam 4" : "Input 4"));
 }
 
 void tst_TessaryCtl::labelFileErrorsSendNothing_data()

@@ -151,7 +151,7 @@ void TestTessaryctlUsb::refusals_data()
     QTest::newRow("label export") << QStringList{"labels", "export", "usb:RF1", "LABELS"} << 3
                                   << "cannot be read over USB; nothing was written";
     QTest::newRow("label import") << QStringList{"labels", "import", "usb:RF1", "LABELS"} << 3
-                                  << "does not take over USB";
+                                  << "does not take labels over USB";
     QTest::newRow("never ready") << QStringList{"show", "usb:RF2", "--wait", "0.5"} << 2
                                  << "The unit at usb:RF2 did not get ready within 0.5 seconds.";
 }

@@ -159,14 +159,22 @@ void tst_AddByIpAddressController::typedAddressFindsTheUnit()
 void tst_AddByIpAddressController::silentAddressKeepsSearchingUntilCancelled()
 {
     Window w;
+    w->onAddByIpClicked();
+    w->addByIpWidget()->setStillLookingDelay(400);
     find(w, "127.0.0.9");
     AddByIpAddressWidget *widget = w->addByIpWidget();
     QCOMPARE(widget->state(), AddByIpAddressWidget::Searching);
     QCOMPARE(widget->searchingLabel()->text(), QString("Looking for a Tessary at 127.0.0.9 ..."));
     QVERIFY(widget->busyButton()->isBusy());
     QVERIFY(!widget->addButton()->isEnabled());
-    QTest::qWait(300);
+    QTest::qWait(100);
+    QCOMPARE(widget->searchingLabel()->text(), QString("Looking for a Tessary at 127.0.0.9 ..."));
+    // After a while without a reply it says so, and goes on asking.
+    QTRY_COMPARE_WITH_TIMEOUT(widget->searchingLabel()->text(),
+                              QString("No Tessary has answered at 127.0.0.9 yet. Still looking ..."), 3000);
     QCOMPARE(widget->state(), AddByIpAddressWidget::Searching);
+    QVERIFY(widget->busyButton()->isBusy());
+    QVERIFY(w->addByIpController()->currentQuery());
     // Cancelling the wait only changes the page: the query goes on, and a
     // unit that answers a later repeat still arrives and closes the dialog.
     QTest::mouseClick(widget->busyButton(), Qt::LeftButton);
@@ -205,21 +213,39 @@ void tst_AddByIpAddressController::somethingElseAnsweringIsSaid()
 void tst_AddByIpAddressController::addressesNoUnitCanHave_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("unspecified") << "0.0.0.0";
-    QTest::newRow("broadcast") << "255.255.255.255";
-    QTest::newRow("multicast") << "224.0.0.251";
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("said");
+    const int bad = AddByIpAddressWidget::BadAddress;
+    QTest::newRow("unspecified") << "0.0.0.0" << bad << "0.0.0.0 is not an address a Tessary can have";
+    QTest::newRow("broadcast") << "255.255.255.255" << bad << "255.255.255.255 is not an address a Tessary can have";
+    QTest::newRow("multicast") << "224.0.0.251" << bad << "224.0.0.251 is not an address a Tessary can have";
+    // Kept as typed (not shortened to 30.1.2.3), and Add says why it is none.
+    QTest::newRow("a number above 255") << "300.1.2.3" << bad << "300.1.2.3 is not an address a Tessary can have";
+    // This namespace has no route but loopback: nothing can be sent there.
+    QTest::newRow("no route from here") << "192.0.2.1" << int(AddByIpAddressWidget::Unreachable)
+                                        << "192.0.2.1 cannot be reached from this computer.";
 }
 
 void tst_AddByIpAddressController::addressesNoUnitCanHave()
 {
     QFETCH(QString, typed);
+    QFETCH(int, state);
+    QFETCH(QString, said);
     Window w;
     find(w, typed);
     AddByIpAddressWidget *widget = w->addByIpWidget();
-    QCOMPARE(widget->state(), AddByIpAddressWidget::BadAddress);
-    QVERIFY(widget->messageLabel()->text().startsWith(typed + " is not an address a Tessary can have"));
+    QCOMPARE(int(widget->state()), state);
+    QVERIFY2(widget->messageLabel()->text().startsWith(said), qPrintable(widget->messageLabel()->text()));
     QCOMPARE(w->addByIpController()->currentQuery(), nullptr);
-    QVERIFY(!widget->addButton()->isEnabled());
+    // The way back to the address, with the focus, beside Cancel; Return takes it.
+    QCOMPARE(widget->addButton()->text(), QString("Change Address"));
+    QVERIFY(widget->addButton()->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), widget->addButton());
+    QTest::keyClick(widget->addButton(), Qt::Key_Return);
+    QCOMPARE(widget->state(), AddByIpAddressWidget::Entry);
+    QCOMPARE(widget->lineEdit()->text(), typed);
+    QCOMPARE(widget->addButton()->text(), QString("Add"));
+    QCOMPARE(QApplication::focusWidget(), widget->lineEdit());
 
     // Text that cannot be an address yet keeps Add and Return idle.
     QTest::mouseClick(widget->closeButton(), Qt::LeftButton);

@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -241,9 +242,11 @@ void tst_AdminUtilityWindow::startupRunsOnce()
 void tst_AdminUtilityWindow::closeRefusedByAFamilyKeepsWindowAndGeometry()
 {
     QSettings("Corvantide Design", "Tessary Setup").remove("geometry");
+    // The window never takes more than the screen; this size fits the test's.
+    const QSize stored(790, 596);
     {
         Window w;
-        w->resize(900, 720);
+        w->resize(stored);
         w.updates->allowClose = false;
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
@@ -253,10 +256,12 @@ void tst_AdminUtilityWindow::closeRefusedByAFamilyKeepsWindowAndGeometry()
         QVERIFY(QSettings("Corvantide Design", "Tessary Setup").contains("geometry"));
     }
     Window again;
-    QCOMPARE(again->size(), QSize(900, 720));
+    QCOMPARE(again->size(), stored);
     QSettings("Corvantide Design", "Tessary Setup").remove("geometry");
     Window fresh;
-    QCOMPARE(fresh->size(), QSize(780, 680));
+    const QSize room = fresh->screen()->availableGeometry().size() - (fresh->frameGeometry().size() - fresh->size());
+    QCOMPARE(fresh->size(), QSize(780, 680).boundedTo(room));
+    QCOMPARE(fresh->minimumSize(), QSize(780, 680).boundedTo(room));
 }
 
 void tst_AdminUtilityWindow::buildDetailsOnlyWithShiftDoubleClick_data()
@@ -462,6 +467,8 @@ void tst_AdminUtilityWindow::listRowsFollowRemovalsAndRenames()
 void tst_AdminUtilityWindow::aRackOfUnitsIsCountedNotDotted()
 {
     Window w;
+    QTest::qWait(20);
+    const int width = w->width(); // 780, or less on a smaller screen
     for (int i = 0; i < DotsWidget::MaxDots + 10; ++i)
         w.add(QString("Unit %1").arg(i, 3, 10, QChar('0')));
     DotsWidget *dots = w->footer()->dotsWidget();
@@ -473,7 +480,7 @@ void tst_AdminUtilityWindow::aRackOfUnitsIsCountedNotDotted()
     QTest::qWait(20);
     QVERIFY2(w->footer()->minimumSizeHint().width() <= 780,
              qPrintable(QString::number(w->footer()->minimumSizeHint().width())));
-    QCOMPARE(w->width(), 780);
+    QCOMPARE(w->width(), width);
     QTest::keyClick(w->gallery(), Qt::Key_Right);
     QCOMPARE(dots->countLabel()->text(), QString("2 of %1").arg(DotsWidget::MaxDots + 10));
 }

@@ -58,8 +58,9 @@ void tst_ConfigurationSettings::nameLimits_data()
     QTest::newRow("a 64th byte is refused") << a63 + "b" << a63 << 1;
     QTest::newRow("a two-byte character over the limit") << QString(62, 'a') + ae << QString(62, 'a') << 1;
     QTest::newRow("a two-byte character that fits") << QString(61, 'a') + ae << QString(61, 'a') + ae << 1;
+    // Refused at the first, which leaves the field empty: Save is off.
     QTest::newRow("only spaces: refused at the first") << "   "
-                                                       << "" << 1;
+                                                       << "" << 2;
     QTest::newRow("leading space") << " Rack"
                                    << "Rack" << 1;
     QTest::newRow("trailing space while typing") << "Rack "
@@ -87,11 +88,17 @@ void tst_ConfigurationSettings::emptiedNameWritesNothing()
     tab.show();
     KeyboardInput::retype(tab.addressEdit(), "192.168.10.99");
     KeyboardInput::retype(tab.labelEdit(), "");
-    QCOMPARE(tab.status(), 1); // allowed in the edit
+    // A unit's name cannot be emptied: Save is off and the field is marked.
+    QCOMPARE(tab.status(), int(SettingsTab::Invalid));
+    QCOMPARE(tab.labelEdit()->statusMode(), SettingsLineEdit::StatusMode::Alert);
     tab.leitchGroup()->button(1)->click();
+    // Should it be applied all the same, only the name is left out.
     tab.applyChanges();
-    // The serial protocol comes before the name; nothing after an empty name.
-    QCOMPARE(connection.calls, QStringList{"setSerialProtocol 0"});
+    QCOMPARE(connection.calls, (QStringList{"setSerialProtocol 0",
+                                            "setNetworkSettings static 192.168.10.99 255.255.255.0 192.168.10.1"}));
+    KeyboardInput::retype(tab.labelEdit(), "Rack C");
+    QCOMPARE(tab.status(), int(SettingsTab::Changed));
+    QCOMPARE(tab.labelEdit()->statusMode(), SettingsLineEdit::StatusMode::None);
 }
 
 void tst_ConfigurationSettings::applyWritesOnlyWhatChangedInOrder()
@@ -126,8 +133,12 @@ void tst_ConfigurationSettings::addressAcceptsPartialInputButKeepsSaveOff()
     QCOMPARE(tab.addressEdit()->text(), QString("192.168."));
     QCOMPARE(tab.status(), 2);
     QCOMPARE(tab.addressEdit()->statusMode(), SettingsLineEdit::StatusMode::Alert);
+    // A number above 255 stays as typed and keeps Save off, marked.
     KeyboardInput::retype(tab.addressEdit(), "192.168.1.300");
-    QCOMPARE(tab.addressEdit()->text(), QString("192.168.1.30")); // the last digit is refused
+    QCOMPARE(tab.addressEdit()->text(), QString("192.168.1.300"));
+    QCOMPARE(tab.status(), 2);
+    QCOMPARE(tab.addressEdit()->statusMode(), SettingsLineEdit::StatusMode::Alert);
+    KeyboardInput::retype(tab.addressEdit(), "192.168.1.30");
     QCOMPARE(tab.status(), 1);
 }
 

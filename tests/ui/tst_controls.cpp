@@ -180,10 +180,12 @@ void tst_Controls::comboBoxWheelScrollsTheForm()
     combo->addItems({"One", "Two", "Three"});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(combo->focusPolicy(), Qt::NoFocus);
+    // Reached by Tab; the wheel does not take the focus (no WheelFocus).
+    QCOMPARE(combo->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(combo->size(), QSize(150, 27));
 
     // Unfocused: the event is left unhandled, so it goes on to the form.
+    combo->clearFocus(); // the only control of the form may have taken the focus
     const QPoint at(20, 10);
     QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);

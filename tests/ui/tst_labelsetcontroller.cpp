@@ -104,6 +104,8 @@ private slots:
     void loadFillsTheRowsAndOnlySaveSendsThem();
     void roundTripsWithTheCommandLine_data();
     void roundTripsWithTheCommandLine();
+    void labelSetOfTheOtherModelLoadsWhatFits_data();
+    void labelSetOfTheOtherModelLoadsWhatFits();
     void badFilesChangeNothing_data();
     void badFilesChangeNothing();
     void unreadableFiles_data();
@@ -246,12 +248,8 @@ void tst_LabelSetController::badFilesChangeNothing_data()
     QTest::newRow("port not a number") << 16 << QByteArray("Input, 1, A\nOutput, one, B\n") << "Line 2 of";
     QTest::newRow("the first bad line is named")
         << 16 << QByteArray("Input, 1, A\nInput, 2\nInput, 0, C\n") << "Line 2 of \"bad.txt\" cannot be read";
-    QTest::newRow("another model's inputs")
-        << 4 << QByteArray("Input, 1, A\nInput, 2, B\nInput, 3, C\nInput, 4, D\nInput, 5, E\n")
-        << "Line 5 of \"bad.txt\" cannot be used: the Tessary 4 has no input 5, only inputs 1 to 4";
-    QTest::newRow("views on a 4-input unit")
-        << 4 << QByteArray("Input, 1, A\nOutput, 1, B\n") << "the Tessary 4 shows no view labels here";
-    QTest::newRow("a 19th view") << 16 << QByteArray("Output, 19, A\n") << "has no view 19, only views 1 to 18";
+    QTest::newRow("only ports the unit lacks") << 4 << QByteArray("Input, 5, E\nOutput, 19, A\n")
+                                               << "None of the labels in \"bad.txt\" is for a port this Tessary 4 has";
     QTest::newRow("label too long") << 16 << QByteArray("Input, 1, ") + QByteArray(40, 'x') + "\n"
                                     << "40 bytes long in UTF-8";
     QTest::newRow("control character") << 16
@@ -260,6 +258,55 @@ void tst_LabelSetController::badFilesChangeNothing_data()
                                        << "control character";
     QTest::newRow("no labels at all") << 16 << QByteArray("\n\n") << "holds no labels";
     QTest::newRow("too large") << 16 << QByteArray(2 << 20, 'a') << "too large to be a label set";
+}
+
+void tst_LabelSetController::labelSetOfTheOtherModelLoadsWhatFits_data()
+{
+    QTest::addColumn<int>("inputs");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("sources"); // the first four rows afterwards
+    QTest::addColumn<QString>("said");        // empty: nothing is said
+    QByteArray sixteen;
+    for (int i = 1; i <= 16; ++i)
+        sixteen += "Input, " + QByteArray::number(i) + ", Cam " + QByteArray::number(i) + "\n";
+    for (int i = 1; i <= 18; ++i)
+        sixteen += "Output, " + QByteArray::number(i) + ", View " + QByteArray::number(i) + "\n";
+    QTest::newRow("Tessary 16 set on a Tessary 4")
+        << 4 << sixteen << QStringList{"Cam 1", "Cam 2", "Cam 3", "Cam 4"}
+        << "4 labels of \"set.txt\" were loaded; press Save to send them to the unit. 30 labels for ports this "
+           "Tessary 4 does not have or does not label here were left out.";
+    QTest::newRow("a 19th view on a Tessary 16")
+        << 16 << QByteArray("Input, 2, Two\nOutput, 19, A\n") << QStringList{"U1", "Two", "U3", "U4"}
+        << "1 label of \"set.txt\" was loaded; press Save to send it to the unit. 1 label for a port this "
+           "Tessary 16 does not have was left out.";
+    QTest::newRow("Tessary 4 set on a Tessary 16")
+        << 16 << QByteArray("Input, 1, A\nInput, 4, D\n") << QStringList{"A", "U2", "U3", "D"} << QString();
+}
+
+void tst_LabelSetController::labelSetOfTheOtherModelLoadsWhatFits()
+{
+    QFETCH(int, inputs);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, sources);
+    QFETCH(QString, said);
+    Card card(inputs, "input-labels=U1|U2|U3|U4");
+    QVERIFY(card.connection);
+    const QString path = m_dir->filePath("set.txt");
+    QVERIFY(writeAll(path, content));
+    QSignalSpy problems(card.labelSets, &LabelSetController::problemReported);
+    QVERIFY(card.labelSets->loadLabelSet(path));
+    QCOMPARE(card.rows(card.sources).mid(0, 4), sources);
+    QCOMPARE(card.sources->status(), int(SettingsTab::Changed));
+    if (said.isEmpty()) {
+        QCOMPARE(problems.size(), 0);
+    } else {
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(problems.first().at(1).toString(), said);
+    }
+    // Nothing reaches the unit before Save.
+    QCOMPARE(card.unit.label(Input, 0), QString("U1"));
+    QVERIFY(card.applyAndWait());
+    QCOMPARE(card.unit.label(Input, 0), sources.first());
 }
 
 void tst_LabelSetController::badFilesChangeNothing()

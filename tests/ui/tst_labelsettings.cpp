@@ -158,7 +158,8 @@ void tst_LabelSettings::saveWritesTypedTextAndCancelReloads()
     const QString text = QString::fromUtf8("Studio \xe2\x82\xac \xe6\x97\xa5");
     type(row(tab, 16), text);
     QCOMPARE(tab.status(), int(SettingsTab::Changed));
-    QCOMPARE(status.size(), 1);
+    // Retyping empties the row first, which is invalid for a moment.
+    QCOMPARE(status.size(), 2);
     tab.applyChanges();
     QVERIFY(waitUntil([&] { return unit.label(Output, 16) == text; }));
     QCOMPARE(unit.state().label(Output, 16), text.toUtf8());

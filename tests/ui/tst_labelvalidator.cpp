@@ -48,8 +48,9 @@ void tst_LabelValidator::controlCharactersAreRefused()
     int pos = 0;
     for (QString text : {"Cam\n2", "A\tB", "A\x01"})
         QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
+    // An emptied label cannot be saved (a unit's label is never cleared).
     QString text;
-    QCOMPARE(validator.validate(text, pos), QValidator::Acceptable);
+    QCOMPARE(validator.validate(text, pos), QValidator::Intermediate);
 }
 
 QTEST_MAIN(tst_LabelValidator)

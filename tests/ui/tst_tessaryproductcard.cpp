@@ -10,6 +10,8 @@
 #include "embeddedfonts.h"
 #include "fakeusbconnection.h"
 #include "flatimagebutton.h"
+#include "groupcontroller.h"
+#include "labelsettings.h"
 #include "networkconnection.h"
 #include "networkfirmwareupdateflow.h"
 #include "tabbutton.h"
@@ -22,6 +24,8 @@
 #include <QStackedWidget>
 
 using namespace CardTest;
+
+Q_DECLARE_METATYPE(VisibleDevice *)
 
 namespace {
 
@@ -72,6 +76,8 @@ private slots:
     void cancelSendsNothing_data();
     void cancelSendsNothing();
     void linkDropMidEditKeepsWhatWasTyped();
+    void typedEditSurvivesTheUnitsRestart_data();
+    void typedEditSurvivesTheUnitsRestart();
     void unitAwayAndBack_data();
     void unitAwayAndBack();
     void refusedEditIsToldAndKept();
@@ -80,14 +86,18 @@ private slots:
     void twoProgramsEditTheSameUnit();
     void keyboardReachesEveryControlInReadingOrder();
     void updateNowStartsTheNetworkUpdate();
+    void updateNowWaitsForTheEditsAcknowledgement();
     void unreachableUnitIsExplained();
     void headerFollowsTheDevice();
+    void renameIsShownWhoeverMadeIt_data();
+    void renameIsShownWhoeverMadeIt();
     void connectedAtOnceOpensAtOnceAndSavesAtOnce();
 };
 
 void tst_TessaryProductCard::initTestCase()
 {
     Patchora::registerMetaTypes();
+    qRegisterMetaType<VisibleDevice *>();
     EmbeddedFonts::registerAll();
     qputenv("TESSARY_FIRMWARE_DIR", qgetenv("TESSARY_RUNTIME_DIR"));
 }
@@ -237,6 +247,59 @@ void tst_TessaryProductCard::linkDropMidEditKeepsWhatWasTyped()
     card->settingsPage()->footer()->saveButton()->click();
     QVERIFY(waitUntil([&] { return card.isNull(); }));
     QCOMPARE(unit->state().friendlyName(), QByteArray("Typed before the drop"));
+}
+
+void tst_TessaryProductCard::typedEditSurvivesTheUnitsRestart_data()
+{
+    QTest::addColumn<int>("tab"); // 0: Sources (row 1), 3: Configure (the name)
+    QTest::newRow("input label") << 0;
+    QTest::newRow("name") << 3;
+}
+
+void tst_TessaryProductCard::typedEditSurvivesTheUnitsRestart()
+{
+    QFETCH(int, tab);
+    auto unit = startUnit(16);
+    Program program;
+    QPointer<TessaryProductCard> card = program.open(program.find(*unit));
+    QVERIFY(program.waitUntilShown());
+    static_cast<TessaryNetworkConnection *>(card->connection())
+        ->networkConnection()
+        ->setTimeoutsForTesting(1000, 50, 1000, 60000);
+    const auto field = [&]() -> QLineEdit * {
+        TessarySettingsPage *page = card->settingsPage();
+        if (!page)
+            return nullptr;
+        if (tab == 3)
+            return page->configurationSettings()->labelEdit();
+        auto *sources = qobject_cast<LabelSettings *>(page->tabbedPages()->page(0));
+        return sources && sources->controller() ? sources->controller()->edit(0) : nullptr;
+    };
+    QTest::mouseClick(card->settingsPage()->tabbedPages()->tabButton(tab), Qt::LeftButton);
+    QVERIFY(field());
+    retype(field(), "Typed before the restart");
+
+    // The unit goes (its program ends) and comes back with the labels it had.
+    unit->stop();
+    QVERIFY(waitUntil([&] { return program.connectingShown(); }));
+    QCOMPARE(card->connectingPage()->messageLabel()->text(),
+             QString("The connection to the unit was lost. Reconnecting..."));
+    QString error;
+    QVERIFY2(unit->start(&error), qPrintable(error));
+    QVERIFY(waitUntil([&] { return program.settingsShown(); }, 15000));
+    QCOMPARE(card->connectingPage()->messageLabel()->text(), QString("Connecting..."));
+    QCOMPARE(card->settingsPage()->currentTab(), tab);
+    // The unit's report after the page came back does not replace the typed text.
+    QTest::qWait(300);
+    QCOMPARE(field()->text(), QString("Typed before the restart"));
+    QCOMPARE(card->settingsPage()->tabbedPages()->status(), 1);
+
+    card->settingsPage()->footer()->saveButton()->click();
+    QVERIFY(waitUntil([&] { return card.isNull(); }));
+    if (tab == 3)
+        QCOMPARE(unit->state().friendlyName(), QByteArray("Typed before the restart"));
+    else
+        QCOMPARE(unit->state().label(Patchora::Input, 0), QByteArray("Typed before the restart"));
 }
 
 void tst_TessaryProductCard::unitAwayAndBack_data()
@@ -454,6 +517,39 @@ void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
     QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));
 }
 
+void tst_TessaryProductCard::updateNowWaitsForTheEditsAcknowledgement()
+{
+    QPointer<RecordingUpdate> update;
+    TessaryProductCard::setFirmwareUpdateFactory([&](QWidget *, int, const QString &) {
+        update = new RecordingUpdate;
+        return update.data();
+    });
+    Sim::UnitFaults slow;
+    slow.answerDelayMs = 600;
+    auto unit = startUnit(16, QString(), slow);
+    Program program;
+    QPointer<TessaryProductCard> card =
+        program.open(program.find(*unit, "01:00:00000000:00030006-02:00:02000000:00020101"));
+    QVERIFY(program.waitForConfigure());
+    // The video output tab writes as the user edits: this edit is on its way.
+    const bool border = card->connection()->displayBorder();
+    card->connection()->setDisplayBorder(!border);
+    program.configure()->updateButton()->click();
+
+    // Not started while the unit has not acknowledged the edit.
+    QVERIFY(update);
+    QCOMPARE(update->starts, 0);
+    QVERIFY(card->connection());
+    QVERIFY(!card->body()->isEnabled());
+    QVERIFY(waitUntil([&] { return update && update->starts == 1; }, 5000));
+    QVERIFY(!card->connection());
+    QCOMPARE(unit->state().configuration().displayBorder, !border);
+
+    emit update->firmwareUpdatedSignal(true);
+    QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));
+    TessaryProductCard::setFirmwareUpdateFactory(nullptr);
+}
+
 void tst_TessaryProductCard::unreachableUnitIsExplained()
 {
     auto unit = startUnit(16);
@@ -477,6 +573,43 @@ void tst_TessaryProductCard::headerFollowsTheDevice()
     QVERIFY(program.waitForConfigure());
     program.family.onNewDeviceName("Renamed in the gallery");
     QCOMPARE(card->header()->nameLabel()->text(), QString("Renamed in the gallery"));
+}
+
+void tst_TessaryProductCard::renameIsShownWhoeverMadeIt_data()
+{
+    QTest::addColumn<bool>("byThisCard");
+    QTest::newRow("saved in this card") << true;
+    QTest::newRow("saved by another client") << false;
+}
+
+void tst_TessaryProductCard::renameIsShownWhoeverMadeIt()
+{
+    QFETCH(bool, byThisCard);
+    auto unit = startUnit(16);
+    Program program;
+    VisibleTessary *device = program.find(*unit);
+    QPointer<TessaryProductCard> card = program.open(device);
+    QVERIFY(program.waitForConfigure());
+    QSignalSpy infoChanged(&program.family, &ProductFamilyBase::deviceInfoChanged);
+    if (byThisCard) {
+        retype(program.labelEdit(), "Renamed Here");
+        card->settingsPage()->footer()->saveButton()->click();
+        QVERIFY(waitUntil([&] { return card.isNull(); }));
+    } else {
+        Program other;
+        QPointer<TessaryProductCard> theirs = other.open(other.find(*unit));
+        QVERIFY(other.waitForConfigure());
+        retype(other.labelEdit(), "Renamed Here");
+        theirs->settingsPage()->footer()->saveButton()->click();
+        QVERIFY(waitUntil([&] { return theirs.isNull(); }));
+        // This card's header follows the unit's report.
+        QVERIFY(waitUntil([&] { return card->header()->nameLabel()->text() == "Renamed Here"; }));
+    }
+    QCOMPARE(unit->state().friendlyName(), QByteArray("Renamed Here"));
+    // The gallery and the list hear of it through the family.
+    QVERIFY(waitUntil([&] { return device->name() == "Renamed Here"; }));
+    QVERIFY(!infoChanged.isEmpty());
+    QCOMPARE(infoChanged.last().at(0).value<VisibleDevice *>(), static_cast<VisibleDevice *>(device));
 }
 
 namespace {

@@ -119,8 +119,9 @@ void tst_Validators::ipAddress_data()
     QTest::newRow("leading zeros") << "010.001.000.255" << Acceptable;
     QTest::newRow("all 255") << "255.255.255.255" << Acceptable;
     QTest::newRow("all 0") << "0.0.0.0" << Acceptable;
-    QTest::newRow("octet 256") << "256.1.1.1" << Invalid;
-    QTest::newRow("octet 300 at the end") << "1.1.1.300" << Invalid;
+    // Shown as typed, never acceptable: the field says so instead of losing a digit.
+    QTest::newRow("octet 256") << "256.1.1.1" << Intermediate;
+    QTest::newRow("octet 300 at the end") << "1.1.1.300" << Intermediate;
     QTest::newRow("four digits") << "1.1.1.2555" << Invalid;
     QTest::newRow("five numbers") << "1.2.3.4.5" << Invalid;
     QTest::newRow("dot after four numbers") << "1.2.3.4." << Invalid;
@@ -159,8 +160,10 @@ void tst_Validators::keyboardRefusesInvalidText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("acceptable");
-    QTest::newRow("address: 6 after 25 refused") << 0 << "256.1.1.1"
-                                                 << "25.1.1.1" << true;
+    QTest::newRow("address: 300 kept as typed, not acceptable") << 0 << "300.1.2.3"
+                                                                << "300.1.2.3" << false;
+    QTest::newRow("address: a fourth digit refused") << 0 << "1.2.3.2555"
+                                                     << "1.2.3.255" << true;
     QTest::newRow("address: partial kept") << 0 << "192.168."
                                            << "192.168." << false;
     QTest::newRow("address: fifth number refused") << 0 << "1.2.3.4.5"

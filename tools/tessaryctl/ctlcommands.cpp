@@ -7,6 +7,7 @@
 #include "devicelist.h"
 #include "dnsserviceerror.h"
 #include "labelsetfile.h"
+#include "labelsetfit.h"
 #include "networkconnection.h"
 #include "operationqueue.h"
 #include "tessaryfamily.h"
@@ -772,24 +773,24 @@ CtlResult labelRecordsFromFile(const QString &file, QList<LabelSetRecord> *out)
 }
 
 CtlResult labelsForUnit(const TessaryConnection &c, const QString &file, const QList<LabelSetRecord> &records,
-                        QList<QPair<int, QString>> *inputs, QList<QPair<int, QString>> *views)
+                        QList<QPair<int, QString>> *inputs, QList<QPair<int, QString>> *views, QString *leftOut)
 {
+    // Label sets move between the models: labels for ports this unit lacks
+    // (or does not label over this connection) are left out and counted.
     const int channel = c.accessChannel();
-    for (const LabelSetRecord &r : records) {
-        const bool input = r.group == Input;
-        const QString kind = input ? QStringLiteral("input") : QStringLiteral("view");
-        const int access = input ? c.inputLabelAccess() : c.outputLabelAccess();
-        if (!(access & channel)) {
-            return invalid(QStringLiteral("Line %1 of %2 names %3 label, which the %4 does not take %5")
-                               .arg(r.line)
-                               .arg(quoted(file), input ? QStringLiteral("an input") : QStringLiteral("a view"),
-                                    modelText(c), channelText(c)));
-        }
-        const QString range = rangeProblem(c, kind, r.number, r.group);
-        if (!range.isEmpty())
-            return invalid(QStringLiteral("Line %1 of %2 cannot be used: %3").arg(r.line).arg(quoted(file), range));
-        (input ? inputs : views)->append({r.number, r.label});
-    }
+    const int inputPorts = (c.inputLabelAccess() & channel) ? c.portCount(Input) : 0;
+    const int outputPorts = (c.outputLabelAccess() & channel) ? c.portCount(Output) : 0;
+    const LabelSetFit fit = LabelSetFitting::fit(records, inputPorts, outputPorts);
+    if (inputPorts == 0 && outputPorts == 0)
+        return invalid(
+            QStringLiteral("The %1 does not take labels %2; nothing was sent").arg(modelText(c), channelText(c)));
+    if (fit.fitting.isEmpty())
+        return invalid(QStringLiteral("None of the labels in %1 is for a port the %2 has; nothing was sent")
+                           .arg(quoted(file), modelText(c)));
+    for (const LabelSetRecord &r : fit.fitting)
+        (r.group == Input ? inputs : views)->append({r.number, r.label});
+    if (leftOut)
+        *leftOut = LabelSetFitting::leftOutSentence(fit, modelText(c));
     return CtlResult::ok();
 }
 
@@ -810,7 +811,8 @@ CtlResult runLabelsImport(const UnitAddress &where, const QString &file)
     const QString name = quoted(c.name());
     QList<QPair<int, QString>> inputs;
     QList<QPair<int, QString>> views;
-    const CtlResult usable = labelsForUnit(c, file, records, &inputs, &views);
+    QString leftOut;
+    const CtlResult usable = labelsForUnit(c, file, records, &inputs, &views, &leftOut);
     if (usable.failed())
         return usable;
     const LabelChanges inputChanges = labelChanges(c, Input, inputs);
@@ -824,9 +826,11 @@ CtlResult runLabelsImport(const UnitAddress &where, const QString &file)
         return finished;
     out() << QStringLiteral("%1 at %2 acknowledged the %3 labels of %4 (%5 of them changed).\n")
                  .arg(name, session.where())
-                 .arg(records.size())
+                 .arg(inputs.size() + views.size())
                  .arg(quoted(file))
                  .arg(inputChanges.size() + viewChanges.size());
+    if (!leftOut.isEmpty())
+        out() << leftOut << "\n";
     out().flush();
     return CtlResult::ok();
 }

@@ -91,9 +91,12 @@ CtlResult invalid(const QString &sentence);
 QString quoted(const QString &text);
 CtlResult labelRecordsFromFile(const QString &file, QList<LabelSetRecord> *records);
 CtlResult labelRecordsOfUnit(const TessaryConnection &c, QList<LabelSetRecord> *records);
-// The file's records as changes of the unit, or why the unit cannot take them.
+// The file's records as changes of the unit; labels for ports it lacks are
+// left out and *leftOut says how many, in one sentence (empty when none).
+// Fails when none of them fits.
 CtlResult labelsForUnit(const TessaryConnection &c, const QString &file, const QList<LabelSetRecord> &records,
-                        QList<QPair<int, QString>> *inputs, QList<QPair<int, QString>> *views);
+                        QList<QPair<int, QString>> *inputs, QList<QPair<int, QString>> *views,
+                        QString *leftOut = nullptr);
 
 // ---- the commands for a unit attached by USB (ctlusbcommands.cpp) ----
 

@@ -1,5 +1,6 @@
 #include "productcardbase.h"
 
+#include "overlaycover.h"
 #include "palette.h"
 
 #include <QEvent>
@@ -22,6 +23,8 @@ ProductCardBase::ProductCardBase(QWidget *widget)
                                  "border-bottom-right-radius: 10; }"
                                  "QMenu:item:selected { background-color: %2; }")
                       .arg(rgbaString(Grey23, 150), hexString(Grey208)));
+    // While shown, the window under it takes no keys and is hidden from screen readers.
+    new OverlayCover(this);
     if (m_window)
         m_window->installEventFilter(this);
     followWindow();

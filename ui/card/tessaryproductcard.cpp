@@ -63,6 +63,12 @@ void TessaryProductCard::takeConnection()
         return;
     m_connection->setParent(this);
     connect(m_connection, &TessaryConnection::connectionChangedSignal, this, &TessaryProductCard::onConnectionChanged);
+    // The gallery, the list and the header follow the name the unit reports,
+    // whoever changed it.
+    connect(m_connection, &TessaryConnection::nameChangedSignal, this, [this](const QString &name) {
+        if (m_device && !name.isEmpty())
+            emit m_handle->nameReported(m_device, name);
+    });
     // While it cannot be reached the connecting page says why, instead of "Connecting..." alone.
     connect(m_connection, &TessaryConnection::unreachableSignal, m_connectingPage, &ConnectingStatusPage::setMessage);
     m_connectingPage->setMessage(m_connection->unreachableReason());
@@ -155,6 +161,10 @@ void TessaryProductCard::onConnectionChanged(bool)
     // delivers the edits once the unit is back or reports them lost.
     if (m_settingsPage && m_settingsPage->isSending())
         return;
+    // A unit the card was showing went away: say so, while the connection
+    // keeps trying to reach it again.
+    if (m_settingsPage)
+        m_connectingPage->setMessage(tr("The connection to the unit was lost. Reconnecting..."));
     dropSettingsPage();
     if (!m_firmwareUpdate)
         showPage(m_connectingPage);
@@ -281,9 +291,21 @@ void TessaryProductCard::onFirmwareUpdate()
         return;
     connect(m_firmwareUpdate, &NetworkFirmwareUpdateFlow::firmwareUpdatedSignal, this,
             &TessaryProductCard::onFirmwareUpdateComplete);
-    m_connection->sendChanges();
-    dropConnection();
     setCardReachable(false);
+    // Edits already written (the video output tab writes as the user edits)
+    // reach the unit before the update restarts it: the update starts once
+    // the connection reports that the unit acknowledged them, or gave up.
+    connect(m_connection, &TessaryConnection::allChangesSent, this, &TessaryProductCard::startFirmwareUpdate,
+            Qt::UniqueConnection);
+    m_connection->sendChanges();
+}
+
+void TessaryProductCard::startFirmwareUpdate()
+{
+    if (!m_firmwareUpdate || m_firmwareUpdateStarted)
+        return;
+    m_firmwareUpdateStarted = true;
+    dropConnection();
     m_firmwareUpdate->start();
 }
 

@@ -64,6 +64,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void startFirmwareUpdate();
     void takeConnection();
     void dropConnection();
     void dropSettingsPage();
@@ -89,4 +90,5 @@ private:
     CommonDialog *m_notSavedDialog = nullptr;
     NetworkFirmwareUpdateFlow *m_firmwareUpdate = nullptr;
     FirmwareUpdateFactory m_firmwareUpdateFactory;
+    bool m_firmwareUpdateStarted = false;
 };

@@ -12,4 +12,7 @@ CardPushButton::CardPushButton(const QString &text, QWidget *parent) : QPushButt
                                               PushButtonStyle::Toggled::Light, Grey241, QColor()));
     setFont(fontForStyle(Regular12));
     setFixedSize(114, 25);
+    // The overlays are no dialog windows: Return presses the focused button
+    // ("Done", "Close") as it would in one.
+    setAutoDefault(true);
 }

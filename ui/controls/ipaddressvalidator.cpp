@@ -4,11 +4,14 @@
 
 namespace {
 const QString kOctet = QStringLiteral("(25[0-5]|2[0-4][0-9]|[01]?[0-9]?[0-9])");
-}
+// While typing, a number of up to three digits stays as typed (also one above
+// 255, which leaves the text unacceptable) instead of losing its last digit.
+const QString kTypedNumber = QStringLiteral("[0-9]{0,3}");
+} // namespace
 
 IpAddressValidator::IpAddressValidator(QObject *parent)
     : QRegularExpressionValidator(QRegularExpression(QStringLiteral("%1\\.%1\\.%1\\.%1").arg(kOctet)), parent)
-    , m_partial(QRegularExpression::anchoredPattern(QStringLiteral("%1?(\\.%1?){0,3}").arg(kOctet)))
+    , m_partial(QRegularExpression::anchoredPattern(QStringLiteral("%1(\\.%1){0,3}").arg(kTypedNumber)))
 {
 }
 

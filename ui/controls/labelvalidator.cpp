@@ -3,7 +3,7 @@
 #include "tessarymodel.h"
 
 LabelValidator::LabelValidator(QObject *parent)
-    : MaxUtf8LengthValidator(TessaryModel::MaxLabelBytes + 1, AllowEmpty | AllowTrailingSpace, parent)
+    : MaxUtf8LengthValidator(TessaryModel::MaxLabelBytes + 1, AllowTrailingSpace, parent)
 {
 }
 

@@ -4,9 +4,53 @@
 #include "fontstyle.h"
 #include "palette.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QWheelEvent>
 
 using namespace Palette;
+
+namespace {
+
+// The toolkit names a list box by its current item on this platform; a
+// screen reader is to hear the row's caption as the name and the item as the value.
+class SettingsComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit SettingsComboBoxAccessible(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *combo = static_cast<QComboBox *>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            return combo->accessibleName();
+        case QAccessible::Value:
+            return combo->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            static_cast<QComboBox *>(widget())->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface *settingsComboBoxFactory(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("SettingsComboBox"))
+        return new SettingsComboBoxAccessible(static_cast<QComboBox *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 SettingsComboBox::SettingsComboBox(QWidget *parent, int width) : QComboBox(parent)
 {
@@ -26,7 +70,13 @@ SettingsComboBox::SettingsComboBox(QWidget *parent, int width) : QComboBox(paren
                            rgbaString(Grey181, 100)));
     setFixedSize(width, 27);
     setFont(fontForStyle(Regular12));
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab (the arrow keys choose); the wheel turns it only once it has the focus.
+    setFocusPolicy(Qt::StrongFocus);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(settingsComboBoxFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
 }
 
 void SettingsComboBox::wheelEvent(QWheelEvent *event)

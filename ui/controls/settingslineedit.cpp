@@ -24,10 +24,19 @@ void SettingsLineEdit::setStatusIconEnabled(bool enabled)
     updateStatusIcon();
 }
 
+void SettingsLineEdit::setAlertWhenUnacceptable(bool alert)
+{
+    m_alertWhenUnacceptable = alert;
+    updateStatusIcon();
+}
+
 void SettingsLineEdit::updateStatusIcon()
 {
     StatusMode mode = StatusMode::None;
-    if (m_statusIconEnabled) {
+    if (!m_statusIconEnabled) {
+        if (m_alertWhenUnacceptable && isEnabled() && !hasAcceptableInput())
+            mode = StatusMode::Alert;
+    } else {
         if (!hasAcceptableInput())
             mode = StatusMode::Alert;
         else if (hasFocus())
@@ -45,7 +54,7 @@ void SettingsLineEdit::showMode(StatusMode mode)
     }
     m_icon->setPixmap(Pixmaps::load(mode == StatusMode::Ok ? QStringLiteral(":/Field_Icon_OK")
                                                            : QStringLiteral(":/Field_Icon_Alert")));
-    m_icon->move(width() - 24, 7);
+    m_icon->move(width() - 24 - textMargins().right(), 7);
     m_icon->show();
 }
 
@@ -66,5 +75,5 @@ void SettingsLineEdit::focusOutEvent(QFocusEvent *event)
 void SettingsLineEdit::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
-    m_icon->move(width() - 24, 7);
+    m_icon->move(width() - 24 - textMargins().right(), 7);
 }

@@ -15,6 +15,9 @@ public:
 
     void setStatusIconEnabled(bool enabled);
     bool isStatusIconEnabled() const { return m_statusIconEnabled; }
+    // With the status icon off, still mark text that cannot be saved (an
+    // emptied name or label), without the tick.
+    void setAlertWhenUnacceptable(bool alert);
     StatusMode statusMode() const { return m_mode; }
 
 public slots:
@@ -30,5 +33,6 @@ private:
 
     QLabel *m_icon;
     bool m_statusIconEnabled = true;
+    bool m_alertWhenUnacceptable = false;
     StatusMode m_mode = StatusMode::None;
 };

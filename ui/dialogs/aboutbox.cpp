@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QStringList>
 
 AboutBox::AboutBox(QWidget *window) : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -15,6 +16,14 @@ AboutBox::AboutBox(QWidget *window) : QDialog(window, Qt::Dialog | Qt::Frameless
     setPalette(p);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
+    updateAccessibleText();
+}
+
+void AboutBox::updateAccessibleText()
+{
+    // The texts are painted: a screen reader hears them from the name and description.
+    setAccessibleName(m_title.isEmpty() ? tr("About") : tr("About %1").arg(m_title));
+    setAccessibleDescription(QStringList{m_title, tr("Version %1").arg(m_version), copyrightNotice()}.join('\n'));
 }
 
 void AboutBox::setPixmap(const QPixmap &pixmap)
@@ -26,18 +35,21 @@ void AboutBox::setPixmap(const QPixmap &pixmap)
 void AboutBox::setTitle(const QString &title)
 {
     m_title = title;
+    updateAccessibleText();
     update();
 }
 
 void AboutBox::setVersion(const QString &version)
 {
     m_version = version;
+    updateAccessibleText();
     update();
 }
 
 void AboutBox::setYear(const QString &year)
 {
     m_year = year;
+    updateAccessibleText();
     update();
 }
 

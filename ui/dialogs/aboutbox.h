@@ -24,6 +24,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void updateAccessibleText();
     void closeBox();
 
     QPixmap m_pixmap;

@@ -1,5 +1,6 @@
 #include "adminutilitydialog.h"
 
+#include "overlaycover.h"
 #include "palette.h"
 
 #include <QEvent>
@@ -14,6 +15,8 @@ AdminUtilityDialog::AdminUtilityDialog(QWidget *parent) : QFrame(parent), m_fram
                                           "background-color: %2; }")
                                .arg(10)
                                .arg(QStringLiteral("white")));
+    // While shown, what lies under it takes no keys and is hidden from screen readers.
+    new OverlayCover(this);
     if (parent) {
         // The parent tells when it joins another window; the window tells its resizes.
         parent->installEventFilter(this);

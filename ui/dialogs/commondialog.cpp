@@ -55,6 +55,9 @@ CommonDialog::CommonDialog(QWidget *parent) : AdminUtilityDialog(parent)
                                   .arg(hexString(Grey241), hexString(Orange)));
 
     m_busy = new BusyButton(panel);
+    // Pressing it closes the dialog, as its close button would.
+    m_busy->setAccessibleName(tr("Close"));
+    m_busy->setFocusPolicy(Qt::StrongFocus);
     m_busy->setBusy(false);
     m_busy->hide();
     connect(m_busy, &BusyButton::clicked, this, &CommonDialog::closeClicked);

@@ -34,9 +34,10 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
     m_label->setText(connection->name());
     connect(m_label, &QLineEdit::textEdited, this, [this] { m_nameTouched = true; });
     if (connection->nameAccess() & m_channel) {
-        m_label->setValidator(new MaxUtf8LengthValidator(
-            TessaryModel::MaxNameBytes + 1,
-            MaxUtf8LengthValidator::AllowEmpty | MaxUtf8LengthValidator::AllowTrailingSpace, m_label));
+        // A unit's name cannot be emptied: an emptied field turns Save off and is marked.
+        m_label->setValidator(new MaxUtf8LengthValidator(TessaryModel::MaxNameBytes + 1,
+                                                         MaxUtf8LengthValidator::AllowTrailingSpace, m_label));
+        m_label->setAlertWhenUnacceptable(true);
     } else {
         m_label->setEnabled(false);
     }
@@ -188,11 +189,10 @@ void ConfigurationSettings::applyChanges()
             c->setSerialProtocol(value);
     }
 
+    // An empty name keeps Save off; should one come here all the same, only
+    // the name is left out, never the settings after it.
     const QString name = m_label->text().trimmed();
-    // An emptied name is not written, and neither is anything after it.
-    if (name.isEmpty())
-        return;
-    if (m_label->isEnabled() && name != c->name()) {
+    if (!name.isEmpty() && m_label->isEnabled() && name != c->name()) {
         c->setName(name);
         emit settingsSaved(device());
     }

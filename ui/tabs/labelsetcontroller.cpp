@@ -2,6 +2,8 @@
 
 #include "cardpushbutton.h"
 #include "commondialog.h"
+#include "groupcontroller.h"
+#include "labelsetfit.h"
 #include "labelsettings.h"
 #include "tessaryconnection.h"
 #include "tessarymodel.h"
@@ -146,25 +148,6 @@ bool LabelSetController::saveLabelSet(const QString &path)
     return true;
 }
 
-QString LabelSetController::recordProblem(const LabelSetRecord &record) const
-{
-    const QString model = TessaryModel::modelName(m_connection->modelId());
-    const bool input = record.group == Input;
-    if (!tabFor(record.group)) {
-        return input ? tr("the %1 shows no input labels here; the label set may be for another model").arg(model)
-                     : tr("the %1 shows no view labels here; the label set may be for another model").arg(model);
-    }
-    const int count = m_connection->portCount(record.group);
-    if (record.number > count) {
-        return (input ? tr("the %1 has no input %2, only inputs 1 to %3; the label set may be for another model")
-                      : tr("the %1 has no view %2, only views 1 to %3; the label set may be for another model"))
-            .arg(model)
-            .arg(record.number)
-            .arg(count);
-    }
-    return TessaryModel::textProblem(record.label, TessaryModel::MaxLabelBytes, tr("its label"));
-}
-
 bool LabelSetController::loadLabelSet(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -175,21 +158,18 @@ bool LabelSetController::loadLabelSet(const QString &path)
         report(title, tr("%1. Nothing was loaded.").arg(error));
         return false;
     }
-    // Every line is checked before any row changes: a file that does not fit
-    // this unit changes nothing, and the message names its first bad line.
+    // Every line is checked before any row changes: a file with lines that
+    // cannot be read or labels no unit takes changes nothing, and the message
+    // names its first bad line. Labels for ports this unit lacks (a label set
+    // of the other model) are left out and counted.
     QMap<int, QString> problems; // by line
     for (const LabelSetProblem &p : qAsConst(contents.problems))
         problems.insert(p.line, tr("Line %1 of \"%2\" cannot be read: %3.").arg(p.line).arg(name, p.reason));
-    QList<LabelSetRecord> records;
-    for (const LabelSetRecord &r : qAsConst(contents.records)) {
-        // An empty label changes nothing: a unit's label is never cleared.
-        if (r.label.trimmed().isEmpty())
-            continue;
-        const QString problem = recordProblem(r);
+    const LabelSetFit fit = LabelSetFitting::fit(contents.records, labelledPorts(Input), labelledPorts(Output));
+    for (const LabelSetRecord &r : fit.fitting) {
+        const QString problem = TessaryModel::textProblem(r.label, TessaryModel::MaxLabelBytes, tr("its label"));
         if (!problem.isEmpty())
             problems.insert(r.line, tr("Line %1 of \"%2\" cannot be used: %3.").arg(r.line).arg(name, problem));
-        else
-            records.append(r);
     }
     if (!problems.isEmpty()) {
         QString message = problems.first();
@@ -198,13 +178,31 @@ bool LabelSetController::loadLabelSet(const QString &path)
         report(title, message + QLatin1Char(' ') + tr("Nothing was loaded."));
         return false;
     }
-    if (records.isEmpty()) {
-        report(title, tr("\"%1\" holds no labels. Nothing was loaded.").arg(name));
+    const QString model = TessaryModel::modelName(m_connection->modelId());
+    if (fit.fitting.isEmpty()) {
+        report(title,
+               fit.leftOut > 0
+                   ? tr("None of the labels in \"%1\" is for a port this %2 has. Nothing was loaded.").arg(name, model)
+                   : tr("\"%1\" holds no labels. Nothing was loaded.").arg(name));
         return false;
     }
-    for (const LabelSetRecord &r : qAsConst(records))
+    for (const LabelSetRecord &r : fit.fitting)
         tabFor(r.group)->setLabel(r.group, r.number - 1, r.label);
+    if (fit.leftOut > 0) {
+        const QString loaded = fit.fitting.size() == 1
+                                   ? tr("1 label of \"%1\" was loaded; press Save to send it to the unit.").arg(name)
+                                   : tr("%1 labels of \"%2\" were loaded; press Save to send them to the unit.")
+                                         .arg(fit.fitting.size())
+                                         .arg(name);
+        report(tr("Label set loaded"), loaded + QLatin1Char(' ') + LabelSetFitting::leftOutSentence(fit, model));
+    }
     return true;
+}
+
+int LabelSetController::labelledPorts(PortGroup group) const
+{
+    const LabelSettings *tab = tabFor(group);
+    return tab && tab->controller() ? tab->controller()->rowCount() : 0;
 }
 
 void LabelSetController::resetLabels()

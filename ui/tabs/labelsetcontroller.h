@@ -49,8 +49,8 @@ public slots:
 
 private:
     LabelSettings *tabFor(Patchora::PortGroup group) const;
-    // Why a record cannot go into this card's rows, or empty.
-    QString recordProblem(const LabelSetRecord &record) const;
+    // The ports of a group that take labels on this card, 0 for a group without.
+    int labelledPorts(Patchora::PortGroup group) const;
     void report(const QString &title, const QString &message);
 
     QWidget *m_page;

@@ -62,6 +62,8 @@ void LabelSettings::buildRows(int n)
         edit->setGeometry(92, 3, 498, edit->height());
         edit->setValidator(new LabelValidator(edit));
         edit->setStatusIconEnabled(false);
+        // A label cannot be emptied: an emptied row turns Save off and is marked.
+        edit->setAlertWhenUnacceptable(true);
         edit->setAccessibleName(m_group == Input ? tr("Label of input %1").arg(i + 1)
                                                  : tr("Label of view %1").arg(i + 1));
         number->setBuddy(edit);

@@ -44,9 +44,10 @@ void AddByIpAddressController::onAdd()
     }
     m_query = newQuery();
     if (!m_query->queryAt(address)) {
-        // The address cannot be asked at all; retrying would only fail again.
+        // The address cannot be asked at all (no route from this computer);
+        // retrying would only fail again.
         releaseQuery();
-        m_widget->setState(AddByIpAddressWidget::BadAddress);
+        m_widget->setState(AddByIpAddressWidget::Unreachable);
     }
 }
 

@@ -8,12 +8,18 @@
 #include "styledlabel.h"
 #include "tighthboxlayout.h"
 
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 AddByIpAddressWidget::AddByIpAddressWidget(QWidget *parent) : MainWindowDialogWidget(parent)
 {
     build(tr("Add"), tr("Cancel"));
+    m_stillLooking = new QTimer(this);
+    m_stillLooking->setSingleShot(true);
+    connect(m_stillLooking, &QTimer::timeout, this, &AddByIpAddressWidget::onStillLooking);
     setState(Entry);
 }
 
@@ -37,8 +43,10 @@ void AddByIpAddressWidget::addContent(QVBoxLayout *layout)
     row->addWidget(m_lineEdit);
     row->addSpacing(30);
     connect(m_lineEdit, &QLineEdit::textChanged, this, &AddByIpAddressWidget::checkAddressValid);
-    // The line edit reports Return only for acceptable text.
+    // The line edit reports Return only for acceptable text; four numbers
+    // that are no address reach addAction() through the filter, which says why.
     connect(m_lineEdit, &QLineEdit::returnPressed, this, &AddByIpAddressWidget::addDevice);
+    m_lineEdit->installEventFilter(this);
 
     auto *searching = new QWidget(m_pages);
     auto *searchingLayout = new QVBoxLayout(searching);
@@ -89,9 +97,11 @@ void AddByIpAddressWidget::setState(State state)
 {
     switch (state) {
     case Entry:
+        m_stillLooking->stop();
         m_busyButton->setBusy(false);
         m_pages->setCurrentIndex(0);
-        setAddEnabled(isAddressAcceptable());
+        addButton()->setText(tr("Add"));
+        setAddEnabled(isAddressAcceptable() || looksComplete());
         m_lineEdit->setFocus();
         break;
     case Searching:
@@ -100,6 +110,7 @@ void AddByIpAddressWidget::setState(State state)
         m_pages->setCurrentIndex(1);
         setAddEnabled(false);
         m_busyButton->setFocus();
+        m_stillLooking->start(m_stillLookingMs);
         break;
     case NotFound:
         showMessage(tr("No Tessary found at %1").arg(ipAddressText()));
@@ -111,7 +122,13 @@ void AddByIpAddressWidget::setState(State state)
     case NotRecognised:
         showMessage(tr("The device at %1 answered, but it is not a Tessary.").arg(ipAddressText()));
         break;
+    case Unreachable:
+        showMessage(tr("%1 cannot be reached from this computer. Check the address and the computer's network "
+                       "connection.")
+                        .arg(ipAddressText()));
+        break;
     case Found:
+        m_stillLooking->stop();
         m_busyButton->setBusy(false);
         m_state = Found;
         emit closePressed();
@@ -124,12 +141,41 @@ void AddByIpAddressWidget::setState(State state)
 
 void AddByIpAddressWidget::showMessage(const QString &text)
 {
+    m_stillLooking->stop();
     m_busyButton->setBusy(false);
     m_messageLabel->setText(text);
     m_pages->setCurrentIndex(2);
-    setAddEnabled(false);
-    if (closeButton())
-        closeButton()->setFocus();
+    // The way back to the address, beside Cancel.
+    addButton()->setText(tr("Change Address"));
+    setAddEnabled(true);
+    addButton()->setFocus();
+}
+
+void AddByIpAddressWidget::onStillLooking()
+{
+    if (m_state != Searching)
+        return;
+    // It goes on asking (a unit that is still starting is found when it comes
+    // up), but the user learns to check the address.
+    m_searchingLabel->setText(tr("No Tessary has answered at %1 yet. Still looking ...").arg(ipAddressText()));
+}
+
+bool AddByIpAddressWidget::looksComplete() const
+{
+    static const QRegularExpression fourNumbers(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3}){3}$"));
+    return fourNumbers.match(m_lineEdit->text()).hasMatch();
+}
+
+bool AddByIpAddressWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lineEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !isAddressAcceptable() && looksComplete()) {
+            addAction();
+            return true;
+        }
+    }
+    return MainWindowDialogWidget::eventFilter(watched, event);
 }
 
 void AddByIpAddressWidget::prepareToShow()
@@ -140,6 +186,11 @@ void AddByIpAddressWidget::prepareToShow()
 
 void AddByIpAddressWidget::addAction()
 {
+    if (m_pages->currentIndex() == 2) {
+        setState(Entry);
+        m_lineEdit->selectAll();
+        return;
+    }
     emit addDevice();
 }
 
@@ -150,5 +201,6 @@ void AddByIpAddressWidget::busyWaitCancelled()
 
 void AddByIpAddressWidget::checkAddressValid()
 {
-    setAddEnabled(isAddressAcceptable());
+    if (m_pages->currentIndex() == 0)
+        setAddEnabled(isAddressAcceptable() || looksComplete());
 }

@@ -6,6 +6,7 @@ class BusyButton;
 class MainWindowDialogLineEdit;
 class QStackedWidget;
 class StyledLabel;
+class QTimer;
 
 // The "Find a Tessary" dialog's content: the address field, the busy wait
 // while the address is asked, and the sentence when the search ends empty.
@@ -21,6 +22,8 @@ public:
         BadAddress = 4,
         // Something answered at the address, but no family takes it.
         NotRecognised = 5,
+        // The query cannot be sent there: this computer has no route to it.
+        Unreachable = 6,
     };
 
     explicit AddByIpAddressWidget(QWidget *parent = nullptr);
@@ -35,6 +38,11 @@ public:
     QStackedWidget *pages() const { return m_pages; }
     StyledLabel *searchingLabel() const { return m_searchingLabel; }
     StyledLabel *messageLabel() const { return m_messageLabel; }
+    // How long the searching page waits for a reply before it says that
+    // nothing has answered yet (it goes on asking).
+    void setStillLookingDelay(int ms) { m_stillLookingMs = ms; }
+    // Four dotted numbers, acceptable or not: Add then says what is wrong with them.
+    bool looksComplete() const;
 
     void prepareToShow() override;
 
@@ -48,9 +56,11 @@ public slots:
 protected:
     void addContent(QVBoxLayout *layout) override;
     void addAction() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showMessage(const QString &text);
+    void onStillLooking();
 
     QStackedWidget *m_pages = nullptr;
     StyledLabel *m_addressLabel = nullptr;
@@ -59,4 +69,6 @@ private:
     StyledLabel *m_searchingLabel = nullptr;
     StyledLabel *m_messageLabel = nullptr;
     State m_state = Entry;
+    QTimer *m_stillLooking = nullptr;
+    int m_stillLookingMs = 10000;
 };

@@ -12,6 +12,7 @@
 #include "flatimagebutton.h"
 #include "footerleftregion.h"
 #include "mainwindowmenucontroller.h"
+#include "overlaycover.h"
 #include "pixmaps.h"
 #include "productfamilybase.h"
 #include "tessaryproducts.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSizeGrip>
@@ -39,6 +41,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -101,12 +104,14 @@ AdminUtilityWindow::AdminUtilityWindow(QWidget *parent)
     const QByteArray geometry = settings.value(QString::fromLatin1(GeometryKey)).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry))
         resize(DefaultWidth, DefaultHeight);
+    fitToScreen();
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     QAction *about = help->addAction(tr("About Tessary Setup"));
     connect(about, &QAction::triggered, this, &AdminUtilityWindow::showAboutBox);
 
     auto *central = new QFrame(this);
+    OverlayCover::markCoverable(central);
     m_centralLayout = new TightVBoxLayout(central);
     m_centralLayout->addWidget(new WindowHeader(central));
     auto *rule = new QWidget(central);
@@ -118,6 +123,8 @@ AdminUtilityWindow::AdminUtilityWindow(QWidget *parent)
     m_pages->addWidget(m_gallery);
     m_centralLayout->addWidget(m_pages, 1);
     setCentralWidget(central);
+    // When a card or dialog closes, a focus that came from nowhere goes to the page of units.
+    OverlayCover::setHomeFocus(this, m_pages);
 
     connect(m_discovery, &BonjourDiscovery::deviceArrived, this, &AdminUtilityWindow::onBonjourDeviceAdded);
     connect(m_discovery, &BonjourDiscovery::deviceRemoved, this, &AdminUtilityWindow::onBonjourDeviceRemoved);
@@ -434,6 +441,33 @@ bool AdminUtilityWindow::nativeEvent(const QByteArray &eventType, void *message,
         }
     }
     return QMainWindow::nativeEvent(eventType, message, result);
+}
+
+void AdminUtilityWindow::fitToScreen()
+{
+    // Never more than the screen the window opens on (a small screen, or a
+    // large scale factor): the card inside scrolls, its footer stays in reach.
+    const QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QSize room = screen->availableGeometry().size();
+    // The frame and title bar come on top of the window's own size.
+    if (isVisible())
+        room -= frameGeometry().size() - geometry().size();
+    room = room.expandedTo(QSize(1, 1));
+    setMinimumSize(QSize(DefaultWidth, DefaultHeight).boundedTo(room));
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+}
+
+void AdminUtilityWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    fitToScreen();
+    if (windowHandle() && !m_followsScreen) {
+        m_followsScreen = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, &AdminUtilityWindow::fitToScreen);
+    }
 }
 
 void AdminUtilityWindow::keyPressEvent(QKeyEvent *event)

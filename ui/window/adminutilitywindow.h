@@ -83,8 +83,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void fitToScreen();
     void showMainWindowMenu(bool addByIpOnly);
     bool offerToFamilies(const BonjourInfo &info, bool (ProductFamily::*operation)(const BonjourInfo &));
     void addNotice(const QString &text);
@@ -93,6 +95,7 @@ private:
 
     DeviceList *m_deviceList;
     bool m_started = false;
+    bool m_followsScreen = false;
     bool m_discoveryEnabled = true;
     VisibleDevicesWidget *m_gallery = nullptr;
     QWidget *m_listView = nullptr;

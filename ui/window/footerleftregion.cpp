@@ -11,7 +11,7 @@ FooterLeftRegion::FooterLeftRegion(QWidget *parent)
     setFixedSize(110, 64);
     m_menuButton->setHoverPixmap(QStringLiteral(":/Cross_Hover"));
     m_menuButton->move(40, 0);
-    m_menuButton->setAccessibleName(tr("Menu"));
+    m_menuButton->setAccessibleName(tr("Find a Tessary"));
     m_menuButton->setToolTip(tr("Find a Tessary by its IP address"));
     m_menuButton->setFocusPolicy(Qt::StrongFocus);
     m_secretButton->move(0, 44);
