@@ -3,6 +3,7 @@
 
 #include "ctlcommands.h"
 #include "ctlupdate.h"
+#include "installedfirmware.h"
 #include "tessarymodel.h"
 #include "unicastaddress.h"
 
@@ -24,7 +25,9 @@ const char *const ExitStatusText = "Exit status:\n"
                                    "  5  the link dropped or went quiet before every change was acknowledged;\n"
                                    "     the changes may not have been applied\n"
                                    "  6  a label-set file could not be read, written or understood; nothing was sent\n"
-                                   "  7  the unit needs a firmware update first\n";
+                                   "  7  the unit needs a firmware update first\n"
+                                   "  8  discover cannot search the network: the DNS-SD service avahi-daemon is\n"
+                                   "     not running or went away (with --json the document's \"error\" says which)\n";
 
 const char *const CommandsText =
     "Commands:\n"
@@ -253,6 +256,14 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
     return {};
 }
 
+// The program's version, then the release of the firmware packages it finds.
+int version()
+{
+    out() << "tessaryctl " << TESSARY_VERSION << "\n" << InstalledFirmware::versionLine() << "\n";
+    out().flush();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -274,7 +285,7 @@ int main(int argc, char **argv)
     const QString command = first.value(0);
     if (command.isEmpty()) {
         if (parser.isSet(versionOption))
-            parser.showVersion();
+            return version();
         if (parser.isSet(helpOption))
             return help(parser);
         if (!parser.unknownOptionNames().isEmpty())
@@ -384,7 +395,7 @@ int main(int argc, char **argv)
     if (parser.isSet(helpOption))
         return help(parser);
     if (parser.isSet(versionOption))
-        parser.showVersion();
+        return version();
     const QStringList args = parser.positionalArguments();
     if (command == QLatin1String("labels"))
         subcommand = args.value(1);
