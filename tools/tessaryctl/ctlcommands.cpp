@@ -430,8 +430,8 @@ bool SetRequest::isEmpty() const
 CtlResult cannotSearch(const QList<FoundUnit> &units, bool json, bool stopped)
 {
     const QString sentence =
-        stopped ? QStringLiteral("The search for units stopped: the DNS-SD service avahi-daemon went away; the list "
-                                 "above may be incomplete.")
+        stopped ? QStringLiteral("The search for units stopped: the DNS-SD service avahi-daemon went away during it, "
+                                 "so units may be missing.")
                 : QStringLiteral("Cannot search the network for units: the DNS-SD service avahi-daemon is not "
                                  "running (tessaryctl find ADDRESS asks one unit directly).");
     if (json) {
