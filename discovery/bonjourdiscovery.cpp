@@ -45,6 +45,10 @@ void BonjourDiscovery::startBrowsing()
 void BonjourDiscovery::browseFailed(DNSServiceErrorType error)
 {
     const int pause = nextPause(m_browseRetry);
+    if (m_searchEnd.remainingTime() >= 0 && m_searchEnd.remainingTime() < pause) {
+        emit problem(tr("Looking for units on the network failed: %1.").arg(DnsServiceError::text(error)));
+        return;
+    }
     emit problem(tr("Looking for units on the network failed: %1. Trying again in %2 s.")
                      .arg(DnsServiceError::text(error))
                      .arg(pause / 1000));
@@ -107,6 +111,11 @@ void BonjourDiscovery::queryFailed(const QByteArray &serviceName, DNSServiceErro
     Retry &retry = m_retries[serviceName];
     const int pause = nextPause(retry);
     m_queue.finished(serviceName);
+    if (m_searchEnd.remainingTime() >= 0 && m_searchEnd.remainingTime() < pause) {
+        emit problem(tr("Reading the details of \"%1\" failed: %2.")
+                         .arg(QString::fromUtf8(serviceName), DnsServiceError::text(error)));
+        return;
+    }
     emit problem(tr("Reading the details of \"%1\" failed: %2. Trying again in %3 s.")
                      .arg(QString::fromUtf8(serviceName), DnsServiceError::text(error))
                      .arg(pause / 1000));

@@ -12,6 +12,7 @@
 #include "bonjourinfo.h"
 #include "operationqueue.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -42,6 +43,10 @@ public:
     // True while the browse for units runs; false before start(), while the
     // daemon is unreachable and between a failure and the next try.
     bool isBrowsing() const { return m_browser && m_browser->isActive(); }
+
+    // A search that ends (tessaryctl discover): a failure whose next try
+    // would come after `end` is reported without promising that try.
+    void setSearchEnd(const QDeadlineTimer &end) { m_searchEnd = end; }
 
     // For tests: a shorter re-query interval than 2000 ms, and other time-outs.
     void setPollIntervalForTesting(int ms) { m_pollTimer.setInterval(ms); }
@@ -90,6 +95,7 @@ private:
 
     bool m_started = false;
     std::unique_ptr<BonjourBrowser> m_browser;
+    QDeadlineTimer m_searchEnd = QDeadlineTimer(QDeadlineTimer::Forever);
     Retry m_browseRetry;
     std::vector<std::unique_ptr<BonjourInfo>> m_devices;
     OperationQueue m_queue{MaxOpenQueries};

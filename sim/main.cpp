@@ -69,6 +69,10 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+    if (options.version) {
+        std::printf("tessary-unit-sim %s\n", TESSARY_VERSION);
+        return 0;
+    }
     if (options.help) {
         std::fputs(
             qPrintable(Sim::usageText() + Sim::discoveryUsageText() + Sim::updateUsageText() + Sim::usbUsageText()),

@@ -242,6 +242,10 @@ bool parseCommandLine(const QStringList &args, SimOptions &out, QString *error)
             out.help = true;
             return true;
         }
+        if (arg == "--version") {
+            out.version = true;
+            return true;
+        }
         if (arg == "--quiet") {
             out.quiet = true;
             continue;
@@ -326,6 +330,7 @@ QString usageText()
                           "  --port N              default control port for every unit\n"
                           "  --state FILE          state file (with several units, one per unit: FILE.ADDRESS-PORT)\n"
                           "  --quiet               no log lines on standard error\n"
+                          "  --help  --version     this text; the program's version\n"
                           "\n"
                           "Faults (as options for every unit, or as unit keys without the dashes):\n"
                           "  --close-after-prelude-bytes N   close the link after N bytes of the prelude\n"

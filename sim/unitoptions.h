@@ -50,6 +50,7 @@ struct SimOptions {
     QVector<UnitOptions> units;
     bool quiet = false;
     bool help = false;
+    bool version = false;
 };
 
 // Keys that a per-unit service understands; registered before parsing so that

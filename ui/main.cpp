@@ -7,7 +7,6 @@
 #include "tessarynetworkfirmwareupdate.h"
 #include "tessaryproductcard.h"
 #include "tessaryproductcardopener.h"
-#include "tessaryproducts.h"
 #include "translations.h"
 
 #include <QApplication>
@@ -48,7 +47,7 @@ int main(int argc, char *argv[])
         // Help, version and a wrong command line need no display.
         QCoreApplication plain(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("tessary-setup"));
-        QCoreApplication::setApplicationVersion(QLatin1String(TessaryProducts::ReleaseVersion));
+        QCoreApplication::setApplicationVersion(QLatin1String(TESSARY_VERSION));
         installTranslations(plain);
         outcome = commandLine.parse(QCoreApplication::arguments());
     }
@@ -69,7 +68,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessary-setup"));
-    QApplication::setApplicationVersion(QLatin1String(TessaryProducts::ReleaseVersion));
+    QApplication::setApplicationVersion(QLatin1String(TESSARY_VERSION));
     installTranslations(app);
 
     auto *window = new AdminUtilityWindow;
@@ -84,9 +83,12 @@ int main(int argc, char *argv[])
     for (const QHostAddress &address : commandLine.addresses())
         window->addDeviceByAddress(address);
     window->show();
-    // For the start-up benchmark: end as soon as the window has started.
+#ifdef TESSARY_BENCH_HOOKS
+    // For the start-up benchmark: end as soon as the window has started. Only
+    // in a build with the benchmarks; the shipped program has no such hook.
     if (qEnvironmentVariableIsSet("TESSARY_SETUP_QUIT_WHEN_STARTED"))
         QObject::connect(window, &AdminUtilityWindow::started, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+#endif
     const int result = app.exec();
     delete window;
     family->setCardOpener(nullptr);

@@ -20,10 +20,10 @@ TESSARY_TEST_PACKAGES=(
 )
 
 # Further packages for building and checking the Debian packages
-# (scripts/package): dpkg-shlibdeps, lintian and the validators of the desktop
+# (scripts/package): dpkg-buildpackage with debhelper, lintian and the validators of the desktop
 # entry, the metainfo and the bash completion.
 TESSARY_PACKAGE_PACKAGES=(
-    dpkg-dev lintian desktop-file-utils appstream man-db bash-completion
+    dpkg-dev debhelper lintian desktop-file-utils appstream man-db bash-completion
 )
 
 # ensure_packages PKG... : installs the packages that are missing; as a normal

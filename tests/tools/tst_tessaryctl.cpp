@@ -659,12 +659,17 @@ void tst_TessaryCtl::findAsksTheAddressDirectly()
     QCOMPARE(u.value("smartPanel").toBool(), inputs == 4);
     QCOMPARE(u.value("firmwareCurrent").toBool(), current);
     QCOMPARE(u.value("releaseVersion").toString(), QString("8.1.2"));
+    // The verdict names the package it compared with: the model's, beside tessaryctl.
+    const QString package =
+        QDir(qEnvironmentVariable("TESSARY_RUNTIME_DIR")).filePath(inputs == 16 ? "data-bd9e.bin" : "data-bdd2.bin");
+    QCOMPARE(u.value("package").toString(), package);
 
     const CtlTest::Run text = run({"find", address});
     QCOMPARE(text.status, 0);
     QVERIFY(text.out.startsWith("Found Unit\n"));
     QVERIFY(text.out.contains("  Address:          " + address + "\n"));
-    QVERIFY(text.out.contains(current ? "  Firmware:         current\n" : "differs from the package"));
+    const QString verdict = current ? QString("current") : "differs from the package " + package;
+    QVERIFY2(text.out.contains("  Firmware:         " + verdict + "\n"), qPrintable(text.out));
 }
 
 void tst_TessaryCtl::labelsTakesOptionsBeforeItsSubcommand()

@@ -65,7 +65,8 @@ void tst_SetupCommandLine::programAnswersWithoutADisplay_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--add <ADDRESS>"
                           << ""
                           << "C";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "tessary-setup 2.1.1"
+    QTest::newRow("version") << QStringList{"--version"} << 0
+                             << "tessary-setup " TESSARY_VERSION "\nfirmware packages: "
                              << ""
                              << "C";
     QTest::newRow("bad address") << QStringList{"--add", "10.0.0"} << 1 << ""

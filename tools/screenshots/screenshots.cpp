@@ -453,7 +453,8 @@ void dialogs()
     AboutBox about(&window);
     about.setPixmap(Pixmaps::load(QStringLiteral(":/AboutIcon")));
     about.setTitle(QStringLiteral("Tessary Setup"));
-    about.setVersion(QLatin1String(TessaryProducts::ReleaseVersion));
+    about.setVersion(QLatin1String(TESSARY_VERSION));
+    about.setFirmwareReleases({QLatin1String(TessaryProducts::ReleaseVersion)});
     about.setYear(QStringLiteral("2017"));
     about.show();
     save(&about, QStringLiteral("Dialogs"), QStringLiteral("AboutBox"), QStringLiteral("About box"));

@@ -35,10 +35,17 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessary-pack"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSARY_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Builds and inspects Tessary firmware packages."));
+    parser.setApplicationDescription(QStringLiteral("Builds and inspects Tessary firmware packages.\n\n"
+                                                    "Commands:\n"
+                                                    "  build     write a package from images\n"
+                                                    "  inspect   check and describe a package\n"
+                                                    "Run \"tessary-pack COMMAND --help\" for the options of one "
+                                                    "command."));
     parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build or inspect"));
     const QCommandLineOption keysOption(QStringLiteral("keys"),
                                         QStringLiteral("Key file to use instead of the usual tessary-keys.conf."),
@@ -48,6 +55,8 @@ int main(int argc, char **argv)
 
     const QStringList positional = parser.positionalArguments();
     const QString command = positional.value(0);
+    if (command.isEmpty() && parser.isSet(versionOption))
+        parser.showVersion();
     const QCommandLineOption productOption(
         QStringLiteral("product"), QStringLiteral("USB product identifier: 0xBD9E or 0xBDD2."), QStringLiteral("id"));
     if (command == QLatin1String("build")) {

@@ -12,10 +12,13 @@
 #include "operationqueue.h"
 #include "tessaryfamily.h"
 #include "tessarymodel.h"
+#include "tessaryxmegafirmware.h"
 #include "unitsession.h"
 #include "visiblebonjourtessary.h"
 #include "wholefile.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -162,6 +165,7 @@ FoundUnit foundUnit(const VisibleBonjourTessary &device, const QString &address)
     u.releaseVersion = device.releaseVersion();
     u.smartPanel = device.hasSmartPanel();
     u.firmwareCurrent = TessaryNetworkConnection::checkFirmware(device).current;
+    u.package = TessaryXmegaFirmware::packagePath(uint16_t(TessaryModel::productId(device.modelId())));
     u.address = address;
     return u;
 }
@@ -179,7 +183,7 @@ QString channelText(const TessaryConnection &c)
                                                              : QStringLiteral("over the network");
 }
 
-void printFound(const QList<FoundUnit> &units, bool json)
+void printFound(const QList<FoundUnit> &units, bool json, QJsonObject envelope)
 {
     if (json) {
         QJsonArray array;
@@ -192,12 +196,18 @@ void printFound(const QList<FoundUnit> &units, bool json)
             o["releaseVersion"] = u.releaseVersion;
             o["smartPanel"] = u.smartPanel;
             o["firmwareCurrent"] = u.firmwareCurrent;
+            o["package"] = u.package.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(u.package);
             o["address"] = u.address.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(u.address);
             if (!u.usbSerial.isEmpty()) {
                 o["usb"] = true;
                 o["serial"] = u.usbSerial;
             }
             array.append(o);
+        }
+        if (!envelope.isEmpty()) {
+            envelope["units"] = array;
+            printJson(QJsonDocument(envelope));
+            return;
         }
         printJson(QJsonDocument(array));
         return;
@@ -213,7 +223,11 @@ void printFound(const QList<FoundUnit> &units, bool json)
               << "  Release version:  " << shown(u.releaseVersion) << "\n"
               << "  Smart panel:      " << (u.smartPanel ? "yes" : "no") << "\n"
               << "  Firmware:         "
-              << (u.firmwareCurrent ? "current" : "differs from the package beside tessaryctl") << "\n";
+              << (u.firmwareCurrent ? QStringLiteral("current")
+                  : u.package.isEmpty()
+                      ? QStringLiteral("differs from the firmware package")
+                      : QStringLiteral("differs from the package %1").arg(QDir::toNativeSeparators(u.package)))
+              << "\n";
         if (!u.usbSerial.isEmpty())
             out() << "  Address:          usb:" << shown(u.usbSerial) << "\n";
         else
@@ -412,6 +426,28 @@ bool SetRequest::isEmpty() const
            && unlockViews.isEmpty() && !changesNetwork() && !serialProtocol;
 }
 
+// The verdict of a search the DNS-SD daemon could not make, or stopped
+// making: exit status CtlNoDiscovery; with --json the document says why, and
+// lists the units found before the daemon went away.
+CtlResult cannotSearch(const QList<FoundUnit> &units, bool json, bool stopped)
+{
+    const QString sentence =
+        stopped ? QStringLiteral("The search for units stopped: the DNS-SD service avahi-daemon went away during it, "
+                                 "so units may be missing.")
+                : QStringLiteral("Cannot search the network for units: the DNS-SD service avahi-daemon is not "
+                                 "running (tessaryctl find ADDRESS asks one unit directly).");
+    if (json) {
+        QJsonObject envelope;
+        envelope["error"] = stopped ? QStringLiteral("discovery-stopped") : QStringLiteral("discovery-unavailable");
+        envelope["exitStatus"] = int(CtlNoDiscovery);
+        envelope["message"] = sentence;
+        printFound(units, true, envelope);
+    } else if (!units.isEmpty()) {
+        printFound(units, false);
+    }
+    return CtlResult::failure(CtlNoDiscovery, sentence);
+}
+
 CtlResult runDiscover(int timeoutMs, bool json)
 {
     BonjourDiscovery discovery;
@@ -435,7 +471,14 @@ CtlResult runDiscover(int timeoutMs, bool json)
         QTextStream err(stderr);
         err << "tessaryctl: " << sentence << "\n";
     };
-    QObject::connect(&discovery, &BonjourDiscovery::problem, &family, warn);
+    // The search ends at the time-out: no sentence promises a try after it.
+    const QDeadlineTimer searchEnd(timeoutMs);
+    discovery.setSearchEnd(searchEnd);
+    // A browse that fails is not retried here: the verdict at the end says it.
+    QObject::connect(&discovery, &BonjourDiscovery::problem, &family, [&](const QString &sentence) {
+        if (discovery.isBrowsing())
+            warn(sentence);
+    });
 
     // Each unit's address, by service name, as its resolution and host lookup
     // report it; a bounded number resolve at a time, and a failed one is tried
@@ -447,6 +490,10 @@ CtlResult runDiscover(int timeoutMs, bool json)
     OperationQueue queue(BonjourDiscovery::MaxOpenQueries);
     const auto retryLater = [&](const QByteArray &name, const QString &why) {
         const int pause = BonjourDiscovery::retryPause(failures[name]++);
+        if (searchEnd.remainingTime() < pause) {
+            warn(QStringLiteral("Finding the address of \"%1\" failed: %2.").arg(QString::fromUtf8(name), why));
+            return;
+        }
         warn(QStringLiteral("Finding the address of \"%1\" failed: %2. Trying again in %3 s.")
                  .arg(QString::fromUtf8(name), why)
                  .arg(pause / 1000));
@@ -497,7 +544,11 @@ CtlResult runDiscover(int timeoutMs, bool json)
     });
 
     discovery.start();
-    runEventLoopFor(timeoutMs);
+    // Without the DNS-SD daemon nothing can be found: say so at once rather
+    // than wait and print an empty list a script would take for "no units".
+    if (!discovery.isBrowsing())
+        return cannotSearch(QList<FoundUnit>(), json, false);
+    runEventLoopFor(qMax<qint64>(0, searchEnd.remainingTime()));
 
     QList<FoundUnit> units;
     for (int i = 0; i < list.count(); ++i) {
@@ -505,6 +556,9 @@ CtlResult runDiscover(int timeoutMs, bool json)
         if (unit)
             units << foundUnit(*unit, addresses.value(unit->bonjourInfo().device.serviceName));
     }
+    // The daemon went away during the search: what was found is not the whole answer.
+    if (!discovery.isBrowsing())
+        return cannotSearch(units, json, true);
     if (units.isEmpty() && !json) {
         out() << QStringLiteral("No units found within %1.\n").arg(secondsText(timeoutMs));
         out().flush();

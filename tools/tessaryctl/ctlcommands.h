@@ -6,6 +6,7 @@
 #include "networkconnection.h"
 #include "patchoratypes.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -73,10 +74,12 @@ struct FoundUnit {
     QString releaseVersion;
     bool smartPanel = false;
     bool firmwareCurrent = false;
+    QString package;   // the firmware package compared with; empty when none is found
     QString address;   // empty when not known
     QString usbSerial; // set for a unit attached by USB
 };
-void printFound(const QList<FoundUnit> &units, bool json);
+// With `envelope`, the JSON document is that object with the list as "units".
+void printFound(const QList<FoundUnit> &units, bool json, QJsonObject envelope = QJsonObject());
 
 // "over the network" or "over USB", as the connection reaches its unit.
 QString channelText(const TessaryConnection &c);

@@ -13,8 +13,9 @@ enum CtlExit {
     CtlLinkDropped = 5,  // the link dropped before every change was acknowledged
     CtlFileError = 6,    // a label-set file could not be read, written or understood; nothing was sent
     CtlNeedsUpdate = 7,  // the unit answered but needs a firmware update first
+    CtlNoDiscovery = 9,  // the network cannot be searched: the DNS-SD daemon is not running or went away
 };
-constexpr int CtlExitCount = CtlNeedsUpdate + 1;
+constexpr int CtlExitCount = CtlNoDiscovery + 1;
 
 // What an exit status means, as the help lists it.
 inline const char *text(CtlExit status)
@@ -37,6 +38,9 @@ inline const char *text(CtlExit status)
         return "a label-set file could not be read, written or understood; nothing was sent";
     case CtlNeedsUpdate:
         return "the unit needs a firmware update first";
+    case CtlNoDiscovery:
+        return "discover cannot search the network: the DNS-SD service avahi-daemon is not running or went "
+               "away (with --json the document's \"error\" says which)";
     }
     return "an unknown status";
 }

@@ -3,6 +3,7 @@
 
 #include "ctlcommands.h"
 #include "ctlupdate.h"
+#include "installedfirmware.h"
 #include "tessarymodel.h"
 #include "unicastaddress.h"
 
@@ -246,6 +247,14 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
     return {};
 }
 
+// The program's version, then the release of the firmware packages it finds.
+int version()
+{
+    out() << "tessaryctl " << TESSARY_VERSION << "\n" << InstalledFirmware::versionLine() << "\n";
+    out().flush();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -267,7 +276,7 @@ int main(int argc, char **argv)
     const QString command = first.value(0);
     if (command.isEmpty()) {
         if (parser.isSet(versionOption))
-            parser.showVersion();
+            return version();
         if (parser.isSet(helpOption))
             return help(parser);
         if (!parser.unknownOptionNames().isEmpty())
@@ -377,7 +386,7 @@ int main(int argc, char **argv)
     if (parser.isSet(helpOption))
         return help(parser);
     if (parser.isSet(versionOption))
-        parser.showVersion();
+        return version();
     const QStringList args = parser.positionalArguments();
     if (command == QLatin1String("labels"))
         subcommand = args.value(1);

@@ -46,6 +46,19 @@ void AboutBox::setVersion(const QString &version)
     update();
 }
 
+void AboutBox::setFirmwareReleases(const QStringList &releases)
+{
+    m_firmwareReleases = releases;
+    update();
+}
+
+QString AboutBox::firmwareText() const
+{
+    if (m_firmwareReleases.isEmpty())
+        return tr("No firmware package installed");
+    return tr("Firmware packages: release %1").arg(m_firmwareReleases.join(QStringLiteral(", ")));
+}
+
 void AboutBox::setYear(const QString &year)
 {
     m_year = year;
@@ -71,7 +84,9 @@ void AboutBox::paintEvent(QPaintEvent *)
         painter.drawText(QRect(0, 125, w, 30), Qt::AlignCenter, m_title);
     }
     painter.setFont(fontForStyle(Regular13));
-    painter.drawText(QRect(0, 165, w, 20), Qt::AlignCenter, tr("Version %1").arg(m_version));
+    painter.drawText(QRect(0, 160, w, 20), Qt::AlignCenter, tr("Version %1").arg(m_version));
+    painter.setFont(fontForStyle(Regular11));
+    painter.drawText(QRect(0, 181, w, 18), Qt::AlignCenter, firmwareText());
     painter.setPen(Palette::Grey181);
     painter.drawLine(30, 205, w - 31, 205);
     painter.setPen(Qt::black);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QStringList>
 
 // The frameless About window: picture, title, version and copyright notice.
 // Any press on it, or its losing the focus, closes it.
@@ -13,9 +14,13 @@ public:
     void setPixmap(const QPixmap &pixmap);
     void setTitle(const QString &title);
     void setVersion(const QString &version);
+    // The releases of the firmware packages the program carries, shown
+    // below its own version; none says that no package is installed.
+    void setFirmwareReleases(const QStringList &releases);
     void setYear(const QString &year);
 
     QString copyrightNotice() const;
+    QString firmwareText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,6 +35,7 @@ private:
     QPixmap m_pixmap;
     QString m_title;
     QString m_version;
+    QStringList m_firmwareReleases;
     QString m_year;
     bool m_closing = false;
 };

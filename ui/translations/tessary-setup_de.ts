@@ -13,6 +13,14 @@ Alle Rechte vorbehalten.</translation>
         <source>Version %1</source>
         <translation>Version %1</translation>
     </message>
+    <message>
+        <source>No firmware package installed</source>
+        <translation>Kein Firmwarepaket installiert</translation>
+    </message>
+    <message>
+        <source>Firmware packages: release %1</source>
+        <translation>Firmwarepakete: Release %1</translation>
+    </message>
 </context>
 <context>
     <name>AddByIpAddressController</name>
@@ -110,8 +118,16 @@ Alle Rechte vorbehalten.</translation>
         <translation>Die Suche nach Geräten im Netzwerk ist fehlgeschlagen: %1. Neuer Versuch in %2 s.</translation>
     </message>
     <message>
+        <source>Looking for units on the network failed: %1.</source>
+        <translation>Die Suche nach Geräten im Netzwerk ist fehlgeschlagen: %1.</translation>
+    </message>
+    <message>
         <source>Reading the details of &quot;%1&quot; failed: %2. Trying again in %3 s.</source>
         <translation>Die Angaben von „%1“ konnten nicht gelesen werden: %2. Neuer Versuch in %3 s.</translation>
+    </message>
+    <message>
+        <source>Reading the details of &quot;%1&quot; failed: %2.</source>
+        <translation>Die Angaben von „%1“ konnten nicht gelesen werden: %2.</translation>
     </message>
 </context>
 <context>

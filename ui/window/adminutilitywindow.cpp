@@ -11,6 +11,7 @@
 #include "embeddedfonts.h"
 #include "flatimagebutton.h"
 #include "footerleftregion.h"
+#include "installedfirmware.h"
 #include "mainwindowmenucontroller.h"
 #include "overlaycover.h"
 #include "pixmaps.h"
@@ -184,7 +185,12 @@ void AdminUtilityWindow::showAboutBox()
     AboutBox box(this);
     box.setPixmap(Pixmaps::load(QStringLiteral(":/AboutIcon")));
     box.setTitle(tr("Tessary Setup"));
-    box.setVersion(QLatin1String(TessaryProducts::ReleaseVersion));
+    box.setVersion(QLatin1String(TESSARY_VERSION));
+    QStringList releases;
+    for (const InstalledFirmware::Package &package : InstalledFirmware::packages())
+        releases.append(package.release);
+    releases.removeDuplicates();
+    box.setFirmwareReleases(releases);
     box.setYear(QStringLiteral("2017"));
     box.exec();
 }

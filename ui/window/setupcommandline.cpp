@@ -1,6 +1,6 @@
 #include "setupcommandline.h"
 
-#include "tessaryproducts.h"
+#include "installedfirmware.h"
 #include "unicastaddress.h"
 
 #include <QCommandLineParser>
@@ -8,7 +8,8 @@
 
 QString SetupCommandLine::versionText()
 {
-    return QStringLiteral("tessary-setup %1\n").arg(QLatin1String(TessaryProducts::ReleaseVersion));
+    return QStringLiteral("tessary-setup %1\n%2\n")
+        .arg(QLatin1String(TESSARY_VERSION), InstalledFirmware::versionLine());
 }
 
 SetupCommandLine::Outcome SetupCommandLine::parse(const QStringList &arguments)
