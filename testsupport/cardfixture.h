@@ -28,10 +28,16 @@
 
 namespace CardTest {
 
+// The 127.0.<net>.x range of this test program's units; card tests that may
+// run at the same time as another define their own before including this.
+#ifndef TESSARY_CARD_TEST_NET
+#define TESSARY_CARD_TEST_NET 15
+#endif
+
 // Each unit gets its own loopback address; units listen on the real port there.
 inline QString nextAddress()
 {
-    return TestSupport::nextLoopbackAddress<15>();
+    return TestSupport::nextLoopbackAddress<TESSARY_CARD_TEST_NET>();
 }
 
 // What the direct DNS query produces for a unit at a typed address.

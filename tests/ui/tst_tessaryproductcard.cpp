@@ -519,15 +519,15 @@ void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
 
 void tst_TessaryProductCard::updateNowWaitsForTheEditsAcknowledgement()
 {
-    QPointer<RecordingUpdate> update;
-    TessaryProductCard::setFirmwareUpdateFactory([&](QWidget *, int, const QString &) {
-        update = new RecordingUpdate;
-        return update.data();
-    });
     Sim::UnitFaults slow;
     slow.answerDelayMs = 600;
     auto unit = startUnit(16, QString(), slow);
     Program program;
+    QPointer<RecordingUpdate> update;
+    program.opener.setFirmwareUpdateFactory([&](QWidget *, int, const QString &) {
+        update = new RecordingUpdate;
+        return update.data();
+    });
     QPointer<TessaryProductCard> card =
         program.open(program.find(*unit, "01:00:00000000:00030006-02:00:02000000:00020101"));
     QVERIFY(program.waitForConfigure());
@@ -547,7 +547,6 @@ void tst_TessaryProductCard::updateNowWaitsForTheEditsAcknowledgement()
 
     emit update->firmwareUpdatedSignal(true);
     QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));
-    TessaryProductCard::setFirmwareUpdateFactory(nullptr);
 }
 
 void tst_TessaryProductCard::unreachableUnitIsExplained()
