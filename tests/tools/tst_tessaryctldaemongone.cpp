@@ -33,10 +33,10 @@ void tst_TessaryCtlDaemonGone::discoverSaysTheSearchStopped()
     QVERIFY(ctl.waitForFinished(30000));
     QCOMPARE(ctl.exitStatus(), QProcess::NormalExit);
     const QString err = QString::fromUtf8(ctl.readAllStandardError());
-    QCOMPARE(ctl.exitCode(), 8);
+    QCOMPARE(ctl.exitCode(), 9);
     const QJsonObject document = QJsonDocument::fromJson(ctl.readAllStandardOutput()).object();
     QCOMPARE(document.value("error").toString(), QString("discovery-stopped"));
-    QCOMPARE(document.value("exitStatus").toInt(), 8);
+    QCOMPARE(document.value("exitStatus").toInt(), 9);
     QVERIFY(document.value("units").isArray());
     // The last line is the verdict, naming the daemon; nothing promised a try
     // after the search ended.
