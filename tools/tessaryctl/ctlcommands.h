@@ -5,6 +5,7 @@
 #include "ctlexit.h"
 #include "networkconnection.h"
 #include "patchoratypes.h"
+#include "unitsettings.h"
 
 #include <QList>
 #include <QPair>
@@ -19,31 +20,17 @@ struct UnitAddress {
     int waitMs = 10000; // for the prelude, and again for the acknowledgements
 };
 
-// Every change `set` can make; unset members are left as the unit has them.
+// Every change `set` can make: the settings of the table (app/unitsettings.h)
+// as the user gave them, later ones winning, and the views to unlock.
 // Numbers are 1-based, as the user gives them.
 struct SetRequest {
     UnitAddress unit;
-    std::optional<QString> name;
-    std::optional<Patchora::LayoutId> layout;
-    std::optional<Patchora::OutputFormat> outputFormat;
-    std::optional<bool> widescreenSD;
-    std::optional<bool> displayBorder;
-    std::optional<bool> displayLabels;
-    std::optional<bool> displayAudioMeters;
-    std::optional<bool> displaySdiTally;
-    std::optional<int> audioSource;
-    std::optional<int> soloSource;
-    QList<QPair<int, QString>> inputLabels;
-    QList<QPair<int, QString>> viewLabels;
+    QList<UnitSettings::Edit> edits;
     QList<int> unlockViews;
-    std::optional<bool> dhcp;
-    std::optional<QString> ipAddress;
-    std::optional<QString> subnetMask;
-    std::optional<QString> gateway;
-    std::optional<Patchora::SerialProtocol> serialProtocol;
 
-    bool isEmpty() const;
-    bool changesNetwork() const { return dhcp || ipAddress || subnetMask || gateway; }
+    bool isEmpty() const { return edits.isEmpty() && unlockViews.isEmpty(); }
+    // The name the unit is to have, or empty when it keeps its own.
+    QString newName() const;
 };
 
 CtlResult runDiscover(int timeoutMs, bool json);

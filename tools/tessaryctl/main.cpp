@@ -5,6 +5,7 @@
 #include "ctlupdate.h"
 #include "tessarymodel.h"
 #include "unicastaddress.h"
+#include "unitsettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -138,20 +139,6 @@ Parsed unitAddress(const QCommandLineParser &parser, const QString &text, bool t
     return {};
 }
 
-Parsed onOffOption(const QCommandLineParser &parser, const QString &name, std::optional<bool> *value)
-{
-    if (!parser.isSet(name))
-        return {};
-    const QString text = parser.value(name);
-    if (text == QLatin1String("on"))
-        *value = true;
-    else if (text == QLatin1String("off"))
-        *value = false;
-    else
-        return unreadableValue(QStringLiteral("--%1 takes on or off, not \"%2\"").arg(name, text));
-    return {};
-}
-
 Parsed numberOption(const QString &option, const QString &text, const QString &what, int *number)
 {
     if (!positiveNumber(text, number))
@@ -159,91 +146,49 @@ Parsed numberOption(const QString &option, const QString &text, const QString &w
     return {};
 }
 
-Parsed labelOptions(const QCommandLineParser &parser, const QString &option, const QString &what,
-                    QList<QPair<int, QString>> *labels)
+// The options of set: one for each setting of the table, then the locks.
+QList<QCommandLineOption> setOptions()
 {
-    for (const QString &value : parser.values(option)) {
-        const int equals = value.indexOf(QLatin1Char('='));
-        int number = 0;
-        if (equals < 0 || !positiveNumber(value.left(equals), &number))
-            return unreadableValue(
-                QStringLiteral("--%1 takes %2 number, an equals sign and the label, as in 3=Camera 3, "
-                               "not \"%3\"")
-                    .arg(option, what, value));
-        labels->append({number, value.mid(equals + 1)});
-    }
-    return {};
+    QList<QCommandLineOption> options;
+    for (const UnitSetting &s : UnitSettings::all())
+        options.append({QString::fromLatin1(s.option), QString::fromLatin1(s.help), QString::fromLatin1(s.valueName)});
+    options.append({QStringLiteral("unlock-view"),
+                    QStringLiteral("Release the lock on view N (Tessary 16); repeatable."), QStringLiteral("N")});
+    return options;
 }
 
 Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
 {
-    if (parser.isSet(QStringLiteral("name")))
-        r->name = parser.value(QStringLiteral("name"));
-    if (parser.isSet(QStringLiteral("layout"))) {
-        LayoutId layout;
-        if (!TessaryModel::layoutForWord(parser.value(QStringLiteral("layout")), &layout))
-            return unreadableValue(QStringLiteral("\"%1\" is not a layout: use solo, 2x2, 3x3 or 4x4")
-                                       .arg(parser.value(QStringLiteral("layout"))));
-        r->layout = layout;
-    }
-    if (parser.isSet(QStringLiteral("format"))) {
-        OutputFormat format;
-        if (!TessaryModel::outputFormatForWord(parser.value(QStringLiteral("format")), &format)) {
-            QStringList words;
-            for (int i = 0; i < OutputFormatCount; ++i)
-                words << TessaryModel::outputFormatWord(OutputFormat(i));
-            return unreadableValue(QStringLiteral("\"%1\" is not an output format: the words are %2")
-                                       .arg(parser.value(QStringLiteral("format")), words.join(QStringLiteral(", "))));
-        }
-        r->outputFormat = format;
-    }
-    for (const auto &flag : {qMakePair(QStringLiteral("widescreen-sd"), &r->widescreenSD),
-                             qMakePair(QStringLiteral("border"), &r->displayBorder),
-                             qMakePair(QStringLiteral("labels"), &r->displayLabels),
-                             qMakePair(QStringLiteral("audio-meters"), &r->displayAudioMeters),
-                             qMakePair(QStringLiteral("tally"), &r->displaySdiTally)}) {
-        const Parsed p = onOffOption(parser, flag.first, flag.second);
-        if (p.status >= 0)
-            return p;
-    }
-    for (const auto &source : {qMakePair(QStringLiteral("audio-source"), &r->audioSource),
-                               qMakePair(QStringLiteral("solo-source"), &r->soloSource)}) {
-        if (!parser.isSet(source.first))
+    for (const UnitSetting &s : UnitSettings::all()) {
+        const QString option = QString::fromLatin1(s.option);
+        if (!parser.isSet(option))
             continue;
-        int number = 0;
-        const Parsed p =
-            numberOption(source.first, parser.value(source.first), QStringLiteral("an input number"), &number);
-        if (p.status >= 0)
-            return p;
-        *source.second = number;
-    }
-    Parsed p = labelOptions(parser, QStringLiteral("input-label"), QStringLiteral("an input"), &r->inputLabels);
-    if (p.status >= 0)
-        return p;
-    p = labelOptions(parser, QStringLiteral("view-label"), QStringLiteral("a view"), &r->viewLabels);
-    if (p.status >= 0)
-        return p;
-    if (parser.isSet(QStringLiteral("serial-protocol"))) {
-        const QString word = parser.value(QStringLiteral("serial-protocol"));
-        if (word == QLatin1String("client"))
-            r->serialProtocol = LeitchClient;
-        else if (word == QLatin1String("server"))
-            r->serialProtocol = LeitchServer;
-        else
-            return unreadableValue(QStringLiteral("--serial-protocol takes client or server, not \"%1\"").arg(word));
-    }
-    const Parsed dhcp = onOffOption(parser, QStringLiteral("dhcp"), &r->dhcp);
-    if (dhcp.status >= 0)
-        return dhcp;
-    for (const auto &field : {qMakePair(QStringLiteral("ip-address"), &r->ipAddress),
-                              qMakePair(QStringLiteral("subnet-mask"), &r->subnetMask),
-                              qMakePair(QStringLiteral("gateway"), &r->gateway)}) {
-        if (parser.isSet(field.first))
-            *field.second = parser.value(field.first).trimmed();
+        if (s.kind == UnitSetting::PortLabels) {
+            const QString what = s.group == Input ? QStringLiteral("an input") : QStringLiteral("a view");
+            for (const QString &value : parser.values(option)) {
+                const int equals = value.indexOf(QLatin1Char('='));
+                int number = 0;
+                if (equals < 0 || !positiveNumber(value.left(equals), &number))
+                    return unreadableValue(
+                        QStringLiteral("--%1 takes %2 number, an equals sign and the label, as in 3=Camera 3, "
+                                       "not \"%3\"")
+                            .arg(option, what, value));
+                r->edits.append({&s, number, value.mid(equals + 1)});
+            }
+            continue;
+        }
+        // A repeated option: the last one counts.
+        QString value = parser.values(option).constLast();
+        if (s.kind == UnitSetting::NetworkAddress)
+            value = value.trimmed();
+        const QString problem = UnitSettings::readProblem(s, value);
+        if (!problem.isEmpty())
+            return unreadableValue(QStringLiteral("--%1 %2").arg(option, problem));
+        r->edits.append({&s, 0, value});
     }
     for (const QString &value : parser.values(QStringLiteral("unlock-view"))) {
         int number = 0;
-        p = numberOption(QStringLiteral("unlock-view"), value, QStringLiteral("a view number"), &number);
+        const Parsed p = numberOption(QStringLiteral("unlock-view"), value, QStringLiteral("a view number"), &number);
         if (p.status >= 0)
             return p;
         r->unlockViews.append(number);
@@ -315,44 +260,7 @@ int main(int argc, char **argv)
                                      QStringLiteral("Change settings; exits 0 once the unit has acknowledged them."));
         parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address."));
         parser.addOptions({portOption, waitOption});
-        parser.addOptions({
-            {QStringLiteral("name"), QStringLiteral("The unit's name (at most 63 bytes of UTF-8)."),
-             QStringLiteral("TEXT")},
-            {QStringLiteral("layout"),
-             QStringLiteral("View layout: solo, 2x2, 3x3 or 4x4 (the Tessary 4 has solo and 2x2)."),
-             QStringLiteral("LAYOUT")},
-            {QStringLiteral("format"),
-             QStringLiteral("Output format, a protocol word of the unit's model: 50i, 60i, 50p, 60p (Tessary 16); "
-                            "1080i50, 1080i5994, 2160p25, 2160p2997 (Tessary 4)."),
-             QStringLiteral("WORD")},
-            {QStringLiteral("widescreen-sd"), QStringLiteral("SD output as 16:9 (on) or 4:3 (off)."),
-             QStringLiteral("on|off")},
-            {QStringLiteral("border"), QStringLiteral("View borders."), QStringLiteral("on|off")},
-            {QStringLiteral("labels"), QStringLiteral("View labels on the picture."), QStringLiteral("on|off")},
-            {QStringLiteral("audio-meters"), QStringLiteral("Audio meters."), QStringLiteral("on|off")},
-            {QStringLiteral("tally"), QStringLiteral("SDI tally."), QStringLiteral("on|off")},
-            {QStringLiteral("audio-source"), QStringLiteral("The input whose audio is output (Tessary 4)."),
-             QStringLiteral("N")},
-            {QStringLiteral("solo-source"), QStringLiteral("The input shown solo (Tessary 4)."), QStringLiteral("N")},
-            {QStringLiteral("input-label"), QStringLiteral("Label of input N (at most 39 bytes of UTF-8); repeatable."),
-             QStringLiteral("N=TEXT")},
-            {QStringLiteral("view-label"),
-             QStringLiteral("Label of view N (Tessary 16; at most 39 bytes of UTF-8); repeatable."),
-             QStringLiteral("N=TEXT")},
-            {QStringLiteral("unlock-view"), QStringLiteral("Release the lock on view N (Tessary 16); repeatable."),
-             QStringLiteral("N")},
-            {QStringLiteral("dhcp"), QStringLiteral("Address by DHCP (on) or the static one (off); over USB."),
-             QStringLiteral("on|off")},
-            {QStringLiteral("ip-address"), QStringLiteral("The static IPv4 address (with --dhcp off); over USB."),
-             QStringLiteral("ADDRESS")},
-            {QStringLiteral("subnet-mask"), QStringLiteral("The static subnet mask; over USB."),
-             QStringLiteral("MASK")},
-            {QStringLiteral("gateway"), QStringLiteral("The static default gateway; over USB."),
-             QStringLiteral("ADDRESS")},
-            {QStringLiteral("serial-protocol"),
-             QStringLiteral("The Leitch serial protocol: client or server (Tessary 16; over USB)."),
-             QStringLiteral("client|server")},
-        });
+        parser.addOptions(setOptions());
     } else if (command == QLatin1String("labels")) {
         parser.addPositionalArgument(QStringLiteral("labels"), QStringLiteral("Label-set files."));
         parser.addPositionalArgument(
