@@ -156,8 +156,8 @@ const std::vector<UnitSetting> &table()
          },
          nullptr, nullptr},
         onOffRow<&TessaryConnection::widescreenSD, &TessaryConnection::setWidescreenSD>(
-            "widescreen-sd", "widescreenSD", "SD output as 16:9 (on) or 4:3 (off).", "SD aspect ratio",
-            WidescreenSdKey, WidescreenFlag),
+            "widescreen-sd", "widescreenSD", "SD output as 16:9 (on) or 4:3 (off).", "SD aspect ratio", WidescreenSdKey,
+            WidescreenFlag),
         onOffRow<&TessaryConnection::displayBorder, &TessaryConnection::setDisplayBorder>(
             "border", "displayBorder", "View borders.", "border", DisplayBorderKey, BorderFlag),
         onOffRow<&TessaryConnection::displayLabels, &TessaryConnection::setDisplayLabels>(
@@ -179,8 +179,7 @@ const std::vector<UnitSetting> &table()
         {"views", UnitSetting::LabelsSection, "view-label", "views", "N=TEXT",
          "Label of view N (Tessary 16; at most 39 bytes of UTF-8); repeatable.", "view labels and locks",
          UnitSetting::PortLabels, OutputLabelsBlock, -1, UnitSetting::KeptLabel, 0,
-         [](const TessaryConnection &c) { return c.outputLabelAccess(); }, Output, nullptr, nullptr, nullptr,
-         nullptr},
+         [](const TessaryConnection &c) { return c.outputLabelAccess(); }, Output, nullptr, nullptr, nullptr, nullptr},
         {"serial-protocol", UnitSetting::UnitSection, "serial-protocol", "serialProtocol", "client|server",
          "The Leitch serial protocol: client or server (Tessary 16; over USB).", "serial protocol",
          UnitSetting::SerialProtocol, NoBlock, -1, UnitSetting::NotKept, 0,
@@ -197,8 +196,7 @@ const std::vector<UnitSetting> &table()
          [](const TessaryNetworkSettings &n) { return onOff(n.dhcp); },
          [](TessaryNetworkSettings &n, const QString &v) { n.dhcp = isOn(v); }},
         addressRow<&TessaryNetworkSettings::address>("address", "ip-address", "address",
-                                                     "The static IPv4 address (with --dhcp off); over USB.",
-                                                     "ADDRESS"),
+                                                     "The static IPv4 address (with --dhcp off); over USB.", "ADDRESS"),
         addressRow<&TessaryNetworkSettings::mask>("subnet-mask", "subnet-mask", "subnetMask",
                                                   "The static subnet mask; over USB.", "MASK"),
         addressRow<&TessaryNetworkSettings::gateway>("gateway", "gateway", "gateway",
@@ -417,8 +415,9 @@ QString editProblem(const TessaryConnection &c, const Edit &edit)
     case UnitSetting::PortLabels: {
         QString problem = rangeProblem(c, s.group, edit.number);
         if (problem.isEmpty())
-            problem = TessaryModel::textProblem(edit.value, TessaryModel::MaxLabelBytes,
-                                                QStringLiteral("The label of %1 %2").arg(portWord(s.group)).arg(edit.number));
+            problem =
+                TessaryModel::textProblem(edit.value, TessaryModel::MaxLabelBytes,
+                                          QStringLiteral("The label of %1 %2").arg(portWord(s.group)).arg(edit.number));
         return problem;
     }
     default:

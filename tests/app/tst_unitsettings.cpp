@@ -256,23 +256,33 @@ void tst_UnitSettings::valuesAreCheckedBeforeTheyAreSent_data()
     QTest::addColumn<QString>("problem");
     const int usb = TessaryConnection::UsbAccess;
     const int net = TessaryConnection::NetworkAccess;
-    QTest::newRow("word that is no layout") << ModelTessary16 << net << "layout" << 0 << "5x5" << "not a layout";
-    QTest::newRow("layout of the other model") << ModelTessary4 << net << "layout" << 0 << "4x4" << "it has solo and 2x2";
-    QTest::newRow("format of the other model")
-        << ModelTessary16 << net << "format" << 0 << "2160p25" << "it has 50i, 60i, 50p and 60p";
+    QTest::newRow("word that is no layout") << ModelTessary16 << net << "layout" << 0 << "5x5"
+                                            << "not a layout";
+    QTest::newRow("layout of the other model") << ModelTessary4 << net << "layout" << 0 << "4x4"
+                                               << "it has solo and 2x2";
+    QTest::newRow("format of the other model") << ModelTessary16 << net << "format" << 0 << "2160p25"
+                                               << "it has 50i, 60i, 50p and 60p";
     QTest::newRow("source on the Tessary 16") << ModelTessary16 << net << "audio-source" << 0 << "1"
                                               << "has no audio source setting";
-    QTest::newRow("source out of range") << ModelTessary4 << net << "solo-source" << 0 << "5" << "inputs 1 to 4";
-    QTest::newRow("input 17") << ModelTessary16 << net << "input-label" << 17 << "X" << "Input 17 is out of range";
+    QTest::newRow("source out of range") << ModelTessary4 << net << "solo-source" << 0 << "5"
+                                         << "inputs 1 to 4";
+    QTest::newRow("input 17") << ModelTessary16 << net << "input-label" << 17 << "X"
+                              << "Input 17 is out of range";
     QTest::newRow("label too long") << ModelTessary16 << net << "view-label" << 1 << QString(40, 'x') << "at most 39";
-    QTest::newRow("views on the Tessary 4") << ModelTessary4 << net << "view-label" << 1 << "X" << "cannot be changed";
-    QTest::newRow("labels over USB") << ModelTessary16 << usb << "input-label" << 1 << "X" << "over USB";
-    QTest::newRow("network over the network") << ModelTessary16 << net << "dhcp" << 0 << "on" << "over the network";
-    QTest::newRow("not an address") << ModelTessary16 << usb << "gateway" << 0 << "10.0.1" << "IPv4 address";
+    QTest::newRow("views on the Tessary 4") << ModelTessary4 << net << "view-label" << 1 << "X"
+                                            << "cannot be changed";
+    QTest::newRow("labels over USB") << ModelTessary16 << usb << "input-label" << 1 << "X"
+                                     << "over USB";
+    QTest::newRow("network over the network") << ModelTessary16 << net << "dhcp" << 0 << "on"
+                                              << "over the network";
+    QTest::newRow("not an address") << ModelTessary16 << usb << "gateway" << 0 << "10.0.1"
+                                    << "IPv4 address";
     QTest::newRow("serial on the Tessary 4") << ModelTessary4 << usb << "serial-protocol" << 0 << "client"
                                              << "has no serial protocol setting";
-    QTest::newRow("good name") << ModelTessary4 << net << "name" << 0 << " Rack " << "";
-    QTest::newRow("good label") << ModelTessary16 << net << "view-label" << 18 << "Audio out" << "";
+    QTest::newRow("good name") << ModelTessary4 << net << "name" << 0 << " Rack "
+                               << "";
+    QTest::newRow("good label") << ModelTessary16 << net << "view-label" << 18 << "Audio out"
+                                << "";
 }
 
 void tst_UnitSettings::valuesAreCheckedBeforeTheyAreSent()
@@ -306,9 +316,12 @@ void tst_UnitSettings::onlyWhatDiffersIsChanged()
     const UnitSetting *address = UnitSettings::forOption("ip-address");
     QCOMPARE(UnitSettings::currentValue(c, *serial), QString("client"));
     // The same name trimmed, a protocol set twice (the last wins) and network fields.
-    const QList<UnitSettings::Change> changes = UnitSettings::changesFor(
-        c, {{name, 0, " Rack A "}, {serial, 0, "client"}, {serial, 0, "server"}, {gateway, 0, "192.168.10.254"},
-            {address, 0, "192.168.10.22"}, {mask, 0, "255.255.255.0"}});
+    const QList<UnitSettings::Change> changes = UnitSettings::changesFor(c, {{name, 0, " Rack A "},
+                                                                             {serial, 0, "client"},
+                                                                             {serial, 0, "server"},
+                                                                             {gateway, 0, "192.168.10.254"},
+                                                                             {address, 0, "192.168.10.22"},
+                                                                             {mask, 0, "255.255.255.0"}});
     QCOMPARE(changes.size(), 3);
     QCOMPARE(changes.at(0).setting, serial);
     QCOMPARE(changes.at(0).from, QString("client"));

@@ -2,6 +2,7 @@
 // through the same classes as the Tessary Setup window.
 
 #include "ctlcommands.h"
+#include "ctlfleet.h"
 #include "ctlupdate.h"
 #include "tessarymodel.h"
 #include "unicastaddress.h"
@@ -25,7 +26,8 @@ const char *const ExitStatusText = "Exit status:\n"
                                    "  5  the link dropped or went quiet before every change was acknowledged;\n"
                                    "     the changes may not have been applied\n"
                                    "  6  a label-set file could not be read, written or understood; nothing was sent\n"
-                                   "  7  the unit needs a firmware update first\n";
+                                   "  7  the unit needs a firmware update first\n"
+                                   "  8  apply: some units failed or were not found; the others were done\n";
 
 const char *const CommandsText =
     "Commands:\n"
@@ -37,6 +39,9 @@ const char *const CommandsText =
     "  labels export ADDRESS FILE              save the unit's labels as a label set\n"
     "  labels import ADDRESS FILE              write a label set's labels to the unit\n"
     "  update ADDRESS [--package FILE] [--force] [--json]   update the unit's firmware\n"
+    "  backup ADDRESS FILE                     save every setting of a unit as a settings document (- for stdout)\n"
+    "  restore ADDRESS FILE [--dry-run]        send what differs from a settings document\n"
+    "  apply FLEET [--dry-run] [--jobs N] [--json]   bring every unit of a fleet file to its settings\n"
     "Run \"tessaryctl COMMAND --help\" for the options of one command.\n"
     "ADDRESS is a unit's IPv4 address, or usb:SERIAL for a unit attached by USB\n"
     "(its USB serial number, as discover --usb lists it).\n"
@@ -212,8 +217,9 @@ int main(int argc, char **argv)
             .arg(QString::fromLatin1(CommandsText)));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("discover, find, show, set, labels or update."));
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("discover, find, show, set, labels, update, backup, restore or apply."));
     parser.parse(QCoreApplication::arguments());
     const QStringList first = parser.positionalArguments();
     const QString command = first.value(0);
@@ -282,6 +288,29 @@ int main(int argc, char **argv)
              QStringLiteral("FILE")},
             {QStringLiteral("force"), QStringLiteral("Upload every image even when the unit is current.")},
         });
+    } else if (command == QLatin1String("backup") || command == QLatin1String("restore")) {
+        const bool backup = command == QLatin1String("backup");
+        parser.addPositionalArgument(command, backup ? QStringLiteral("Save every setting of a unit as a settings "
+                                                                      "document (YAML).")
+                                                     : QStringLiteral("Send the settings of a document that differ "
+                                                                      "from the unit's."));
+        parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                     QStringLiteral("The unit's IPv4 address, or usb:SERIAL."));
+        parser.addPositionalArgument(QStringLiteral("FILE"), backup ? QStringLiteral("The document to write, or -.")
+                                                                    : QStringLiteral("The settings document."));
+        parser.addOptions({portOption, waitOption});
+        if (!backup)
+            parser.addOption(
+                {QStringLiteral("dry-run"), QStringLiteral("Read the unit and list the changes; send none.")});
+    } else if (command == QLatin1String("apply")) {
+        parser.addPositionalArgument(QStringLiteral("apply"),
+                                     QStringLiteral("Bring every unit of a fleet file to the settings it gives."));
+        parser.addPositionalArgument(QStringLiteral("FLEET"), QStringLiteral("The fleet file (YAML)."));
+        parser.addOptions({waitOption, jsonOption});
+        parser.addOptions({
+            {QStringLiteral("dry-run"), QStringLiteral("Connect, read and list the changes; send none.")},
+            {QStringLiteral("jobs"), QStringLiteral("Units worked on at once (default 8)."), QStringLiteral("N")},
+        });
     } else {
         return fail(CtlUsage,
                     QStringLiteral("unknown command \"%1\" (tessaryctl --help lists the commands).").arg(command));
@@ -296,8 +325,30 @@ int main(int argc, char **argv)
     const QStringList args = parser.positionalArguments();
     if (command == QLatin1String("labels"))
         subcommand = args.value(1);
-    const bool json = command != QLatin1String("set") && command != QLatin1String("labels") && parser.isSet(jsonOption);
+    const bool json = command != QLatin1String("set") && command != QLatin1String("labels")
+                      && command != QLatin1String("backup") && command != QLatin1String("restore")
+                      && parser.isSet(jsonOption);
 
+    if (command == QLatin1String("apply")) {
+        if (args.size() != 2)
+            return fail(CtlUsage, QStringLiteral("apply takes one fleet file."));
+        ApplyRequest apply;
+        apply.file = args.at(1);
+        apply.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        apply.json = json;
+        if (parser.isSet(QStringLiteral("jobs"))) {
+            bool ok = false;
+            apply.jobs = parser.value(QStringLiteral("jobs")).toInt(&ok);
+            if (!ok || apply.jobs < 1 || apply.jobs > 256)
+                return fail(CtlUsage, QStringLiteral("--jobs takes a number from 1 to 256."));
+        }
+        if (parser.isSet(waitOption)) {
+            apply.waitMs = secondsOption(parser.value(waitOption));
+            if (!apply.waitMs)
+                return fail(CtlUsage, QStringLiteral("--wait takes a number of seconds above 0 and up to 3600."));
+        }
+        return finish(runApply(apply));
+    }
     if (command == QLatin1String("discover")) {
         if (args.size() != 1)
             return fail(CtlUsage, QStringLiteral("discover takes no address."));
@@ -312,13 +363,15 @@ int main(int argc, char **argv)
         return finish(runDiscover(timeoutMs, json));
     }
 
-    const int expected = command == QLatin1String("labels") ? 4 : 2;
+    const bool documentCommand = command == QLatin1String("backup") || command == QLatin1String("restore");
+    const int expected = command == QLatin1String("labels") ? 4 : documentCommand ? 3 : 2;
     if (command == QLatin1String("labels") && subcommand != QLatin1String("export")
         && subcommand != QLatin1String("import"))
         return fail(CtlUsage, QStringLiteral("labels takes export or import, then the address and the file."));
     if (args.size() != expected) {
-        return fail(CtlUsage, expected == 4 ? QStringLiteral("labels %1 takes an address and a file.").arg(subcommand)
-                                            : QStringLiteral("%1 takes one address.").arg(command));
+        return fail(CtlUsage, expected == 4   ? QStringLiteral("labels %1 takes an address and a file.").arg(subcommand)
+                              : expected == 3 ? QStringLiteral("%1 takes an address and a file.").arg(command)
+                                              : QStringLiteral("%1 takes one address.").arg(command));
     }
     if (command == QLatin1String("update") && args.at(addressAt).startsWith(QLatin1String("usb:"))) {
         UnitAddress usb;
@@ -353,6 +406,10 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("show"))
         return finish(runShow(unit, json));
+    if (command == QLatin1String("backup"))
+        return finish(runBackup(unit, args.at(2)));
+    if (command == QLatin1String("restore"))
+        return finish(runRestore(unit, args.at(2), parser.isSet(QStringLiteral("dry-run"))));
     if (command == QLatin1String("set")) {
         SetRequest request;
         request.unit = unit;
