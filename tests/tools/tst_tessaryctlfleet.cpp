@@ -69,6 +69,7 @@ private slots:
     void unitReachedTwiceIsRefused();
     void restoreOntoTheOtherModel();
     void backupToStandardOutput();
+    void networkSettingsAreSkippedOverTheNetwork();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -301,6 +302,20 @@ void tst_TessaryCtlFleet::backupToStandardOutput()
     // Over the network a unit's network settings and serial protocol are not written.
     QVERIFY(!r.out.contains("network:"));
     QVERIFY(!r.out.contains("serial-protocol"));
+}
+
+void tst_TessaryCtlFleet::networkSettingsAreSkippedOverTheNetwork()
+{
+    auto unit = startUnit(16);
+    EditLog log(*unit);
+    writeFile("net.yaml", "network: {dhcp: off, address: 10.1.2.3, subnet-mask: 255.255.0.0, gateway: 10.1.0.1}\n"
+                          "serial-protocol: client\nvideo: {tally: on}\n");
+    const CtlTest::Run r = run({"restore", addressOf(*unit), path("net.yaml")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains("changes 1 setting, skips 2"), qPrintable(r.out));
+    QVERIFY(r.out.contains("skipped: The network settings of the Tessary 16 cannot be changed over the network\n"));
+    QVERIFY(r.out.contains("skipped: The serial protocol of the Tessary 16 cannot be changed over the network\n"));
+    QCOMPARE(log.headers, QStringList{"CONFIGURATION:"});
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryCtlFleet)
