@@ -12,9 +12,9 @@
 struct FleetEntry {
     enum MatchBy { ByAddress, ById, ByName, BySerial };
     MatchBy matchBy = ByAddress;
-    QString match;     // the address, id, name or serial as written
-    quint16 port = 0;  // with an address: the control port, 0 for the unit's own
-    int line = 0;      // where the entry starts, for messages
+    QString match;    // the address, id, name or serial as written
+    quint16 port = 0; // with an address: the control port, 0 for the unit's own
+    int line = 0;     // where the entry starts, for messages
     // The defaults, then the entry's settings document, then its own keys:
     // later edits of the same setting win.
     QList<UnitSettings::Edit> edits;

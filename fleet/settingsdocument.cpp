@@ -64,8 +64,9 @@ bool SettingsDocument::parse(const QByteArray &text, const QString &fileName, Se
         QString version;
         ok = reader.scalar(root["tessary-settings"], QStringLiteral("tessary-settings"), &version);
         if (ok && version != QLatin1String("1"))
-            ok = reader.fail(root["tessary-settings"],
-                             QStringLiteral("tessary-settings %1 is not a version this program reads (1)").arg(version));
+            ok =
+                reader.fail(root["tessary-settings"],
+                            QStringLiteral("tessary-settings %1 is not a version this program reads (1)").arg(version));
     }
     if (ok && root.IsMap() && root["tessary-fleet"])
         ok = reader.fail(root, QStringLiteral("this is a fleet file, not a settings document; use tessaryctl apply"));

@@ -37,8 +37,8 @@ QByteArray settingsDocumentOf(const TessaryConnection &c, const UnitOrigin &orig
 // unit lacks, settings the link cannot change).
 struct SettingsPlan {
     QList<UnitSettings::Change> changes;
-    QStringList skipped;      // one sentence each
-    int skippedLabels = 0;    // labels of ports the unit lacks, counted in one sentence
+    QStringList skipped;   // one sentence each
+    int skippedLabels = 0; // labels of ports the unit lacks, counted in one sentence
 };
 SettingsPlan planSettings(const TessaryConnection &c, const QList<UnitSettings::Edit> &edits);
 

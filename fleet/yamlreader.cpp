@@ -54,7 +54,7 @@ bool YamlReader::scalar(const YAML::Node &node, const QString &where, QString *t
 {
     if (!node.IsScalar())
         return fail(node, QStringLiteral("%1 takes a value, not %2")
-                              .arg(where, node.IsMap()    ? QStringLiteral("a map")
+                              .arg(where, node.IsMap()        ? QStringLiteral("a map")
                                           : node.IsSequence() ? QStringLiteral("a list")
                                                               : QStringLiteral("nothing")));
     *text = QString::fromStdString(node.Scalar());
@@ -126,14 +126,15 @@ bool YamlReader::settings(const YAML::Node &node, const QSet<QString> &handled, 
 bool YamlReader::section(const YAML::Node &node, UnitSetting::Section section, QList<UnitSettings::Edit> *edits)
 {
     const QString word = UnitSettings::sectionWord(section);
-    if (!map(node, word, section == UnitSetting::VideoSection ? QStringLiteral("{border: on}")
-                                                              : QStringLiteral("{dhcp: on}")))
+    if (!map(node, word,
+             section == UnitSetting::VideoSection ? QStringLiteral("{border: on}") : QStringLiteral("{dhcp: on}")))
         return false;
     for (auto it = node.begin(); it != node.end(); ++it) {
         const UnitSetting *s = UnitSettings::forDocumentKey(section, key(it));
         if (!s)
-            return fail(it->first, QStringLiteral("unknown key \"%1.%2\"; expected one of %3")
-                                       .arg(word, key(it), keysOf(section)));
+            return fail(
+                it->first,
+                QStringLiteral("unknown key \"%1.%2\"; expected one of %3").arg(word, key(it), keysOf(section)));
         if (!value(it->second, *s, 0, edits))
             return false;
     }

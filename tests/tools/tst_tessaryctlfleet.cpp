@@ -34,11 +34,10 @@ QString addressOf(const Sim::SimUnit &unit)
 struct EditLog {
     explicit EditLog(Sim::SimUnit &unit)
     {
-        QObject::connect(&unit, &Sim::SimUnit::blockAnswered, &unit,
-                         [this](int, const QByteArray &header, bool) {
-                             if (header != "PING:")
-                                 headers << QString::fromLatin1(header);
-                         });
+        QObject::connect(&unit, &Sim::SimUnit::blockAnswered, &unit, [this](int, const QByteArray &header, bool) {
+            if (header != "PING:")
+                headers << QString::fromLatin1(header);
+        });
     }
     QStringList headers;
 };
@@ -215,7 +214,8 @@ void tst_TessaryCtlFleet::brokenFilesNameTheirPlace_data()
     QTest::newRow("layout word") << "restore" << QByteArray("video: {layout: 5x5}\n") << ":1:17: video.layout";
     QTest::newRow("port number") << "restore" << QByteArray("labels:\n  inputs: {one: Cam}\n")
                                  << ":2:12: labels.inputs takes port numbers from 1";
-    QTest::newRow("label too long") << "restore" << "labels: {views: {2: " + QByteArray(40, 'x') + "}}\n"
+    QTest::newRow("label too long") << "restore"
+                                    << "labels: {views: {2: " + QByteArray(40, 'x') + "}}\n"
                                     << ":1:21: labels.views.2 is 40 bytes long";
     QTest::newRow("name is a map") << "restore" << QByteArray("name: {a: b}\n") << ":1:7: name takes a value";
     QTest::newRow("twice") << "restore" << QByteArray("name: A\nname: B\n") << ":2:1: the document name is given twice";
@@ -236,9 +236,9 @@ void tst_TessaryCtlFleet::brokenFilesNameTheirPlace_data()
                                            << QByteArray("tessary-fleet: 1\nunits:\n  - match: {address: 127.0.0.1}\n"
                                                          "    settings: nowhere.yaml\n")
                                            << ":4:15: Cannot read";
-    QTest::newRow("bad value in defaults") << "apply"
-                                           << QByteArray("tessary-fleet: 1\ndefaults: {video: {tally: 1}}\nunits: []\n")
-                                           << ":2:27: video.tally takes on or off";
+    QTest::newRow("bad value in defaults")
+        << "apply" << QByteArray("tessary-fleet: 1\ndefaults: {video: {tally: 1}}\nunits: []\n")
+        << ":2:27: video.tally takes on or off";
 }
 
 void tst_TessaryCtlFleet::brokenFilesNameTheirPlace()

@@ -63,13 +63,6 @@ QString onOff(bool on)
     return on ? QStringLiteral("on") : QStringLiteral("off");
 }
 
-void runEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QString lockWord(int lock)
 {
     switch (lock) {
@@ -260,7 +253,7 @@ CtlResult invalid(const QString &sentence)
     return CtlResult::failure(CtlInvalidValue, sentence + QStringLiteral("; nothing was sent."));
 }
 
-CtlResult runDiscover(int timeoutMs, bool json)
+QList<FoundUnit> browseUnits(int timeoutMs, const std::function<bool(const QList<FoundUnit> &)> &enough)
 {
     BonjourDiscovery discovery;
     TessaryFamily family;
@@ -290,6 +283,7 @@ CtlResult runDiscover(int timeoutMs, bool json)
     // again after a growing pause.
     QObject resolvers;
     QMap<QByteArray, QString> addresses;
+    QMap<QByteArray, uint16_t> ports;
     QMap<QByteArray, BonjourDevice> devices;
     QMap<QByteArray, int> failures;
     OperationQueue queue(BonjourDiscovery::MaxOpenQueries);
@@ -315,7 +309,8 @@ CtlResult runDiscover(int timeoutMs, bool json)
             return true;
         };
         QObject::connect(resolver, &BonjourResolver::resolved, attempt,
-                         [=, &retryLater](BonjourDevice, QString host, uint16_t) {
+                         [=, &retryLater, &ports](BonjourDevice, QString host, uint16_t port) {
+                             ports[name] = port;
                              if (!lookup->lookup(host, host) && !lookup->isActive() && end())
                                  retryLater(name, DnsServiceError::text(DnsServiceError::NotInitialized));
                          });
@@ -344,15 +339,40 @@ CtlResult runDiscover(int timeoutMs, bool json)
         queue.request(serviceName);
     });
 
-    discovery.start();
-    runEventLoopFor(timeoutMs);
-
-    QList<FoundUnit> units;
-    for (int i = 0; i < list.count(); ++i) {
-        auto *unit = dynamic_cast<VisibleBonjourTessary *>(list.device(i));
-        if (unit)
-            units << foundUnit(*unit, addresses.value(unit->bonjourInfo().device.serviceName));
+    const auto collect = [&] {
+        QList<FoundUnit> units;
+        for (int i = 0; i < list.count(); ++i) {
+            auto *unit = dynamic_cast<VisibleBonjourTessary *>(list.device(i));
+            if (!unit)
+                continue;
+            const QByteArray serviceName = unit->bonjourInfo().device.serviceName;
+            units << foundUnit(*unit, addresses.value(serviceName));
+            units.last().port = ports.value(serviceName);
+        }
+        return units;
+    };
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (enough) {
+        // Checked as each address comes in; the wait ends as soon as it holds.
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (enough(collect()))
+                loop.quit();
+        });
+        check.start(50);
+        discovery.start();
+        loop.exec();
+    } else {
+        discovery.start();
+        loop.exec();
     }
+    return collect();
+}
+
+CtlResult runDiscover(int timeoutMs, bool json)
+{
+    const QList<FoundUnit> units = browseUnits(timeoutMs, nullptr);
     if (units.isEmpty() && !json) {
         out() << QStringLiteral("No units found within %1.\n").arg(secondsText(timeoutMs));
         out().flush();

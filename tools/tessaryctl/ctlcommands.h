@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct UnitAddress {
@@ -61,8 +62,12 @@ struct FoundUnit {
     bool firmwareCurrent = false;
     QString address;   // empty when not known
     QString usbSerial; // set for a unit attached by USB
+    uint16_t port = 0; // the control port DNS-SD gave, 0 when not known
 };
 void printFound(const QList<FoundUnit> &units, bool json);
+// The units DNS-SD finds within the time, or as soon as `enough` (when given)
+// holds for those found so far.
+QList<FoundUnit> browseUnits(int timeoutMs, const std::function<bool(const QList<FoundUnit> &)> &enough);
 
 // "over the network" or "over USB", as the connection reaches its unit.
 QString channelText(const TessaryConnection &c);

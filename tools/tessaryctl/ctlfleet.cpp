@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -30,7 +31,8 @@ QString fileFailure(const QString &error)
 
 QString changeLine(const UnitSettings::Change &c)
 {
-    return QStringLiteral("  %1: %2 -> %3\n").arg(UnitSettings::path(*c.setting, c.number), quoted(c.from), quoted(c.to));
+    return QStringLiteral("  %1: %2 -> %3\n")
+        .arg(UnitSettings::path(*c.setting, c.number), quoted(c.from), quoted(c.to));
 }
 
 void printPlan(const SettingsPlan &plan)
@@ -80,8 +82,8 @@ CtlResult runBackup(const UnitAddress &where, const QString &file)
             return opened;
         TessaryNetworkConnection &c = session.connection();
         name = c.name();
-        document = settingsDocumentOf(c, {TessaryModel::modelName(c.modelId()),
-                                          QString::fromUtf8(c.state().uniqueId()), where.address, QString()});
+        document = settingsDocumentOf(c, {TessaryModel::modelName(c.modelId()), QString::fromUtf8(c.state().uniqueId()),
+                                          where.address, QString()});
     }
     QString error;
     if (!writeWholeFile(file, document, &error))
@@ -122,7 +124,9 @@ CtlResult runRestore(const UnitAddress &where, const QString &file, bool dryRun)
     const QString name = quoted(c->name());
     const SettingsPlan plan = planSettings(*c, document.edits);
     const QString verb = dryRun ? QStringLiteral("would change") : QStringLiteral("changes");
-    out() << QStringLiteral("%1 at %2 %3 %4 setting%5").arg(name, at, verb).arg(plan.changes.size())
+    out() << QStringLiteral("%1 at %2 %3 %4 setting%5")
+                 .arg(name, at, verb)
+                 .arg(plan.changes.size())
                  .arg(plan.changes.size() == 1 ? "" : "s")
           << (plan.skipped.isEmpty() ? QString() : QStringLiteral(", skips %1").arg(plan.skipped.size())) << ".\n";
     printPlan(plan);
@@ -135,6 +139,50 @@ CtlResult runRestore(const UnitAddress &where, const QString &file, bool dryRun)
         return finished;
     out() << QStringLiteral("%1 at %2 took every change.\n").arg(name, at);
     out().flush();
+    return CtlResult::ok();
+}
+
+CtlResult resolveByDiscovery(const QString &text, UnitAddress *unit)
+{
+    const bool byId = text.startsWith(QLatin1String("id:"));
+    const QString wanted = text.mid(byId ? 3 : 5);
+    const auto matches = [&](const QList<FoundUnit> &units) {
+        QList<FoundUnit> found;
+        for (const FoundUnit &u : units) {
+            if (byId ? u.uniqueId.compare(wanted, Qt::CaseInsensitive) == 0 : u.name == wanted)
+                found << u;
+        }
+        return found;
+    };
+    const auto resolved = [](const FoundUnit &u) { return !u.address.isEmpty() && u.port != 0; };
+    const QList<FoundUnit> units = browseUnits(unit->waitMs, [&](const QList<FoundUnit> &so) {
+        const QList<FoundUnit> found = matches(so);
+        if (found.isEmpty())
+            return false;
+        // An id is one unit's; a name may be several units', so all seen must be resolved.
+        return byId ? resolved(found.first()) : std::all_of(so.begin(), so.end(), resolved);
+    });
+    const QList<FoundUnit> found = matches(units);
+    const QString what =
+        byId ? QStringLiteral("with the id %1").arg(quoted(wanted)) : QStringLiteral("named %1").arg(quoted(wanted));
+    if (found.isEmpty())
+        return CtlResult::failure(
+            CtlNoUnit,
+            QStringLiteral("No unit %1 was found by DNS-SD within %2.").arg(what, secondsText(unit->waitMs)));
+    if (found.size() > 1) {
+        QStringList where;
+        for (const FoundUnit &u : found)
+            where << (u.address.isEmpty() ? QStringLiteral("unresolved") : u.address);
+        return CtlResult::failure(CtlUsage, QStringLiteral("%1 units are %2 (%3); give the id: or the address.")
+                                                .arg(found.size())
+                                                .arg(what, where.join(QStringLiteral(", "))));
+    }
+    if (!resolved(found.first()))
+        return CtlResult::failure(CtlNoUnit, QStringLiteral("The unit %1 was found, but its address was not "
+                                                            "resolved within %2.")
+                                                 .arg(what, secondsText(unit->waitMs)));
+    unit->address = found.first().address;
+    unit->port = found.first().port;
     return CtlResult::ok();
 }
 
@@ -177,6 +225,9 @@ public:
         m_results.resize(fleet.units.size());
     }
 
+    // Where each entry's unit is reached: its address and control port.
+    void setTarget(int entry, const QString &address, quint16 port) { m_targets[entry] = {address, port}; }
+
     void run(const QList<int> &entries)
     {
         m_entries = entries;
@@ -209,8 +260,8 @@ private:
                 break;
             const int index = m_entries.at(next);
             const FleetEntry &entry = m_fleet.units.at(index);
-            auto session = std::make_unique<UnitSession>(
-                entry.match, entry.port ? entry.port : uint16_t(NetworkConnection::DefaultPort), m_request.waitMs);
+            const QPair<QString, quint16> target = m_targets.value(index);
+            auto session = std::make_unique<UnitSession>(target.first, target.second, m_request.waitMs);
             UnitResult &result = m_results[size_t(index)];
             result.where = session->where();
             const CtlResult opened = session->open();
@@ -269,6 +320,7 @@ private:
     const FleetFile &m_fleet;
     const ApplyRequest &m_request;
     QList<int> m_entries;
+    QHash<int, QPair<QString, quint16>> m_targets;
     std::vector<UnitResult> m_results;
     std::atomic<int> m_next{0};
     std::mutex m_mutex;
@@ -289,16 +341,60 @@ CtlResult runApply(const ApplyRequest &request)
 
     ApplyRun run(fleet, request);
     QList<int> network;
+    QList<int> discovered;
     for (int i = 0; i < fleet.units.size(); ++i) {
         const FleetEntry &entry = fleet.units.at(i);
         if (entry.matchBy == FleetEntry::ByAddress) {
             network << i;
-        } else {
+            run.setTarget(i, entry.match, entry.port ? entry.port : quint16(NetworkConnection::DefaultPort));
+        } else if (entry.matchBy == FleetEntry::BySerial) {
             UnitResult &r = run.results()[size_t(i)];
-            r.outcome = Outcome::NotFound;
+            r.outcome = Outcome::Failed;
             r.where = entry.matchText();
-            r.error = QStringLiteral("Entries matched by %1 are not reached by apply yet; match by address")
-                          .arg(entry.matchText().section(' ', 0, 0));
+            r.error = QStringLiteral("Units attached by USB are not reached by apply; use tessaryctl restore "
+                                     "usb:%1 with a settings document")
+                          .arg(entry.match);
+        } else {
+            discovered << i;
+        }
+    }
+    if (!discovered.isEmpty()) {
+        // One browse for every entry matched by id or name.
+        const auto matchesOf = [&](const FleetEntry &entry, const QList<FoundUnit> &units) {
+            QList<FoundUnit> found;
+            for (const FoundUnit &u : units) {
+                if (entry.matchBy == FleetEntry::ById ? u.uniqueId.compare(entry.match, Qt::CaseInsensitive) == 0
+                                                      : u.name == entry.match)
+                    found << u;
+            }
+            return found;
+        };
+        const auto resolved = [](const FoundUnit &u) { return !u.address.isEmpty() && u.port != 0; };
+        const QList<FoundUnit> units = browseUnits(request.waitMs, [&](const QList<FoundUnit> &so) {
+            for (int i : discovered) {
+                if (matchesOf(fleet.units.at(i), so).isEmpty())
+                    return false;
+            }
+            return std::all_of(so.begin(), so.end(), resolved);
+        });
+        for (int i : discovered) {
+            const FleetEntry &entry = fleet.units.at(i);
+            const QList<FoundUnit> found = matchesOf(entry, units);
+            UnitResult &r = run.results()[size_t(i)];
+            r.where = entry.matchText();
+            if (found.size() == 1 && resolved(found.first())) {
+                network << i;
+                run.setTarget(i, found.first().address, found.first().port);
+            } else if (found.size() > 1) {
+                r.outcome = Outcome::Failed;
+                r.error = QStringLiteral("%1 units match %2; match by id or address").arg(found.size()).arg(r.where);
+            } else {
+                r.outcome = Outcome::NotFound;
+                r.error = found.isEmpty() ? QStringLiteral("DNS-SD found no unit of %1 within %2")
+                                                .arg(r.where, secondsText(request.waitMs))
+                                          : QStringLiteral("the address of %1 was not resolved within %2")
+                                                .arg(r.where, secondsText(request.waitMs));
+            }
         }
     }
     run.run(network);
@@ -321,8 +417,8 @@ CtlResult runApply(const ApplyRequest &request)
                 o["uniqueId"] = r.uniqueId;
             QJsonArray changes;
             for (const UnitSettings::Change &c : r.plan.changes)
-                changes.append(QJsonObject{
-                    {"key", UnitSettings::path(*c.setting, c.number)}, {"old", c.from}, {"new", c.to}});
+                changes.append(
+                    QJsonObject{{"key", UnitSettings::path(*c.setting, c.number)}, {"old", c.from}, {"new", c.to}});
             if (r.outcome == Outcome::Changed || (r.outcome == Outcome::Failed && !changes.isEmpty()))
                 o["changes"] = changes;
             if (!r.plan.skipped.isEmpty())

@@ -15,3 +15,8 @@ struct ApplyRequest {
     int waitMs = 10000;
 };
 CtlResult runApply(const ApplyRequest &request);
+
+// ADDRESS given as name:TEXT (the name the unit reports) or id:HEX (its unique
+// id): the unit's address and control port, found through DNS-SD within
+// `unit->waitMs`. None found is CtlNoUnit, several CtlUsage, each with a sentence.
+CtlResult resolveByDiscovery(const QString &text, UnitAddress *unit);

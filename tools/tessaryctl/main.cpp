@@ -43,8 +43,9 @@ const char *const CommandsText =
     "  restore ADDRESS FILE [--dry-run]        send what differs from a settings document\n"
     "  apply FLEET [--dry-run] [--jobs N] [--json]   bring every unit of a fleet file to its settings\n"
     "Run \"tessaryctl COMMAND --help\" for the options of one command.\n"
-    "ADDRESS is a unit's IPv4 address, or usb:SERIAL for a unit attached by USB\n"
-    "(its USB serial number, as discover --usb lists it).\n"
+    "ADDRESS is a unit's IPv4 address, usb:SERIAL for a unit attached by USB\n"
+    "(its USB serial number, as discover --usb lists it), or name:TEXT or id:HEX\n"
+    "for a unit found by DNS-SD by the name it reports or its unique id.\n"
     "Input and view numbers count from 1, as on the unit.\n";
 
 QTextStream &err()
@@ -121,6 +122,23 @@ Parsed unitAddress(const QCommandLineParser &parser, const QString &text, bool t
             if (!unit->waitMs)
                 return usageError(QStringLiteral("--wait takes a number of seconds above 0 and up to 3600."));
         }
+        return {};
+    }
+    if (takesPort && (text.startsWith(QLatin1String("name:")) || text.startsWith(QLatin1String("id:")))) {
+        if (text.section(QLatin1Char(':'), 1).isEmpty())
+            return usageError(
+                QStringLiteral("%1 needs the unit's name or id, as in name:Rack A or id:7C2E0D112233.").arg(text));
+        if (parser.isSet(QStringLiteral("port")))
+            return usageError(QStringLiteral("--port is for addresses: %1 finds the unit's port through DNS-SD.")
+                                  .arg(text.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':')));
+        if (parser.isSet(QStringLiteral("wait"))) {
+            unit->waitMs = secondsOption(parser.value(QStringLiteral("wait")));
+            if (!unit->waitMs)
+                return usageError(QStringLiteral("--wait takes a number of seconds above 0 and up to 3600."));
+        }
+        const CtlResult found = resolveByDiscovery(text, unit);
+        if (found.failed())
+            return {found.status, found.error};
         return {};
     }
     QHostAddress host;
