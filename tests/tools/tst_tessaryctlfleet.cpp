@@ -5,6 +5,7 @@
 #include "loopbackaddress.h"
 #include "patchorastate.h"
 #include "simfixture.h"
+#include "unitdiscoveryservices.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -69,6 +70,9 @@ private slots:
     void restoreOntoTheOtherModel();
     void backupToStandardOutput();
     void networkSettingsAreSkippedOverTheNetwork();
+    void findAsksEveryAddressOfARange();
+    void rangesThatAreNotAsked_data();
+    void rangesThatAreNotAsked();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -316,6 +320,54 @@ void tst_TessaryCtlFleet::networkSettingsAreSkippedOverTheNetwork()
     QVERIFY(r.out.contains("skipped: The network settings of the Tessary 16 cannot be changed over the network\n"));
     QVERIFY(r.out.contains("skipped: The serial protocol of the Tessary 16 cannot be changed over the network\n"));
     QCOMPARE(log.headers, QStringList{"CONFIGURATION:"});
+}
+
+void tst_TessaryCtlFleet::findAsksEveryAddressOfARange()
+{
+    // Units answering direct queries on three addresses of 127.0.25.0/28, nothing on the others.
+    Sim::registerDiscoveryServiceKeys();
+    std::vector<std::unique_ptr<Sim::SimUnit>> units;
+    for (int host : {9, 2, 14}) {
+        Sim::UnitOptions options;
+        QString error;
+        QVERIFY(Sim::parseUnitSpec(QString("model=4,address=127.0.25.%1,port=0,name=Ranged %1,id=7c2e0d0000%2")
+                                       .arg(host)
+                                       .arg(host, 2, 10, QChar('0')),
+                                   Sim::UnitOptions(), options, &error));
+        units.push_back(std::make_unique<Sim::SimUnit>(options));
+        Sim::addDiscoveryServices(*units.back(), false);
+        QVERIFY2(units.back()->start(&error), qPrintable(error));
+    }
+    const CtlTest::Run r = run({"find", "127.0.25.0/28", "--rate", "100", "--json"});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QStringList found;
+    for (const QJsonValue &u : r.json().array())
+        found << u.toObject().value("address").toString() + " " + u.toObject().value("name").toString();
+    QCOMPARE(found, (QStringList{"127.0.25.2 Ranged 2", "127.0.25.9 Ranged 9", "127.0.25.14 Ranged 14"}));
+    const CtlTest::Run none = run({"find", "127.0.25.16/30", "--wait", "0.5"});
+    QCOMPARE(none.status, 2);
+    QVERIFY2(none.err.contains("No unit answered in 127.0.25.16/30 (2 addresses asked"), qPrintable(none.err));
+}
+
+void tst_TessaryCtlFleet::rangesThatAreNotAsked_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("larger than /16") << QStringList{"find", "127.0.0.0/8"} << "ranges larger than /16 need --force";
+    QTest::newRow("multicast") << QStringList{"find", "224.0.0.0/28"} << "no address of a single host";
+    QTest::newRow("not a range") << QStringList{"find", "127.0.0/24"} << "is not an address range";
+    QTest::newRow("prefix too long") << QStringList{"find", "127.0.0.0/33"} << "is not an address range";
+    QTest::newRow("rate") << QStringList{"find", "127.0.25.0/30", "--rate", "0"} << "--rate takes";
+    QTest::newRow("rate on one address") << QStringList{"find", "127.0.25.1", "--rate", "5"} << "for a range";
+}
+
+void tst_TessaryCtlFleet::rangesThatAreNotAsked()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const CtlTest::Run r = run(args);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryCtlFleet)

@@ -406,13 +406,24 @@ CtlResult runFind(const QString &address, int waitMs, bool json)
                            ? QStringLiteral("The device at %1 answered, but not as a unit does.").arg(address)
                            : QStringLiteral("No unit answered at %1 within %2.").arg(address, secondsText(waitMs)));
     }
-    TessaryFamily family;
-    if (!family.networkDeviceFound(query.info()) || family.devices().empty())
+    FoundUnit unit;
+    if (!unitOfReply(query.info(), &unit))
         return CtlResult::failure(CtlNoUnit,
                                   QStringLiteral("The device at %1 answered, but it is not a Tessary.").arg(address));
-    auto *unit = dynamic_cast<VisibleBonjourTessary *>(family.devices().front());
-    printFound({foundUnit(*unit, query.info().ipAddress)}, json);
+    printFound({unit}, json);
     return CtlResult::ok();
+}
+
+bool unitOfReply(const BonjourInfo &info, FoundUnit *found)
+{
+    TessaryFamily family;
+    if (!family.networkDeviceFound(info) || family.devices().empty())
+        return false;
+    auto *unit = dynamic_cast<VisibleBonjourTessary *>(family.devices().front());
+    if (!unit)
+        return false;
+    *found = foundUnit(*unit, info.ipAddress);
+    return true;
 }
 
 CtlResult runShow(const UnitAddress &where, bool json)

@@ -45,6 +45,7 @@ CtlResult runLabelsImport(const UnitAddress &unit, const QString &file);
 // ---- shared by the commands over the network and over USB ----
 
 class QTextStream;
+class BonjourInfo;
 class TessaryConnection;
 struct LabelSetRecord;
 
@@ -65,6 +66,8 @@ struct FoundUnit {
     uint16_t port = 0; // the control port DNS-SD gave, 0 when not known
 };
 void printFound(const QList<FoundUnit> &units, bool json);
+// The unit a direct DNS query's reply describes; false when it is no Tessary.
+bool unitOfReply(const BonjourInfo &info, FoundUnit *unit);
 // The units DNS-SD finds within the time, or as soon as `enough` (when given)
 // holds for those found so far.
 QList<FoundUnit> browseUnits(int timeoutMs, const std::function<bool(const QList<FoundUnit> &)> &enough);

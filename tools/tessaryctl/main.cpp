@@ -2,6 +2,7 @@
 // through the same classes as the Tessary Setup window.
 
 #include "ctlcommands.h"
+#include "ctlfind.h"
 #include "ctlfleet.h"
 #include "ctlupdate.h"
 #include "tessarymodel.h"
@@ -34,6 +35,7 @@ const char *const CommandsText =
     "  discover [--timeout SECONDS] [--json]   list the units found by DNS-SD\n"
     "  discover --usb [--json]                 list the units attached by USB\n"
     "  find ADDRESS [--json]                   ask one address directly for its unit\n"
+    "  find RANGE [--rate N] [--force] [--json]   ask every address of a range such as 10.1.2.0/24\n"
     "  show ADDRESS [--json]                   print every setting of a unit\n"
     "  set ADDRESS OPTIONS...                  change settings and wait for the unit's acknowledgement\n"
     "  labels export ADDRESS FILE              save the unit's labels as a label set\n"
@@ -272,8 +274,14 @@ int main(int argc, char **argv)
     } else if (command == QLatin1String("find")) {
         parser.addPositionalArgument(QStringLiteral("find"),
                                      QStringLiteral("Ask one address directly (DNS on UDP port 5353) for its unit."));
-        parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address."));
+        parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                     QStringLiteral("The unit's IPv4 address, or a range such as 10.1.2.0/24."));
         parser.addOptions({waitOption, jsonOption});
+        parser.addOptions({
+            {QStringLiteral("rate"), QStringLiteral("In a range: addresses asked a second (default 50)."),
+             QStringLiteral("N")},
+            {QStringLiteral("force"), QStringLiteral("Ask a range larger than /16.")},
+        });
     } else if (command == QLatin1String("show")) {
         parser.addPositionalArgument(QStringLiteral("show"), QStringLiteral("Print every setting of a unit."));
         parser.addPositionalArgument(QStringLiteral("ADDRESS"),
@@ -391,6 +399,27 @@ int main(int argc, char **argv)
                               : expected == 3 ? QStringLiteral("%1 takes an address and a file.").arg(command)
                                               : QStringLiteral("%1 takes one address.").arg(command));
     }
+    if (command == QLatin1String("find") && isAddressRange(args.at(addressAt))) {
+        FindRangeRequest find;
+        find.range = args.at(addressAt);
+        find.json = json;
+        find.force = parser.isSet(QStringLiteral("force"));
+        if (parser.isSet(QStringLiteral("rate"))) {
+            bool ok = false;
+            find.rate = parser.value(QStringLiteral("rate")).toInt(&ok);
+            if (!ok || find.rate < 1 || find.rate > 1000)
+                return fail(CtlUsage, QStringLiteral("--rate takes a number of queries a second from 1 to 1000."));
+        }
+        if (parser.isSet(waitOption)) {
+            find.waitMs = secondsOption(parser.value(waitOption));
+            if (!find.waitMs)
+                return fail(CtlUsage, QStringLiteral("--wait takes a number of seconds above 0 and up to 3600."));
+        }
+        return finish(runFindRange(find));
+    }
+    if (command == QLatin1String("find")
+        && (parser.isSet(QStringLiteral("rate")) || parser.isSet(QStringLiteral("force"))))
+        return fail(CtlUsage, QStringLiteral("--rate and --force are for a range of addresses, such as 10.1.2.0/24."));
     if (command == QLatin1String("update") && args.at(addressAt).startsWith(QLatin1String("usb:"))) {
         UnitAddress usb;
         const Parsed parsed = unitAddress(parser, args.at(addressAt), true, &usb);
