@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,6 +74,7 @@ private slots:
     void findAsksEveryAddressOfARange();
     void rangesThatAreNotAsked_data();
     void rangesThatAreNotAsked();
+    void watchReportsChangesAndReturns();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -368,6 +370,59 @@ void tst_TessaryCtlFleet::rangesThatAreNotAsked()
     const CtlTest::Run r = run(args);
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void tst_TessaryCtlFleet::watchReportsChangesAndReturns()
+{
+    auto unit = startUnit(16);
+    QProcess watch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    watch.setProcessEnvironment(env);
+    watch.start(CtlTest::program(), {"watch", addressOf(*unit), "--json"});
+    QVERIFY(watch.waitForStarted(5000));
+    QStringList seen;
+    QByteArray pending;
+    // Waits, within a bound, for the line of `key` with `value`; true when it came.
+    const auto sees = [&](const QString &key, const QString &value, int ms = 4000) {
+        if (seen.contains(key + "=" + value))
+            return true;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            pending += watch.readAllStandardOutput();
+            while (pending.contains('\n')) {
+                const int end = pending.indexOf('\n');
+                const QJsonObject o = QJsonDocument::fromJson(pending.left(end)).object();
+                pending.remove(0, end + 1);
+                seen << o.value("key").toString() + "=" + o.value("value").toString();
+                if (o.value("address").toString() != addressOf(*unit) || o.value("time").toString().isEmpty())
+                    seen << "line without its address or time";
+                if (o.value("key").toString() == key && o.value("value").toString() == value)
+                    return true;
+            }
+            QTest::qWait(20);
+        }
+        return false;
+    };
+    QVERIFY2(sees("presence", "present"), qPrintable(seen.join("; ")));
+    QCOMPARE(seen, QStringList{"presence=present"});
+    // A change made by another client, as it happens.
+    QCOMPARE(run({"set", addressOf(*unit), "--border", "on", "--view-label", "3=Wide"}).status, 0);
+    QVERIFY2(sees("video.border", "on"), qPrintable(seen.join("; ")));
+    QVERIFY2(sees("labels.views.3", "Wide"), qPrintable(seen.join("; ")));
+    // The link drops; a change made meanwhile is reported once the watch is back.
+    unit->dropConnections();
+    QVERIFY2(sees("presence", "absent (reconnecting)"), qPrintable(seen.join("; ")));
+    QCOMPARE(run({"set", addressOf(*unit), "--name", "Renamed"}).status, 0);
+    QVERIFY2(sees("presence", "present (reconnected)", 10000), qPrintable(seen.join("; ")));
+    QVERIFY2(sees("name", "Renamed"), qPrintable(seen.join("; ")));
+    // Nothing but changes: the unchanged settings were not repeated on the way back.
+    QVERIFY2(!seen.contains("video.border=on") || seen.count("video.border=on") == 1, qPrintable(seen.join("; ")));
+    QCOMPARE(seen.filter("labels.inputs.").size(), 0);
+    QVERIFY(!seen.contains("line without its address or time"));
+    watch.kill();
+    QVERIFY(watch.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryCtlFleet)

@@ -23,8 +23,7 @@ bool hostsOf(const QString &range, bool force, std::vector<quint32> *hosts, QStr
     QHostAddress base;
     // Four dotted parts: the shortened forms QHostAddress also takes are not ranges a user means.
     if (slash < 0 || !ok || prefix < 0 || prefix > 32 || range.left(slash).split(QLatin1Char('.')).size() != 4
-        || !base.setAddress(range.left(slash))
-        || base.protocol() != QAbstractSocket::IPv4Protocol) {
+        || !base.setAddress(range.left(slash)) || base.protocol() != QAbstractSocket::IPv4Protocol) {
         *error = QStringLiteral("\"%1\" is not an address range such as 10.1.2.0/24.").arg(range);
         return false;
     }
@@ -116,10 +115,11 @@ CtlResult runFindRange(const FindRangeRequest &request)
     if (request.json)
         printFound(units, true);
     if (units.isEmpty())
-        return CtlResult::failure(CtlNoUnit, QStringLiteral("No unit answered in %1 (%2 addresses asked, each given %3).")
-                                                 .arg(request.range)
-                                                 .arg(hosts.size())
-                                                 .arg(secondsText(request.waitMs)));
+        return CtlResult::failure(CtlNoUnit,
+                                  QStringLiteral("No unit answered in %1 (%2 addresses asked, each given %3).")
+                                      .arg(request.range)
+                                      .arg(hosts.size())
+                                      .arg(secondsText(request.waitMs)));
     if (!request.json)
         printFound(units, false);
     return CtlResult::ok();

@@ -5,6 +5,7 @@
 #include "ctlfind.h"
 #include "ctlfleet.h"
 #include "ctlupdate.h"
+#include "ctlwatch.h"
 #include "tessarymodel.h"
 #include "unicastaddress.h"
 #include "unitsettings.h"
@@ -44,6 +45,7 @@ const char *const CommandsText =
     "  backup ADDRESS FILE                     save every setting of a unit as a settings document (- for stdout)\n"
     "  restore ADDRESS FILE [--dry-run]        send what differs from a settings document\n"
     "  apply FLEET [--dry-run] [--jobs N] [--json]   bring every unit of a fleet file to its settings\n"
+    "  watch ADDRESS... [--json]               print each change the units report until interrupted\n"
     "Run \"tessaryctl COMMAND --help\" for the options of one command.\n"
     "ADDRESS is a unit's IPv4 address, usb:SERIAL for a unit attached by USB\n"
     "(its USB serial number, as discover --usb lists it), or name:TEXT or id:HEX\n"
@@ -328,6 +330,14 @@ int main(int argc, char **argv)
         if (!backup)
             parser.addOption(
                 {QStringLiteral("dry-run"), QStringLiteral("Read the unit and list the changes; send none.")});
+    } else if (command == QLatin1String("watch")) {
+        parser.addPositionalArgument(QStringLiteral("watch"),
+                                     QStringLiteral("Print each change the units report, as it happens, until "
+                                                    "interrupted."));
+        parser.addPositionalArgument(QStringLiteral("ADDRESS..."),
+                                     QStringLiteral("Units' IPv4 addresses, name:TEXT or id:HEX."));
+        parser.addOptions({portOption, waitOption});
+        parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object a line.")});
     } else if (command == QLatin1String("apply")) {
         parser.addPositionalArgument(QStringLiteral("apply"),
                                      QStringLiteral("Bring every unit of a fleet file to the settings it gives."));
@@ -352,9 +362,24 @@ int main(int argc, char **argv)
     if (command == QLatin1String("labels"))
         subcommand = args.value(1);
     const bool json = command != QLatin1String("set") && command != QLatin1String("labels")
-                      && command != QLatin1String("backup") && command != QLatin1String("restore")
-                      && parser.isSet(jsonOption);
+                      && command != QLatin1String("watch") && command != QLatin1String("backup")
+                      && command != QLatin1String("restore") && parser.isSet(jsonOption);
 
+    if (command == QLatin1String("watch")) {
+        if (args.size() < 2)
+            return fail(CtlUsage, QStringLiteral("watch takes one or more addresses."));
+        QList<UnitAddress> units;
+        for (const QString &text : args.mid(1)) {
+            if (text.startsWith(QLatin1String("usb:")))
+                return fail(CtlUsage, QStringLiteral("watch follows units on the network, not %1.").arg(text));
+            UnitAddress unit;
+            const Parsed p = unitAddress(parser, text, true, &unit);
+            if (p.status >= 0)
+                return fail(p.status, p.error);
+            units << unit;
+        }
+        return finish(runWatch(units, parser.isSet(QStringLiteral("json"))));
+    }
     if (command == QLatin1String("apply")) {
         if (args.size() != 2)
             return fail(CtlUsage, QStringLiteral("apply takes one fleet file."));
