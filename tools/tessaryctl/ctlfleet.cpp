@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
@@ -231,6 +232,12 @@ public:
     void run(const QList<int> &entries)
     {
         m_entries = entries;
+        // Qt's sockets register a type of theirs on the first connection attempt;
+        // made here once (to no host: nothing is sent), not by several threads at the same moment.
+        {
+            QTcpSocket first;
+            first.connectToHost(QString(), NetworkConnection::DefaultPort);
+        }
         const int threads = qMax(1, qMin(m_request.jobs, int(entries.size())));
         std::vector<std::unique_ptr<QThread>> workers;
         for (int i = 0; i < threads; ++i) {
