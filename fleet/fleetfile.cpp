@@ -64,12 +64,10 @@ QString FleetEntry::matchText() const
 
 bool FleetFile::load(const QString &fileName, FleetFile *fleet, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString());
+    QByteArray text;
+    if (!readDocumentFile(fileName, &text, error))
         return false;
-    }
-    return parse(file.readAll(), fileName, fleet, error);
+    return parse(text, fileName, fleet, error);
 }
 
 bool FleetFile::parse(const QByteArray &text, const QString &fileName, FleetFile *fleet, QString *error)
