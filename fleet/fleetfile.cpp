@@ -81,6 +81,8 @@ bool FleetFile::parse(const QByteArray &text, const QString &fileName, FleetFile
     };
     if (!r.load(text, &root))
         return failed();
+    if (root.IsNull())
+        return r.fail(root, QStringLiteral("a fleet file starts with tessary-fleet: 1")), failed();
     if (!r.map(root, QStringLiteral("the fleet file"), QStringLiteral("{tessary-fleet: 1, units: [...]}")))
         return failed();
     QString version;
