@@ -53,12 +53,12 @@ CtlResult checkHeld(TessaryConnection &c, const QList<UnitSettings::Change> &cha
         if (change.setting->kind != UnitSetting::Text)
             wanted.append({change.setting, change.number, change.to});
     }
-    const QList<UnitSettings::Change> left = UnitSettings::changesFor(c, wanted);
-    if (left.isEmpty())
+    const QString what = UnitSettings::firstNotHeld(c, wanted);
+    if (what.isEmpty())
         return CtlResult::ok();
     return CtlResult::failure(CtlLinkDropped, QStringLiteral("The unit at %1 does not hold the %2 that was written; "
                                                              "the unit may have been unplugged.")
-                                                  .arg(where, QLatin1String(left.first().setting->what)));
+                                                  .arg(where, what));
 }
 
 } // namespace
