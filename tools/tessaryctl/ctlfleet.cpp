@@ -389,8 +389,17 @@ CtlResult runApply(const ApplyRequest &request)
                 network << i;
                 run.setTarget(i, found.first().address, found.first().port);
             } else if (found.size() > 1) {
-                r.outcome = Outcome::Failed;
-                r.error = QStringLiteral("%1 units match %2; match by id or address").arg(found.size()).arg(r.where);
+                // An entry that reaches several units is the file's mistake: nothing is sent to any.
+                QStringList where;
+                for (const FoundUnit &u : found)
+                    where << (u.address.isEmpty() ? QStringLiteral("unresolved") : u.address);
+                return CtlResult::failure(CtlFileError,
+                                          QStringLiteral("The entry of line %1 of %2 (%3) matches %4 units (%5); "
+                                                         "match by id or address; nothing was sent.")
+                                              .arg(entry.line)
+                                              .arg(quoted(request.file), entry.matchText())
+                                              .arg(found.size())
+                                              .arg(where.join(QStringLiteral(", "))));
             } else {
                 r.outcome = Outcome::NotFound;
                 r.error = found.isEmpty() ? QStringLiteral("DNS-SD found no unit of %1 within %2")
