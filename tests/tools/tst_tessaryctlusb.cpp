@@ -17,6 +17,8 @@ private slots:
     void discoverListsTheAttachedUnits();
     void discoverWithNoUnit();
     void setNetworkSettingsBeforeTheUnitIsOnTheNetwork();
+    void backupAndRestoreCarryTheNetworkSettings();
+    void applyReachesUnitsBySerial();
     void showPrintsWhatTheConnectionReads_data();
     void showPrintsWhatTheConnectionReads();
     void refusals_data();
@@ -83,6 +85,69 @@ void TestTessaryctlUsb::setNetworkSettingsBeforeTheUnitIsOnTheNetwork()
     QCOMPARE(CtlTest::run({"set", "usb:NS1", "--dhcp", "on"}).status, 0);
     QCOMPARE(model.registers(0x90, 1), QByteArray(1, '\1'));
     QCOMPARE(model.registers(0x94, 4), QByteArray::fromHex("0a010203"));
+}
+
+void TestTessaryctlUsb::backupAndRestoreCarryTheNetworkSettings()
+{
+    UsbTest::PluggedUnit source("model=16,serial=NB1,name=Source");
+    UsbTest::PluggedUnit target("model=16,serial=NB2,name=Target");
+    QCOMPARE(CtlTest::run({"set", "usb:NB1", "--dhcp", "off", "--ip-address", "10.1.2.3", "--subnet-mask",
+                           "255.255.0.0", "--gateway", "10.1.0.1", "--serial-protocol", "server", "--tally", "on"})
+                 .status,
+             0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("nb1.yaml");
+    const CtlTest::Run backup = CtlTest::run({"backup", "usb:NB1", file});
+    QVERIFY2(backup.status == 0, qPrintable(backup.err));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString document = QString::fromUtf8(written.readAll());
+    QVERIFY2(document.contains("network: {dhcp: off, address: 10.1.2.3, subnet-mask: 255.255.0.0, gateway: 10.1.0.1}"),
+             qPrintable(document));
+    QVERIFY(document.contains("serial-protocol: server"));
+    // Labels are not reached over USB, so the document has none.
+    QVERIFY(!document.contains("labels:\n"));
+    const CtlTest::Run restore = CtlTest::run({"restore", "usb:NB2", file});
+    QVERIFY2(restore.status == 0, qPrintable(restore.err));
+    Sim::UsbUnitModel &model = target->model();
+    QCOMPARE(model.registers(0x90, 1), QByteArray(1, '\0'));
+    QCOMPARE(model.registers(0x94, 12), QByteArray::fromHex("0a010203ffff00000a010001"));
+    QCOMPARE(model.registers(0xB0, 1), QByteArray(1, '\0'));
+    QCOMPARE(model.registers(0xD9, 1), QByteArray(1, '\1'));
+    QCOMPARE(model.registers(0x50, 7), QByteArray("Source") + '\0');
+}
+
+void TestTessaryctlUsb::applyReachesUnitsBySerial()
+{
+    UsbTest::PluggedUnit unit("model=16,serial=FA1,name=Bench");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("fleet.yaml");
+    QFile fleet(file);
+    QVERIFY(fleet.open(QIODevice::WriteOnly));
+    fleet.write("tessary-fleet: 1\nunits:\n"
+                "  - match: {serial: FA1}\n    name: Rack U\n    video: {tally: on}\n"
+                "    network: {dhcp: off, address: 10.9.8.7, subnet-mask: 255.0.0.0, gateway: 10.0.0.1}\n"
+                "  - match: {serial: NOPE}\n    name: Gone\n");
+    fleet.close();
+    Sim::UsbUnitModel &model = unit->model();
+    const QByteArray before = model.registers(0, 256);
+    const CtlTest::Run dry = CtlTest::run({"apply", file, "--dry-run", "--wait", "2"});
+    QCOMPARE(dry.status, 8);
+    QVERIFY2(dry.out.contains("\"Bench\" at usb:FA1: would change"), qPrintable(dry.out));
+    QVERIFY(dry.out.contains("usb:NOPE: not found: no unit with the serial number \"NOPE\""));
+    // No setting was written: name, network, serial protocol, video.
+    QCOMPARE(model.registers(0x50, 64), before.mid(0x50, 64));
+    QCOMPARE(model.registers(0x90, 16), before.mid(0x90, 16));
+    QCOMPARE(model.registers(0xB0, 1), before.mid(0xB0, 1));
+    QCOMPARE(model.registers(0xD2, 9), before.mid(0xD2, 9));
+    const CtlTest::Run first = CtlTest::run({"apply", file, "--wait", "2"});
+    QCOMPARE(first.status, 8);
+    QVERIFY2(first.out.contains("usb:FA1: changed\n  name: \"Bench\" -> \"Rack U\""), qPrintable(first.out));
+    QCOMPARE(model.registers(0x50, 7), QByteArray("Rack U") + '\0');
+    QCOMPARE(model.registers(0xD9, 1), QByteArray(1, '\1'));
+    QCOMPARE(model.registers(0x94, 4), QByteArray::fromHex("0a090807"));
+    const CtlTest::Run second = CtlTest::run({"apply", file, "--wait", "2"});
+    QVERIFY2(second.out.contains("\"Rack U\" at usb:FA1: unchanged"), qPrintable(second.out));
 }
 
 void TestTessaryctlUsb::showPrintsWhatTheConnectionReads_data()

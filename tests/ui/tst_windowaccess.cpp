@@ -42,8 +42,8 @@ QString describe(QAccessibleInterface *node)
     QString what = QAccessible::staticMetaObject.enumerator(QAccessible::staticMetaObject.indexOfEnumerator("Role"))
                        .valueToKey(node->role());
     if (QObject *object = node->object())
-        what += QStringLiteral(" (%1 %2)").arg(QString::fromLatin1(object->metaObject()->className()),
-                                               object->objectName());
+        what += QStringLiteral(" (%1 %2)")
+                    .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName());
     return what;
 }
 
@@ -62,8 +62,8 @@ struct Walk {
         if (state.focused)
             focused << describe(node);
         // Every control a user can press or reach, focusable or not, says what it is.
-        static const QList<QAccessible::Role> controls{QAccessible::PushButton, QAccessible::CheckBox,
-                                                       QAccessible::RadioButton, QAccessible::ComboBox,
+        static const QList<QAccessible::Role> controls{QAccessible::PushButton,   QAccessible::CheckBox,
+                                                       QAccessible::RadioButton,  QAccessible::ComboBox,
                                                        QAccessible::EditableText, QAccessible::PageTab};
         if ((state.focusable || controls.contains(node->role())) && !state.disabled) {
             if (state.focusable)
@@ -332,7 +332,8 @@ void tst_WindowAccess::tabStaysInsideTheOverlay()
         inside = dialog.get();
     }
     QVERIFY(inside);
-    QVERIFY(waitUntil([&] { return QApplication::focusWidget() && inside->isAncestorOf(QApplication::focusWidget()); }));
+    QVERIFY(
+        waitUntil([&] { return QApplication::focusWidget() && inside->isAncestorOf(QApplication::focusWidget()); }));
     QStringList left = tabLeaves(inside, 60, false);
     QVERIFY2(left.isEmpty(), qPrintable(left.join("; ")));
     left = tabLeaves(inside, 60, true);

@@ -13,6 +13,7 @@ enum CtlExit {
     CtlLinkDropped = 5,  // the link dropped before every change was acknowledged
     CtlFileError = 6,    // a label-set file could not be read, written or understood; nothing was sent
     CtlNeedsUpdate = 7,  // the unit answered but needs a firmware update first
+    CtlSomeFailed = 8,   // apply: some units failed or were not found; the others were done
     CtlNoDiscovery = 9,  // the network cannot be searched: the DNS-SD daemon is not running or went away
 };
 constexpr int CtlExitCount = CtlNoDiscovery + 1;
@@ -38,6 +39,8 @@ inline const char *text(CtlExit status)
         return "a label-set file could not be read, written or understood; nothing was sent";
     case CtlNeedsUpdate:
         return "the unit needs a firmware update first";
+    case CtlSomeFailed:
+        return "apply: some units failed or were not found; the others were done";
     case CtlNoDiscovery:
         return "discover cannot search the network: the DNS-SD service avahi-daemon is not running or went "
                "away (with --json the document's \"error\" says which)";
