@@ -10,7 +10,7 @@ enum CtlExit {
     CtlNoUnit = 2,       // no unit answered at the address in time
     CtlInvalidValue = 3, // a value the unit does not take; nothing was sent
     CtlRefused = 4,      // the unit refused a change ("NAK")
-    CtlLinkDropped = 5,  // the link dropped before every change was acknowledged
+    CtlLinkDropped = 5,  // the link dropped before every change was acknowledged, or a USB unit was lost
     CtlFileError = 6,    // a label-set file could not be read, written or understood; nothing was sent
     CtlNeedsUpdate = 7,  // the unit answered but needs a firmware update first
 };

@@ -22,7 +22,8 @@ const char *const ExitStatusText = "Exit status:\n"
                                    "  3  a value the unit does not take; nothing was sent\n"
                                    "  4  the unit refused a change (NAK)\n"
                                    "  5  the link dropped or went quiet before every change was acknowledged;\n"
-                                   "     the changes may not have been applied\n"
+                                   "     the changes may not have been applied; over USB, the unit was lost\n"
+                                   "     while it was read or written, and nothing read is shown\n"
                                    "  6  a label-set file could not be read, written or understood; nothing was sent\n"
                                    "  7  the unit needs a firmware update first\n";
 
