@@ -126,17 +126,20 @@ ReadResult read(const QString &path, qint64 maximumSize, QByteArray *data, QStri
     const QString problem = sourceProblem(path);
     if (!problem.isEmpty())
         return fail(Unreadable, problem);
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st;
     // Non-blocking, so that a FIFO put in its place meanwhile never makes the
     // open wait for a writer; the mode is read again from what was opened.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return fail(Unreadable, systemError(errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const QString why = S_ISREG(st.st_mode) ? systemError(errno) : notRegular(st.st_mode);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        const QString why = systemError(errno);
         ::close(fd);
         return fail(Unreadable, why);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(Unreadable, notRegular(st.st_mode));
     }
     const QString tooLarge = tr("it is larger than %1 bytes").arg(maximumSize);
     if (st.st_size > maximumSize) {

@@ -1,4 +1,5 @@
 #include "tessarykeystore.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,6 +107,10 @@ bool TessaryKeyStore::load(const QString &path)
     QFile file(path);
     if (!file.exists())
         return fail(QStringLiteral("The key file %1 does not exist.").arg(name));
+    // A FIFO or a device in its place would make the open or the read wait for ever.
+    const QString problem = WholeFile::sourceProblem(path);
+    if (!problem.isEmpty())
+        return fail(QStringLiteral("The key file %1 cannot be read: %2.").arg(name, problem));
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("The key file %1 cannot be read: %2.").arg(name, file.errorString()));
     if (file.size() > MaximumFileSize)

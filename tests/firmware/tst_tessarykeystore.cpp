@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 const QByteArray DigestHex = "0102030405060708090A0B0C0D0E0F1011121314";
 const QByteArray SigningHex = "a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4";
@@ -16,6 +18,8 @@ private slots:
     void readsKeys();
     void badFiles_data();
     void badFiles();
+    void specialFilesAreRefused_data();
+    void specialFilesAreRefused();
     void environmentNamesTheFile();
     void searchOrder_data();
     void searchOrder();
@@ -84,6 +88,33 @@ void tst_TessaryKeyStore::badFiles()
     // The error names the file, never a key's value.
     QVERIFY(!store.errorString().contains(QString::fromLatin1(DigestHex.left(20)), Qt::CaseInsensitive));
     QVERIFY(!store.errorString().contains(QString::fromLatin1(SigningHex.left(20)), Qt::CaseInsensitive));
+}
+
+void tst_TessaryKeyStore::specialFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("path"); // "fifo": one made here
+    QTest::addColumn<QString>("says");
+    // Refused without waiting: no writer ever comes, and the device never ends.
+    QTest::newRow("a FIFO") << "fifo"
+                            << "it is a FIFO (named pipe)";
+    QTest::newRow("an endless device") << "/dev/zero"
+                                       << "it is a character device";
+    QTest::newRow("a folder") << "."
+                              << "it is a folder";
+}
+
+void tst_TessaryKeyStore::specialFilesAreRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, says);
+    if (path == "fifo") {
+        path = m_dir.filePath(QStringLiteral("keys-fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    }
+    TessaryKeyStore store;
+    QVERIFY(!store.load(path));
+    QVERIFY(!store.isLoaded());
+    QVERIFY2(store.errorString().contains(says), qPrintable(store.errorString()));
 }
 
 void tst_TessaryKeyStore::environmentNamesTheFile()

@@ -264,7 +264,8 @@ void TestTessaryctlUsb::unplugDuringShowShowsNothing_data()
 {
     QTest::addColumn<int>("readsFirst"); // register reads answered before the unit leaves
     QTest::addColumn<bool>("json");
-    // After identifying itself, in the middle of the settings, and at the network settings.
+    // While identifying itself, then in the settings: at the first, in the middle, at the network settings.
+    QTest::newRow("while it identifies itself") << 1 << false;
     QTest::newRow("at the first setting") << 2 << false;
     QTest::newRow("in the middle, as text") << 3 << false;
     QTest::newRow("in the middle, as JSON") << 3 << true;
@@ -287,7 +288,9 @@ void TestTessaryctlUsb::unplugDuringShowShowsNothing()
         arguments << "--json";
     const CtlTest::Run run = CtlTest::run(arguments);
     QCOMPARE(run.status, 5);
-    QVERIFY2(run.err.contains("Lost the unit at usb:" + serial + " while reading its settings"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("Lost the unit at usb:" + serial
+                              + (readsFirst < 2 ? " while it identified itself" : " while reading its settings")),
+             qPrintable(run.err));
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
 }

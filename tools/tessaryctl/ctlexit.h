@@ -10,7 +10,7 @@ enum CtlExit {
     CtlNoUnit = 2,       // no unit answered at the address in time
     CtlInvalidValue = 3, // a value the unit does not take; nothing was sent
     CtlRefused = 4,      // the unit refused a change ("NAK")
-    CtlLinkDropped = 5,  // the link dropped before every change was acknowledged
+    CtlLinkDropped = 5,  // the link dropped before every change was acknowledged, or a USB unit was lost
     CtlFileError = 6,    // a label-set file could not be read, written or understood; nothing was sent
     CtlNeedsUpdate = 7,  // the unit answered but needs a firmware update first
     CtlSomeFailed = 8,   // apply: some units failed or were not found; the others were done
@@ -34,7 +34,7 @@ inline const char *text(CtlExit status)
         return "the unit refused a change (NAK)";
     case CtlLinkDropped:
         return "the link dropped or went quiet before every change was acknowledged; the changes may not have "
-               "been applied";
+               "been applied; over USB, the unit was lost while it was read or written, and nothing read is shown";
     case CtlFileError:
         return "a label-set file could not be read, written or understood; nothing was sent";
     case CtlNeedsUpdate:

@@ -72,8 +72,10 @@ CtlResult UsbUnitScan::scan(int waitMs, const QString &only)
         QThread::msleep(PollMs);
     }
     for (Unit &unit : m_units) {
-        if (!unit.device->isIdentified())
+        if (!unit.device->isIdentified()) {
             unit.device->giveUpIdentify();
+            unit.gaveUp = true;
+        }
         if (unit.serial.isEmpty())
             unit.serial = QString::fromUtf8(unit.device->uniqueId());
     }
@@ -115,6 +117,12 @@ CtlResult UsbUnitSession::open()
     if (!m_unit)
         return CtlResult::failure(
             CtlNoUnit, QStringLiteral("No unit with the serial number \"%1\" is attached by USB.").arg(m_serial));
+    // Ready, but its identity could not be read: it left while it was asked.
+    if (m_unit->device->uniqueId().isEmpty() && !m_unit->gaveUp)
+        return CtlResult::failure(CtlLinkDropped,
+                                  QStringLiteral("Lost the unit at %1 while it identified itself (it was "
+                                                 "unplugged or stopped answering).")
+                                      .arg(where()));
     if (m_unit->device->uniqueId().isEmpty())
         return CtlResult::failure(
             CtlNoUnit,

@@ -25,6 +25,7 @@ public:
     struct Unit {
         VisibleUSBTessary *device; // owned by the scan
         QString serial;            // the USB serial number, or the unique id when it has none
+        bool gaveUp = false;       // it was not ready within the wait
     };
 
     UsbUnitScan();
