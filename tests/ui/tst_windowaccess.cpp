@@ -42,8 +42,8 @@ QString describe(QAccessibleInterface *node)
     QString what = QAccessible::staticMetaObject.enumerator(QAccessible::staticMetaObject.indexOfEnumerator("Role"))
                        .valueToKey(node->role());
     if (QObject *object = node->object())
-        what += QStringLiteral(" (%1 %2)").arg(QString::fromLatin1(object->metaObject()->className()),
-                                               object->objectName());
+        what += QStringLiteral(" (%1 %2)")
+                    .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName());
     return what;
 }
 
@@ -62,8 +62,8 @@ struct Walk {
         if (state.focused)
             focused << describe(node);
         // Every control a user can press or reach, focusable or not, says what it is.
-        static const QList<QAccessible::Role> controls{QAccessible::PushButton, QAccessible::CheckBox,
-                                                       QAccessible::RadioButton, QAccessible::ComboBox,
+        static const QList<QAccessible::Role> controls{QAccessible::PushButton,   QAccessible::CheckBox,
+                                                       QAccessible::RadioButton,  QAccessible::ComboBox,
                                                        QAccessible::EditableText, QAccessible::PageTab};
         if ((state.focusable || controls.contains(node->role())) && !state.disabled) {
             if (state.focusable)
@@ -121,6 +121,7 @@ private slots:
     void closingGivesTheFocusBack_data();
     void closingGivesTheFocusBack();
     void viewLocksWorkFromTheKeyboard();
+    void arrowKeysInTheCardStayInTheCard();
     void renamedUnitShowsInTheGalleryAndTheList();
 
 private:
@@ -332,7 +333,8 @@ void tst_WindowAccess::tabStaysInsideTheOverlay()
         inside = dialog.get();
     }
     QVERIFY(inside);
-    QVERIFY(waitUntil([&] { return QApplication::focusWidget() && inside->isAncestorOf(QApplication::focusWidget()); }));
+    QVERIFY(
+        waitUntil([&] { return QApplication::focusWidget() && inside->isAncestorOf(QApplication::focusWidget()); }));
     QStringList left = tabLeaves(inside, 60, false);
     QVERIFY2(left.isEmpty(), qPrintable(left.join("; ")));
     left = tabLeaves(inside, 60, true);
@@ -413,6 +415,32 @@ void tst_WindowAccess::viewLocksWorkFromTheKeyboard()
     card->settingsPage()->footer()->saveButton()->click();
     QVERIFY(waitUntil([&] { return !f.card(); }));
     QCOMPARE(f.unit->state().lockOwner(1), 0);
+}
+
+void tst_WindowAccess::arrowKeysInTheCardStayInTheCard()
+{
+    Fixture f(16);
+    auto second = CardTest::startUnit(4, "id=ffee00000000aaaa,name=Rack B");
+    f.w.family->networkDeviceFound(CardTest::recordFor(*second));
+    QCOMPARE(f.w.list()->count(), 2);
+    VisibleDevice *shown = f.w.list()->selected();
+    f.device = static_cast<VisibleTessary *>(shown);
+    TessaryProductCard *card = f.openCard();
+    QVERIFY(card && card->settingsPage());
+    CardTabbedPages *tabs = card->settingsPage()->tabbedPages();
+    tabs->tabButton(0)->setFocus();
+    QVERIFY(waitUntil([&] { return tabs->tabButton(0)->hasFocus(); }));
+    // Right walks along the tab row and stops at its end; Left walks back.
+    const int last = tabs->count() - 1;
+    for (int i = 1; i <= last + 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(card->settingsPage()->currentTab(), qMin(i, last));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tabs->tabButton(qMin(i, last))));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(card->settingsPage()->currentTab(), last - 1);
+    // The gallery behind the card was not paged.
+    QCOMPARE(f.w.list()->selected(), shown);
 }
 
 void tst_WindowAccess::renamedUnitShowsInTheGalleryAndTheList()
