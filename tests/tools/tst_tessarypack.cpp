@@ -17,6 +17,7 @@ private slots:
     void inspectReportsBrokenFiles();
     void usageErrors_data();
     void usageErrors();
+    void buildHelpSaysWhatIsRequired();
     void samplePackagesShipBesideThePrograms_data();
     void samplePackagesShipBesideThePrograms();
 
@@ -211,6 +212,18 @@ void tst_TessaryPack::usageErrors()
     QCOMPARE(result.status, 2);
     QVERIFY2(result.err.contains(says), qPrintable(result.err));
     QVERIFY(!QFile::exists(path("x.bin")));
+}
+
+// What a usage error asks for, the help names as required.
+void tst_TessaryPack::buildHelpSaysWhatIsRequired()
+{
+    const Run missing = run({"build", "--product", "0xBDD2", "-o", path("x.bin")});
+    QCOMPARE(missing.status, 2);
+    QVERIFY2(missing.err.contains("build needs --release"), qPrintable(missing.err));
+    const Run help = run({"build", "--help"});
+    QCOMPARE(help.status, 0);
+    const int release = help.out.indexOf("--release");
+    QVERIFY2(release >= 0 && help.out.indexOf("Required.", release) > release, qPrintable(help.out));
 }
 
 void tst_TessaryPack::samplePackagesShipBesideThePrograms_data()

@@ -222,10 +222,6 @@ void printFound(const QList<FoundUnit> &units, bool json)
     out().flush();
 }
 
-namespace {
-
-// ---- set ----
-
 // A dotted IPv4 text of four decimal parts of 0 to 255.
 bool isDottedAddress(const QString &text)
 {
@@ -240,6 +236,10 @@ bool isDottedAddress(const QString &text)
     }
     return true;
 }
+
+namespace {
+
+// ---- set ----
 
 } // namespace
 

@@ -82,6 +82,8 @@ QString channelText(const TessaryConnection &c);
 CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool json);
 // The first requested change the unit does not take over this connection, or empty.
 QString setProblem(const SetRequest &request, const TessaryConnection &c);
+// A dotted IPv4 text of four decimal parts of 0 to 255.
+bool isDottedAddress(const QString &text);
 void applySet(const SetRequest &request, TessaryConnection &c);
 CtlResult invalid(const QString &sentence);
 QString quoted(const QString &text);

@@ -238,8 +238,13 @@ Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
     for (const auto &field : {qMakePair(QStringLiteral("ip-address"), &r->ipAddress),
                               qMakePair(QStringLiteral("subnet-mask"), &r->subnetMask),
                               qMakePair(QStringLiteral("gateway"), &r->gateway)}) {
-        if (parser.isSet(field.first))
-            *field.second = parser.value(field.first).trimmed();
+        if (!parser.isSet(field.first))
+            continue;
+        *field.second = parser.value(field.first).trimmed();
+        // A value that is no address at all cannot be read (status 1), as for any option.
+        if (!isDottedAddress(**field.second))
+            return unreadableValue(QStringLiteral("--%1 takes an IPv4 address such as 192.168.10.50, not \"%2\"")
+                                       .arg(field.first, **field.second));
     }
     for (const QString &value : parser.values(QStringLiteral("unlock-view"))) {
         int number = 0;
