@@ -5,6 +5,8 @@
 
 #include "tessaryconnection.h"
 
+#include <QTimer>
+
 class TessaryFunctionalDescription;
 class VisibleUSBTessary;
 
@@ -51,6 +53,8 @@ public:
     void setLocks(Patchora::PortGroup, const Patchora::LockChanges &) override {}
     int serialDirection(int) const override { return 2; }
     void setSerialDirections(const Patchora::DirectionChanges &) override {}
+    // The main reason to plug a unit in: it can be moved from DHCP to a static address.
+    bool hasDhcpChoice() const override { return true; }
     TessaryNetworkSettings networkSettings() const override;
     bool setNetworkSettings(TessaryNetworkSettings settings) override;
     Patchora::SerialProtocol serialProtocol() const override;
@@ -61,11 +65,28 @@ public:
 
     VisibleUSBTessary *view() const { return m_view; }
 
+    // While a tab listens, the network settings and the serial protocol are
+    // read again this often, so that a change at the front panel (or by
+    // another program over USB) shows: networkChangedSignal and
+    // serialProtocolChangedSignal then fire.
+    static constexpr int FollowIntervalMs = 1000;
+    void setFollowIntervalForTesting(int ms) { m_follow.setInterval(ms); }
+
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
+    bool readNetworkSettings(TessaryNetworkSettings *settings) const;
+    void followTheUnit();
+
     bool readFlag(bool (CVT::TessaryAPI::ITessary::*get)(uint8_t *)) const;
 
     VisibleUSBTessary *m_view;
     QString m_cachedName;
     CVT::TessaryAPI::ITessary *m_device;
     const TessaryFunctionalDescription *m_description;
+    QTimer m_follow;
+    bool m_known = false; // the values below were read
+    TessaryNetworkSettings m_lastNetwork;
+    Patchora::SerialProtocol m_lastProtocol = Patchora::SerialProtocolUnknown;
 };
