@@ -179,6 +179,7 @@ void tst_WindowAccess::everyControlHasAName_data()
     QTest::newRow("gallery, no unit")          << "gallery" << 0;
     QTest::newRow("gallery, a unit")           << "gallery" << 16;
     QTest::newRow("list of units")             << "list" << 16;
+    QTest::newRow("card over the list")        << "list:card" << 16;
     QTest::newRow("find: entry")               << "find:entry" << 0;
     QTest::newRow("find: searching")           << "find:searching" << 0;
     QTest::newRow("find: message")             << "find:message" << 0;
@@ -213,6 +214,14 @@ void tst_WindowAccess::everyControlHasAName()
     if (kind == "list") {
         f.w->onListViewSelected();
         QVERIFY(waitUntil([&] { return f.w->listView()->isVisible(); }));
+        if (state == "card") {
+            auto *list = static_cast<DeviceListView *>(f.w->listView());
+            list->view()->setFocus();
+            list->view()->setCurrentIndex(list->view()->model()->index(0, 0));
+            QTest::keyClick(list->view(), Qt::Key_Return);
+            QVERIFY(f.card());
+            QVERIFY(waitUntil([&] { return f.card()->settingsPage() && f.card()->settingsPage()->isVisible(); }));
+        }
     } else if (kind == "find") {
         AddByIpAddressWidget *find = f.openFind();
         QVERIFY(find);
@@ -272,7 +281,8 @@ void tst_WindowAccess::everyControlHasAName()
         QVERIFY(box->text(QAccessible::Description).contains("Version 2.1.1"));
         QVERIFY(box->text(QAccessible::Description).contains("2017"));
     }
-    if (kind == "find" || kind == "dialog" || state == "lost" || (kind == "card" && state != "connecting")) {
+    if (kind == "find" || kind == "dialog" || state == "lost" || state == "card"
+        || (kind == "card" && state != "connecting")) {
         // What lies under the overlay is shown to nobody: the window's pages
         // are out of the tree, the overlay's controls in it.
         QAccessibleInterface *central = QAccessible::queryAccessibleInterface(f.w->centralWidget());
