@@ -120,6 +120,7 @@ private slots:
     void tabStaysInsideTheOverlay();
     void closingGivesTheFocusBack_data();
     void closingGivesTheFocusBack();
+    void closingTheCardFromItsNoticeGivesTheWindowBack();
     void viewLocksWorkFromTheKeyboard();
     void arrowKeysInTheCardStayInTheCard();
     void renamedUnitShowsInTheGalleryAndTheList();
@@ -395,6 +396,26 @@ void tst_WindowAccess::closingGivesTheFocusBack()
         QVERIFY2(QApplication::focusWidget() == home,
                  QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     }
+}
+
+// The card goes before the notice over it: the window is reachable again all the same.
+void tst_WindowAccess::closingTheCardFromItsNoticeGivesTheWindowBack()
+{
+    Fixture f(16);
+    f.w->gallery()->setFocus();
+    QPointer<TessaryProductCard> card = f.openCard();
+    QVERIFY(card && card->settingsPage());
+    f.unit->stop();
+    QVERIFY(f.w.family->networkDeviceLost(CardTest::recordFor(*f.unit)));
+    QVERIFY(card->connectionLostDialog());
+    QVERIFY(!f.w->centralWidget()->isEnabled());
+    QTest::keyClick(card->connectionLostDialog()->closeButton(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return card.isNull(); }));
+    QVERIFY(waitUntil([&] { return f.w->centralWidget()->isEnabled(); }));
+    QVERIFY(waitUntil([&] { return QApplication::focusWidget() == f.w->gallery(); }));
+    QAccessibleInterface *central = QAccessible::queryAccessibleInterface(f.w->centralWidget());
+    QVERIFY(!central->state().invisible);
+    QVERIFY(central->childCount() > 0);
 }
 
 void tst_WindowAccess::viewLocksWorkFromTheKeyboard()
