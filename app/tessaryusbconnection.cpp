@@ -5,6 +5,7 @@
 #include "keywordtable.h"
 #include "visibleusbtessary.h"
 
+#include <QMetaMethod>
 #include <QStringList>
 
 using namespace Patchora;
@@ -41,6 +42,41 @@ TessaryUSBConnection::TessaryUSBConnection(VisibleUSBTessary *view, QObject *par
     if (!succeeded(m_device->GetProductId(&product)))
         product = 0;
     m_description = functionalDescriptionFor(unsigned(product));
+    m_follow.setInterval(FollowIntervalMs);
+    connect(&m_follow, &QTimer::timeout, this, &TessaryUSBConnection::followTheUnit);
+}
+
+void TessaryUSBConnection::connectNotify(const QMetaMethod &signal)
+{
+    TessaryConnection::connectNotify(signal);
+    if ((signal == QMetaMethod::fromSignal(&TessaryConnection::networkChangedSignal)
+         || signal == QMetaMethod::fromSignal(&TessaryConnection::serialProtocolChangedSignal))
+        && !m_follow.isActive()) {
+        m_known = readNetworkSettings(&m_lastNetwork);
+        m_lastProtocol = serialProtocol();
+        m_follow.start();
+    }
+}
+
+void TessaryUSBConnection::followTheUnit()
+{
+    TessaryNetworkSettings now;
+    // A read that fails (the unit is being unplugged) tells nothing.
+    if (!readNetworkSettings(&now))
+        return;
+    const SerialProtocol protocol = serialProtocol();
+    const bool networkChanged = m_known
+                                && (now.dhcp != m_lastNetwork.dhcp || now.address != m_lastNetwork.address
+                                    || now.mask != m_lastNetwork.mask || now.gateway != m_lastNetwork.gateway);
+    const bool protocolChanged = m_known && protocol != SerialProtocolUnknown && protocol != m_lastProtocol;
+    m_known = true;
+    m_lastNetwork = now;
+    if (protocol != SerialProtocolUnknown)
+        m_lastProtocol = protocol;
+    if (networkChanged)
+        emit networkChangedSignal();
+    if (protocolChanged)
+        emit serialProtocolChangedSignal(protocol);
 }
 
 TessaryUSBConnection::~TessaryUSBConnection()
@@ -204,16 +240,28 @@ int TessaryUSBConnection::portCount(PortGroup group) const
 TessaryNetworkSettings TessaryUSBConnection::networkSettings() const
 {
     TessaryNetworkSettings settings;
+    readNetworkSettings(&settings);
+    return settings;
+}
+
+bool TessaryUSBConnection::readNetworkSettings(TessaryNetworkSettings *out) const
+{
+    TessaryNetworkSettings &settings = *out;
     settings.address = settings.gateway = settings.mask = QStringLiteral("0.0.0.0");
+    bool ok = true;
     int mode = 0;
-    if (!succeeded(m_device->GetDhcp(&mode)))
+    if (!succeeded(m_device->GetDhcp(&mode))) {
         mode = 0;
+        ok = false;
+    }
     settings.dhcp = mode == 1;
     uint8_t bytes[4];
     using Api = CVT::TessaryAPI::ITessary;
     const auto readInto = [&](bool (Api::*get)(uint8_t *), QString &field) {
         if (succeeded((m_device->*get)(bytes)))
             field = dotted(bytes);
+        else
+            ok = false;
     };
     if (settings.dhcp) {
         readInto(&Api::GetCurrentIpAddress, settings.address);
@@ -224,7 +272,7 @@ TessaryNetworkSettings TessaryUSBConnection::networkSettings() const
         readInto(&Api::GetGateway, settings.gateway);
         readInto(&Api::GetSubnetMask, settings.mask);
     }
-    return settings;
+    return ok;
 }
 
 bool TessaryUSBConnection::setNetworkSettings(TessaryNetworkSettings settings)

@@ -12,6 +12,8 @@
 
 #include "tessaryconnection.h"
 
+#include <QTimer>
+
 class TessaryFunctionalDescription;
 class VisibleUSBTessary;
 
@@ -64,6 +66,8 @@ public:
     void setLocks(Patchora::PortGroup group, const Patchora::LockChanges &changes) override;
     int serialDirection(int) const override { return 2; }
     void setSerialDirections(const Patchora::DirectionChanges &changes) override;
+    // The main reason to plug a unit in: it can be moved from DHCP to a static address.
+    bool hasDhcpChoice() const override { return true; }
     TessaryNetworkSettings networkSettings() const override;
     bool setNetworkSettings(TessaryNetworkSettings settings) override;
     Patchora::SerialProtocol serialProtocol() const override;
@@ -78,7 +82,20 @@ public:
     // (the unit was unplugged or stopped answering).
     bool readFailed() const { return m_readFailed; }
 
+    // While a tab listens, the network settings and the serial protocol are
+    // read again this often, so that a change at the front panel (or by
+    // another program over USB) shows: networkChangedSignal and
+    // serialProtocolChangedSignal then fire.
+    static constexpr int FollowIntervalMs = 1000;
+    void setFollowIntervalForTesting(int ms) { m_follow.setInterval(ms); }
+
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
+    bool readNetworkSettings(TessaryNetworkSettings *settings) const;
+    void followTheUnit();
+
     bool readFlag(bool (CVT::TessaryAPI::ITessary::*get)(uint8_t *)) const;
     // Passes a read's result on, remembering a failure.
     bool succeeded(bool ok) const
@@ -93,4 +110,8 @@ private:
     CVT::TessaryAPI::ITessary *m_device;
     const TessaryFunctionalDescription *m_description;
     mutable bool m_readFailed = false;
+    QTimer m_follow;
+    bool m_known = false; // the values below were read
+    TessaryNetworkSettings m_lastNetwork;
+    Patchora::SerialProtocol m_lastProtocol = Patchora::SerialProtocolUnknown;
 };

@@ -323,6 +323,11 @@ QString readProblem(const UnitSetting &s, const QString &text)
         if (text == QLatin1String("client") || text == QLatin1String("server"))
             return QString();
         return QStringLiteral("takes client or server, not \"%1\"").arg(text);
+    case UnitSetting::NetworkAddress:
+        // Text that is no address at all cannot be read, whatever the unit would take.
+        if (isDottedAddress(text))
+            return QString();
+        return QStringLiteral("takes an IPv4 address such as 192.168.10.50, not \"%1\"").arg(text);
     default:
         return QString();
     }

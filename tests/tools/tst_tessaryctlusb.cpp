@@ -203,10 +203,13 @@ void TestTessaryctlUsb::refusals_data()
                                      << "cannot be changed over USB";
     QTest::newRow("static address under DHCP")
         << QStringList{"set", "usb:RF1", "--ip-address", "10.0.0.2"} << 3 << "needs --dhcp off";
-    QTest::newRow("not an address") << QStringList{"set", "usb:RF1", "--dhcp", "off", "--gateway", "10.0.1"} << 3
+    // An address that cannot be read is a wrong command line, as any unreadable value.
+    QTest::newRow("not an address") << QStringList{"set", "usb:RF1", "--dhcp", "off", "--gateway", "10.0.1"} << 1
                                     << "--gateway takes an IPv4 address";
     QTest::newRow("octet too large") << QStringList{"set", "usb:RF1", "--dhcp", "off", "--ip-address", "10.0.0.256"}
-                                     << 3 << "--ip-address takes an IPv4 address";
+                                     << 1 << "--ip-address takes an IPv4 address";
+    QTest::newRow("gateway above 255") << QStringList{"set", "usb:RF1", "--dhcp", "off", "--gateway", "300.1.0.1"} << 1
+                                       << "--gateway takes an IPv4 address such as 192.168.10.50, not \"300.1.0.1\"";
     QTest::newRow("no serial protocol on 4 inputs")
         << QStringList{"set", "usb:RF3", "--serial-protocol", "server"} << 3
         << "The Tessary 4 has no serial protocol setting; nothing was sent.";

@@ -28,6 +28,7 @@ private slots:
     void specialFilesAreRefused();
     void buildOnAFullDiskKeepsTheOldFile_data();
     void buildOnAFullDiskKeepsTheOldFile();
+    void buildHelpSaysWhatIsRequired();
     void samplePackagesShipBesideThePrograms_data();
     void samplePackagesShipBesideThePrograms();
 
@@ -309,6 +310,18 @@ void tst_TessaryPack::buildOnAFullDiskKeepsTheOldFile()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), kept);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"data-bdd2.bin", "filler"}));
+}
+
+// What a usage error asks for, the help names as required.
+void tst_TessaryPack::buildHelpSaysWhatIsRequired()
+{
+    const Run missing = run({"build", "--product", "0xBDD2", "-o", path("x.bin")});
+    QCOMPARE(missing.status, 2);
+    QVERIFY2(missing.err.contains("build needs --release"), qPrintable(missing.err));
+    const Run help = run({"build", "--help"});
+    QCOMPARE(help.status, 0);
+    const int release = help.out.indexOf("--release");
+    QVERIFY2(release >= 0 && help.out.indexOf("Required.", release) > release, qPrintable(help.out));
 }
 
 void tst_TessaryPack::samplePackagesShipBesideThePrograms_data()

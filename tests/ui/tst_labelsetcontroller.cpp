@@ -473,12 +473,21 @@ void tst_LabelSetController::dialogsRememberTheFolder()
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog->nameFilters(), QStringList{"Tessary Label Set (*.txt)"});
     QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+    // The first one: the documents folder (not the program's working folder), the unit's name.
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(LabelSetController::firstFolder()).canonicalPath());
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), card.connection->name() + ".txt");
     QVERIFY(QDir(m_dir->path()).mkdir("sets"));
     const QString path = m_dir->filePath("sets/mine.txt");
     dialog->selectFile(path);
+    QSignalSpy told(card.labelSets, &LabelSetController::problemReported);
     static_cast<QDialog *>(dialog)->accept();
     QVERIFY(!card.labelSets->fileDialog());
     QVERIFY(QFile::exists(path));
+    // Saved, and said so.
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().at(0).toString(), QString("Label set saved"));
+    QVERIFY2(told.first().at(1).toString().endsWith("labels were saved to \"mine.txt\"."),
+             qPrintable(told.first().at(1).toString()));
     const QString folder = QDir(m_dir->filePath("sets")).canonicalPath();
     QCOMPARE(LabelSetController::storedFolder(), folder);
     QCOMPARE(QSettings("Corvantide Design", "Tessary Setup").value("settingsPath").toString(), folder);

@@ -120,7 +120,9 @@ private slots:
     void tabStaysInsideTheOverlay();
     void closingGivesTheFocusBack_data();
     void closingGivesTheFocusBack();
+    void closingTheCardFromItsNoticeGivesTheWindowBack();
     void viewLocksWorkFromTheKeyboard();
+    void arrowKeysInTheCardStayInTheCard();
     void renamedUnitShowsInTheGalleryAndTheList();
 
 private:
@@ -178,6 +180,7 @@ void tst_WindowAccess::everyControlHasAName_data()
     QTest::newRow("gallery, no unit")          << "gallery" << 0;
     QTest::newRow("gallery, a unit")           << "gallery" << 16;
     QTest::newRow("list of units")             << "list" << 16;
+    QTest::newRow("card over the list")        << "list:card" << 16;
     QTest::newRow("find: entry")               << "find:entry" << 0;
     QTest::newRow("find: searching")           << "find:searching" << 0;
     QTest::newRow("find: message")             << "find:message" << 0;
@@ -212,6 +215,14 @@ void tst_WindowAccess::everyControlHasAName()
     if (kind == "list") {
         f.w->onListViewSelected();
         QVERIFY(waitUntil([&] { return f.w->listView()->isVisible(); }));
+        if (state == "card") {
+            auto *list = static_cast<DeviceListView *>(f.w->listView());
+            list->view()->setFocus();
+            list->view()->setCurrentIndex(list->view()->model()->index(0, 0));
+            QTest::keyClick(list->view(), Qt::Key_Return);
+            QVERIFY(f.card());
+            QVERIFY(waitUntil([&] { return f.card()->settingsPage() && f.card()->settingsPage()->isVisible(); }));
+        }
     } else if (kind == "find") {
         AddByIpAddressWidget *find = f.openFind();
         QVERIFY(find);
@@ -271,7 +282,8 @@ void tst_WindowAccess::everyControlHasAName()
         QVERIFY(box->text(QAccessible::Description).contains("Version 2.1.1"));
         QVERIFY(box->text(QAccessible::Description).contains("2017"));
     }
-    if (kind == "find" || kind == "dialog" || state == "lost" || (kind == "card" && state != "connecting")) {
+    if (kind == "find" || kind == "dialog" || state == "lost" || state == "card"
+        || (kind == "card" && state != "connecting")) {
         // What lies under the overlay is shown to nobody: the window's pages
         // are out of the tree, the overlay's controls in it.
         QAccessibleInterface *central = QAccessible::queryAccessibleInterface(f.w->centralWidget());
@@ -386,6 +398,26 @@ void tst_WindowAccess::closingGivesTheFocusBack()
     }
 }
 
+// The card goes before the notice over it: the window is reachable again all the same.
+void tst_WindowAccess::closingTheCardFromItsNoticeGivesTheWindowBack()
+{
+    Fixture f(16);
+    f.w->gallery()->setFocus();
+    QPointer<TessaryProductCard> card = f.openCard();
+    QVERIFY(card && card->settingsPage());
+    f.unit->stop();
+    QVERIFY(f.w.family->networkDeviceLost(CardTest::recordFor(*f.unit)));
+    QVERIFY(card->connectionLostDialog());
+    QVERIFY(!f.w->centralWidget()->isEnabled());
+    QTest::keyClick(card->connectionLostDialog()->closeButton(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return card.isNull(); }));
+    QVERIFY(waitUntil([&] { return f.w->centralWidget()->isEnabled(); }));
+    QVERIFY(waitUntil([&] { return QApplication::focusWidget() == f.w->gallery(); }));
+    QAccessibleInterface *central = QAccessible::queryAccessibleInterface(f.w->centralWidget());
+    QVERIFY(!central->state().invisible);
+    QVERIFY(central->childCount() > 0);
+}
+
 void tst_WindowAccess::viewLocksWorkFromTheKeyboard()
 {
     Fixture f(16);
@@ -414,6 +446,32 @@ void tst_WindowAccess::viewLocksWorkFromTheKeyboard()
     card->settingsPage()->footer()->saveButton()->click();
     QVERIFY(waitUntil([&] { return !f.card(); }));
     QCOMPARE(f.unit->state().lockOwner(1), 0);
+}
+
+void tst_WindowAccess::arrowKeysInTheCardStayInTheCard()
+{
+    Fixture f(16);
+    auto second = CardTest::startUnit(4, "id=ffee00000000aaaa,name=Rack B");
+    f.w.family->networkDeviceFound(CardTest::recordFor(*second));
+    QCOMPARE(f.w.list()->count(), 2);
+    VisibleDevice *shown = f.w.list()->selected();
+    f.device = static_cast<VisibleTessary *>(shown);
+    TessaryProductCard *card = f.openCard();
+    QVERIFY(card && card->settingsPage());
+    CardTabbedPages *tabs = card->settingsPage()->tabbedPages();
+    tabs->tabButton(0)->setFocus();
+    QVERIFY(waitUntil([&] { return tabs->tabButton(0)->hasFocus(); }));
+    // Right walks along the tab row and stops at its end; Left walks back.
+    const int last = tabs->count() - 1;
+    for (int i = 1; i <= last + 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(card->settingsPage()->currentTab(), qMin(i, last));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tabs->tabButton(qMin(i, last))));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(card->settingsPage()->currentTab(), last - 1);
+    // The gallery behind the card was not paged.
+    QCOMPARE(f.w.list()->selected(), shown);
 }
 
 void tst_WindowAccess::renamedUnitShowsInTheGalleryAndTheList()

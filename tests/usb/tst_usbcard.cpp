@@ -8,10 +8,13 @@
 #include "connectionlostdialog.h"
 #include "embeddedfonts.h"
 #include "flatimagebutton.h"
+#include "settingslineedit.h"
+#include "tessaryusbconnection.h"
 #include "usbconnectioncontroller.h"
 #include "usbprogram.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLabel>
 
 using namespace CardTest;
@@ -35,6 +38,10 @@ private slots:
     void cardOverUsb_data();
     void cardOverUsb();
     void saveWritesTheUnitAndCloses();
+    void dhcpOrStaticOverUsb_data();
+    void dhcpOrStaticOverUsb();
+    void emptiedNameKeepsSaveOffAndDropsNothing();
+    void settingsFollowTheUnit();
     void unplugWhileEditing_data();
     void unplugWhileEditing();
     void unplugWhileReadingShowsTheUnitLost_data();
@@ -73,8 +80,10 @@ void TestUsbCard::cardOverUsb()
     QCOMPARE(program.labelEdit()->text(), plugged->model().options().name);
     ConfigurationSettings *configure = program.configure();
     QVERIFY(configure->addressEdit() && configure->maskEdit() && configure->gatewayEdit());
-    // No unit offers the DHCP choice: the addresses can be typed while it
-    // uses a static address, and show the addresses in use under DHCP.
+    // Over USB the unit offers the DHCP choice: the addresses can be typed
+    // while it uses a static address, and show the addresses in use under DHCP.
+    QVERIFY(configure->ipSettingGroup());
+    QCOMPARE(configure->ipSettingGroup()->checkedId(), dhcp ? 0 : 1);
     QCOMPARE(configure->addressEdit()->isEnabled(), !dhcp);
     QCOMPARE(configure->addressEdit()->text(), dhcp ? QString("192.168.10.77") : QString("192.168.10.50"));
     QCOMPARE(bool(configure->leitchGroup()), serialControl);
@@ -110,6 +119,110 @@ void TestUsbCard::saveWritesTheUnitAndCloses()
     // The family re-reads the unit, which tells its new name.
     QCOMPARE(changed, QStringList() << "After");
     QCOMPARE(device->name(), QString("After"));
+}
+
+void TestUsbCard::dhcpOrStaticOverUsb_data()
+{
+    QTest::addColumn<bool>("fromDhcp");
+    QTest::newRow("DHCP to a static address") << true;
+    QTest::newRow("static address to DHCP") << false;
+}
+
+void TestUsbCard::dhcpOrStaticOverUsb()
+{
+    QFETCH(bool, fromDhcp);
+    UsbTest::PluggedUnit plugged("model=16,serial=DH1,name=Bench");
+    Sim::UsbUnitModel &unit = plugged->model();
+    unit.setRegisters(0x90, QByteArray(1, char(fromDhcp ? 1 : 0)));
+    UsbProgram program;
+    VisibleUSBTessary *device = program.waitForUnit();
+    QVERIFY(device);
+    TessaryProductCard *card = program.open(device);
+    QVERIFY(program.settingsShown());
+    ConfigurationSettings *configure = program.configure();
+    QButtonGroup *choice = configure->ipSettingGroup();
+    QVERIFY(choice);
+    QCOMPARE(choice->button(0)->text(), QString("DHCP"));
+    QCOMPARE(choice->button(1)->text(), QString("Static IP"));
+    // Switching fills the fields from the unit and opens them only for a static address.
+    QTest::mouseClick(choice->button(fromDhcp ? 1 : 0), Qt::LeftButton);
+    QCOMPARE(configure->addressEdit()->isEnabled(), fromDhcp);
+    QCOMPARE(configure->addressEdit()->text(), fromDhcp ? QString("192.168.10.77") : QString("192.168.10.50"));
+    if (fromDhcp) {
+        retype(configure->addressEdit(), "10.20.30.40");
+        retype(configure->maskEdit(), "255.255.0.0");
+        retype(configure->gatewayEdit(), "10.20.0.1");
+    }
+    QTest::mouseClick(card->settingsPage()->footer()->saveButton(), Qt::LeftButton);
+    QCOMPARE(unit.registers(0x90, 1), QByteArray(1, char(fromDhcp ? 0 : 1)));
+    if (fromDhcp)
+        QCOMPARE(unit.registers(0x94, 12), QByteArray::fromHex("0a141e28ffff00000a140001"));
+    QVERIFY(waitUntil([&] { return program.card.isNull() || !program.card->isVisible(); }, 2000));
+}
+
+void TestUsbCard::emptiedNameKeepsSaveOffAndDropsNothing()
+{
+    UsbTest::PluggedUnit plugged("model=16,serial=EN1,name=Kept Name");
+    Sim::UsbUnitModel &unit = plugged->model();
+    unit.setRegisters(0x90, QByteArray(1, '\0'));
+    UsbProgram program;
+    VisibleUSBTessary *device = program.waitForUnit();
+    QVERIFY(device);
+    TessaryProductCard *card = program.open(device);
+    QVERIFY(program.settingsShown());
+    ConfigurationSettings *configure = program.configure();
+    retype(configure->addressEdit(), "10.20.30.40");
+    retype(program.labelEdit(), "");
+    // A unit's name cannot be emptied: Save is off and the field is marked.
+    CardPushButton *save = card->settingsPage()->footer()->saveButton();
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(program.labelEdit()->statusMode(), SettingsLineEdit::StatusMode::Alert);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(nameRegister(unit), QByteArray("Kept Name"));
+    // A name again: Save writes both, nothing left behind.
+    retype(program.labelEdit(), "New Name");
+    QVERIFY(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(nameRegister(unit), QByteArray("New Name"));
+    QCOMPARE(unit.registers(0x94, 4), QByteArray::fromHex("0a141e28"));
+}
+
+void TestUsbCard::settingsFollowTheUnit()
+{
+    UsbTest::PluggedUnit plugged("model=16,serial=FL1,name=Bench");
+    Sim::UsbUnitModel &unit = plugged->model();
+    unit.setRegisters(0x90, QByteArray(1, '\0'));
+    unit.setRegisters(0xB0, QByteArray(1, '\0'));
+    UsbProgram program;
+    VisibleUSBTessary *device = program.waitForUnit();
+    QVERIFY(device);
+    TessaryProductCard *card = program.open(device);
+    QVERIFY(program.settingsShown());
+    static_cast<TessaryUSBConnection *>(card->connection())->setFollowIntervalForTesting(50);
+    ConfigurationSettings *configure = program.configure();
+    QCOMPARE(configure->leitchGroup()->checkedId(), 1); // server
+
+    // The front panel changes the address and the protocol: the tab follows.
+    unit.setRegisters(0x94, QByteArray::fromHex("0a000005"));
+    unit.setRegisters(0xB0, QByteArray(1, '\1'));
+    QVERIFY(waitUntil([&] { return configure->addressEdit()->text() == "10.0.0.5"; }, 3000));
+    QVERIFY(waitUntil([&] { return configure->leitchGroup()->checkedId() == 0; }, 3000));
+    // The panel turns DHCP on: the choice and the fields follow.
+    unit.setRegisters(0x90, QByteArray(1, '\1'));
+    QVERIFY(waitUntil([&] { return configure->ipSettingGroup()->checkedId() == 0; }, 3000));
+    QVERIFY(!configure->addressEdit()->isEnabled());
+
+    // What the user touched stays as typed.
+    QTest::mouseClick(configure->ipSettingGroup()->button(1), Qt::LeftButton);
+    retype(configure->gatewayEdit(), "10.0.0.254");
+    QTest::mouseClick(configure->leitchGroup()->button(1), Qt::LeftButton);
+    unit.setRegisters(0x9C, QByteArray::fromHex("0a000001"));
+    unit.setRegisters(0xB0, QByteArray(1, '\2'));
+    unit.setRegisters(0x90, QByteArray(1, '\0'));
+    QTest::qWait(300);
+    QCOMPARE(configure->gatewayEdit()->text(), QString("10.0.0.254"));
+    QCOMPARE(configure->ipSettingGroup()->checkedId(), 1);
+    QCOMPARE(configure->leitchGroup()->checkedId(), 1);
 }
 
 void TestUsbCard::unplugWhileEditing_data()

@@ -175,6 +175,16 @@ void cardScreenshots()
             save(&window, kGroup, QStringLiteral("Card-configure-network"),
                  QStringLiteral("Configure over the network: read-only network and serial groups"));
 
+            // A screen 1000 pixels high at 2x leaves the window 500 points: the
+            // card scrolls its tabs and keeps Save and Cancel in reach.
+            window.resize(800, 500);
+            card->settingsPage()->setCurrentTab(0);
+            Screenshots::settle();
+            save(&window, kGroup, QStringLiteral("Card-small-screen"),
+                 QStringLiteral("The card on a screen 1000 pixels high at 2x (500 points): Save and Cancel in reach"));
+            window.resize(780, 680);
+            Screenshots::showConfigureTab(card);
+
             // The unit goes away while the card is open.
             card->onDeviceRemoved(&device);
             save(&window, kGroup, QStringLiteral("Card-connection-lost"), QStringLiteral("The unit went away"));

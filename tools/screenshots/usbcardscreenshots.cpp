@@ -5,14 +5,19 @@
 
 #include "screenshottool.h"
 
+#include "configurationsettings.h"
 #include "palette.h"
+#include "settingslineedit.h"
 #include "tessaryfamily.h"
 #include "tessaryproductcard.h"
 #include "tessarysettingspage.h"
 #include "visibleusbtessary.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -66,5 +71,17 @@ void usbCardScreenshots()
     Screenshots::save(
         &window, QStringLiteral("Product card"), QStringLiteral("Card-configure-usb"),
         QStringLiteral("Configure over USB: network settings and serial protocol from the unit, no label-set menu"));
+    // Over USB a unit can be moved between DHCP and a static address.
+    if (ConfigurationSettings *configure = card->settingsPage()->configurationSettings()) {
+        if (QButtonGroup *choice = configure->ipSettingGroup()) {
+            choice->button(0)->click();
+            if (auto *scroll = configure->findChild<QScrollArea *>())
+                scroll->ensureWidgetVisible(configure->gatewayEdit());
+            Screenshots::settle();
+            Screenshots::save(&window, QStringLiteral("Product card"), QStringLiteral("Card-usb-dhcp"),
+                              QStringLiteral("Over USB: DHCP or a static address, the fields showing the addresses "
+                                             "in use under DHCP"));
+        }
+    }
     delete card;
 }

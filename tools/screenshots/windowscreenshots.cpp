@@ -20,6 +20,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include <memory>
@@ -40,8 +41,10 @@ struct Window {
         window->setDiscoveryEnabled(false);
         window->addProductFamily(family.get());
         window->addProductFamily(updates.get());
-        window->resize(780, 680);
         window->show();
+        // The offscreen screen is smaller than the window's usual size, which
+        // the window would keep to; the pictures show that usual size.
+        window->resize(780, 680);
         Screenshots::settle();
     }
 
@@ -65,8 +68,16 @@ void findPages()
     w.shot(QStringLiteral("Window-find-entry"), QStringLiteral("Find a Tessary: the address"));
     find->setState(AddByIpAddressWidget::Searching);
     w.shot(QStringLiteral("Window-find-searching"), QStringLiteral("Find a Tessary: searching"));
+    // After a while without a reply it says so, and goes on asking.
+    find->setStillLookingDelay(1);
+    find->setState(AddByIpAddressWidget::Searching);
+    QTest::qWait(30);
+    w.shot(QStringLiteral("Window-find-stilllooking"),
+           QStringLiteral("Find a Tessary: nothing has answered yet, still looking"));
+    find->setStillLookingDelay(10000);
     find->setState(AddByIpAddressWidget::NotFound);
-    w.shot(QStringLiteral("Window-find-notfound"), QStringLiteral("Find a Tessary: nothing answered"));
+    w.shot(QStringLiteral("Window-find-notfound"),
+           QStringLiteral("Find a Tessary: nothing answered; Change Address goes back to the address"));
     find->lineEdit()->setText(QStringLiteral("255.255.255.255"));
     find->setState(AddByIpAddressWidget::BadAddress);
     w.shot(QStringLiteral("Window-find-badaddress"), QStringLiteral("Find a Tessary: an address no unit can have"));

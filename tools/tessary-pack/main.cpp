@@ -64,8 +64,8 @@ int main(int argc, char **argv)
         parser.addPositionalArgument(QStringLiteral("build"), QStringLiteral("Write a package."));
         const QCommandLineOption releaseOption(
             QStringLiteral("release"),
-            QStringLiteral("Release text stored in a section the program never reads, e.g. %1 (at most 15 "
-                           "characters); every package reports %1.")
+            QStringLiteral("Required. Release text stored in a section the program never reads, e.g. %1 (at "
+                           "most 15 characters); every package reports %1.")
                 .arg(QLatin1String(TessaryProducts::ReleaseVersion)),
             QStringLiteral("version"));
         const QCommandLineOption imageOption(

@@ -4,7 +4,9 @@
 #include "palette.h"
 #include "pixmaps.h"
 
+#include <QButtonGroup>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 
 using namespace Palette;
@@ -54,4 +56,26 @@ void TabButton::paintEvent(QPaintEvent *)
     }
     if (m_alert)
         p.drawPixmap(width() - 17, 0, m_alertPicture);
+}
+
+void TabButton::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key != Qt::Key_Left && key != Qt::Key_Right) || !group()) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    // The row's tabs in their group's order (their ids are the page indexes).
+    const QList<QAbstractButton *> tabs = group()->buttons();
+    const int step = key == Qt::Key_Right ? 1 : -1;
+    for (int id = group()->id(this) + step; id >= 0 && id < tabs.size(); id += step) {
+        QAbstractButton *next = group()->button(id);
+        if (next && next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            next->click();
+            break;
+        }
+    }
+    // At either end the key ends here: it pages nothing behind the card.
+    event->accept();
 }

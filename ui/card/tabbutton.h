@@ -16,6 +16,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Left and Right choose the neighbouring tab (the row is one Tab stop).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QRect m_textRect;

@@ -57,7 +57,8 @@ SettingsComboBox::SettingsComboBox(QWidget *parent, int width) : QComboBox(paren
     EmbeddedFonts::initResources(); // the style sheet names embedded pictures
     setStyleSheet(QStringLiteral("QComboBox {\tborder: 1px solid %4;\tborder-radius: 4px;\tcolor: %1; \tbackground: "
                                  "qlineargradient(x1:0, y1:0, x2:0 , y2:1, stop: 0 #FFFFFF, stop: 1.0 "
-                                 "#F1F1F1);}QComboBox::disabled {\tborder: 1px solid %5;\tcolor: %2; "
+                                 "#F1F1F1);}QComboBox:focus {\tborder: 1px solid %6;}QComboBox::disabled {\tborder: "
+                                 "1px solid %5;\tcolor: %2; "
                                  "}QComboBox::drop-down {\tsubcontrol-origin: padding;\tsubcontrol-position: top "
                                  "right;\twidth: 15px;\tborder: none;}QComboBox::down-arrow {\tmargin-right: "
                                  "7px;\timage: url(:/Dropdown_Arrow);}QComboBox::down-arrow:disabled {\timage: "
@@ -67,7 +68,7 @@ SettingsComboBox::SettingsComboBox(QWidget *parent, int width) : QComboBox(paren
                                  "left:25px}QComboBox::item:selected {\tbackground-color: "
                                  "%3;}QComboBox::item:disabled {\tcolor: %2;}")
                       .arg(hexString(Grey71), rgbaString(Grey71, 100), hexString(Grey208), hexString(Grey181),
-                           rgbaString(Grey181, 100)));
+                           rgbaString(Grey181, 100), hexString(Orange)));
     setFixedSize(width, 27);
     setFont(fontForStyle(Regular12));
     // Reached by Tab (the arrow keys choose); the wheel turns it only once it has the focus.

@@ -13,8 +13,9 @@ void SettingsToggleStyle::apply(QAbstractButton *button, const QString &selector
 {
     EmbeddedFonts::initResources(); // the style sheet names embedded pictures
     button->setFont(fontForStyle(Regular12));
-    QString sheet = QStringLiteral("%1 { spacing: 8px; color: %2 }%1::disabled { color: %3 }")
-                        .arg(selector, hexString(Grey71), rgbaString(Grey71, 100));
+    // The keyboard focus shows as orange text, as the card's other controls show it in orange.
+    QString sheet = QStringLiteral("%1 { spacing: 8px; color: %2 }%1::disabled { color: %3 }%1:focus { color: %4 }")
+                        .arg(selector, hexString(Grey71), rgbaString(Grey71, 100), hexString(Orange));
     sheet += QStringLiteral("%1::indicator { width: 18px; height: 18px; %2}").arg(selector, indicatorExtra);
     const struct {
         const char *state;

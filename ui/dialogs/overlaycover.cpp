@@ -15,6 +15,7 @@ const char CoverCountProperty[] = "overlayCoverCount";
 const char HomeFocusProperty[] = "overlayHomeFocus";
 const char ShownOverlayProperty[] = "overlayShown";
 const char OverlayProperty[] = "overlay";
+const char DisabledByCoverProperty[] = "overlayDisabledIt";
 
 // A container's accessible node that shows no children while an overlay
 // covers it: a screen reader then meets only what the user can reach.
@@ -144,9 +145,10 @@ void OverlayCover::cover()
                 continue;
             below->setProperty(CoverCountProperty, below->property(CoverCountProperty).toInt() + 1);
             m_covered.append(below);
+            // Enabled again when the last overlay over it goes, whichever that is.
             if (below->isEnabled()) {
                 below->setEnabled(false);
-                m_disabled.append(below);
+                below->setProperty(DisabledByCoverProperty, true);
             }
         }
         level = parent;
@@ -160,15 +162,15 @@ void OverlayCover::uncover()
     m_covering = false;
     m_overlay->setProperty(ShownOverlayProperty, false);
     for (const QPointer<QWidget> &below : qAsConst(m_covered)) {
-        if (below)
-            below->setProperty(CoverCountProperty, qMax(0, below->property(CoverCountProperty).toInt() - 1));
-    }
-    for (const QPointer<QWidget> &below : qAsConst(m_disabled)) {
-        if (below && !isCovered(below))
+        if (!below)
+            continue;
+        below->setProperty(CoverCountProperty, qMax(0, below->property(CoverCountProperty).toInt() - 1));
+        if (!isCovered(below) && below->property(DisabledByCoverProperty).toBool()) {
+            below->setProperty(DisabledByCoverProperty, QVariant());
             below->setEnabled(true);
+        }
     }
     m_covered.clear();
-    m_disabled.clear();
     // Hiding the overlay hands the focus to whatever comes next in the chain;
     // once that is done, it goes back to where the user was.
     QPointer<QWidget> before = m_focusBefore;

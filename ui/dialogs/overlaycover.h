@@ -35,7 +35,6 @@ private:
 
     QWidget *m_overlay;
     bool m_covering = false;
-    QList<QPointer<QWidget>> m_covered;  // every widget below the overlay
-    QList<QPointer<QWidget>> m_disabled; // those it disabled itself
+    QList<QPointer<QWidget>> m_covered; // every widget below the overlay
     QPointer<QWidget> m_focusBefore;
 };

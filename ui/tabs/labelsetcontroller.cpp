@@ -12,7 +12,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 
 using namespace Patchora;
 
@@ -71,9 +73,18 @@ void LabelSetController::onMenuOption(int tag)
     }
 }
 
+QString LabelSetController::firstFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 void LabelSetController::openLabelSetDialog(bool load)
 {
-    const QString folder = storedFolder();
+    // The first time: the documents folder, not wherever the program was started.
+    QString folder = storedFolder();
+    if (folder.isEmpty())
+        folder = firstFolder();
     delete m_dialog;
     m_dialog = new QFileDialog(m_page, QString(), folder, tr("Tessary Label Set (*.txt)"));
     m_dialogLoads = load;
@@ -83,6 +94,12 @@ void LabelSetController::openLabelSetDialog(bool load)
     } else {
         m_dialog->setAcceptMode(QFileDialog::AcceptSave);
         m_dialog->setDefaultSuffix(QStringLiteral("txt"));
+        // Named after the unit, without characters a file name cannot hold.
+        QString name = m_connection->name().trimmed();
+        name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+        if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+            name = tr("Label set");
+        m_dialog->selectFile(name + QStringLiteral(".txt"));
     }
     m_dialog->setWindowTitle(load ? tr("Load Label Set") : tr("Save Label Set"));
     connect(m_dialog, &QFileDialog::accepted, this, &LabelSetController::onFileSelected);
@@ -145,6 +162,10 @@ bool LabelSetController::saveLabelSet(const QString &path)
         report(tr("Label set not saved"), tr("%1. Nothing was written.").arg(error));
         return false;
     }
+    const QString file = QFileInfo(path).fileName();
+    report(tr("Label set saved"), records.size() == 1
+                                      ? tr("1 label was saved to \"%1\".").arg(file)
+                                      : tr("%1 labels were saved to \"%2\".").arg(records.size()).arg(file));
     return true;
 }
 

@@ -38,6 +38,8 @@ public:
     // The settings-store key of the folder of the last label set.
     static QString folderKey();
     static QString storedFolder();
+    // Where the first dialog opens: the documents folder, or home without one.
+    static QString firstFolder();
 
 signals:
     // A file could not be used; the message is what the overlay shows.

@@ -40,6 +40,18 @@ Alle Rechte vorbehalten.</translation>
 <context>
     <name>AddByIpAddressWidget</name>
     <message>
+        <source>%1 cannot be reached from this computer. Check the address and the computer&apos;s network connection.</source>
+        <translation>%1 ist von diesem Computer aus nicht erreichbar. Prüfen Sie die Adresse und die Netzwerkverbindung des Computers.</translation>
+    </message>
+    <message>
+        <source>No Tessary has answered at %1 yet. Still looking ...</source>
+        <translation>Unter %1 hat noch keine Tessary geantwortet. Die Suche läuft weiter ...</translation>
+    </message>
+    <message>
+        <source>Change Address</source>
+        <translation>Adresse ändern</translation>
+    </message>
+    <message>
         <source>Add</source>
         <translation>Hinzufügen</translation>
     </message>
@@ -837,6 +849,10 @@ Trotzdem schließen?</translation>
 </context>
 <context>
     <name>TessaryProductCard</name>
+    <message>
+        <source>The connection to the unit was lost. Reconnecting...</source>
+        <translation>Die Verbindung zum Gerät ist unterbrochen. Neue Verbindung wird aufgebaut ...</translation>
+    </message>
     <message>
         <source>Changes not saved</source>
         <translation>Änderungen nicht gespeichert</translation>

@@ -479,7 +479,10 @@ void AdminUtilityWindow::showEvent(QShowEvent *event)
 void AdminUtilityWindow::keyPressEvent(QKeyEvent *event)
 {
     // Paging keys reach the gallery wherever the focus rests on the window.
-    if (m_pages->currentWidget() == m_gallery && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    // Not while a card or dialog lies over the window: keys it leaves alone
+    // must not page the units behind it.
+    if (m_pages->currentWidget() == m_gallery && !OverlayCover::isCovered(centralWidget())
+        && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         QCoreApplication::sendEvent(m_gallery, event);
         return;
     }
