@@ -146,6 +146,17 @@ inline constexpr TessaryProduct Products[] = {
      ":/Tessary4PanelThumb"},
 };
 
+// The row of a USB product identifier, for constant expressions (a register
+// map's model values); an identifier not in the table does not compile.
+constexpr const TessaryProduct &productRow(unsigned usbProductId)
+{
+    for (const TessaryProduct &product : Products) {
+        if (product.usbProductId == usbProductId)
+            return product;
+    }
+    throw "not a product of the table";
+}
+
 // The product of a model or a USB product identifier; null for another.
 const TessaryProduct *forModel(int modelId);
 const TessaryProduct *forUsbProduct(unsigned usbProductId);

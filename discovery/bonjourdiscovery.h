@@ -26,7 +26,7 @@ class BonjourQuery;
 class BonjourDiscovery : public QObject {
     Q_OBJECT
 public:
-    // TXT queries open at a time (measured: see the README's discovery figures).
+    // TXT queries open at a time (measured: see bench/README.md, discovery at scale).
     static constexpr int MaxOpenQueries = 16;
     // A TXT query unanswered this long has failed.
     static constexpr int QueryTimeoutMs = 10000;

@@ -22,7 +22,7 @@ void ChangeEncoder::pending()
 
 void ChangeEncoder::mark(GroupSets &sets, PortGroup group, const ChangeSet &changed)
 {
-    if (!isMarking())
+    if (!m_enabled)
         return;
     if (group >= Input && group < PortGroupCount)
         sets[group].insert(changed.begin(), changed.end());
@@ -31,7 +31,7 @@ void ChangeEncoder::mark(GroupSets &sets, PortGroup group, const ChangeSet &chan
 
 void ChangeEncoder::markConfiguration(ConfigurationFlags flag)
 {
-    if (!isMarking())
+    if (!m_enabled)
         return;
     m_configDirty |= flag;
     pending();
@@ -39,7 +39,7 @@ void ChangeEncoder::markConfiguration(ConfigurationFlags flag)
 
 void ChangeEncoder::ioCountsChanged()
 {
-    if (!isMarking())
+    if (!m_enabled)
         return;
     m_countsDirty = true;
     pending();
@@ -47,7 +47,7 @@ void ChangeEncoder::ioCountsChanged()
 
 void ChangeEncoder::friendlyNameChanged()
 {
-    if (!isMarking())
+    if (!m_enabled)
         return;
     m_nameDirty = true;
     pending();
@@ -70,7 +70,7 @@ void ChangeEncoder::locksChanged(PortGroup group, const ChangeSet &changed)
 
 void ChangeEncoder::serialDirectionsChanged(const ChangeSet &changed)
 {
-    if (!isMarking())
+    if (!m_enabled)
         return;
     m_directions.insert(changed.begin(), changed.end());
     pending();

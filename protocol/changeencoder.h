@@ -13,8 +13,6 @@
 namespace Patchora {
 namespace Protocol {
 
-class UnitReport;
-
 class ChangeEncoder : public IPatchoraChanges {
 public:
     static constexpr int BufferSize = 2048;
@@ -22,8 +20,9 @@ public:
     ChangeEncoder(IPatchoraAccess *source, IPatchoraOutputHandshake *handshake, BlockProtocol::TextSink *output);
     ~ChangeEncoder() override;
 
-    // False while a UnitReport lives: nothing written into the state is marked.
-    bool isMarking() const { return m_unitReports == 0; }
+    // While disabled nothing is marked; a UnitReport disables it for its scope.
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
     // Writes the next pending block; false when nothing was pending.
     bool encodeNextBlock();
     void encodePing();
@@ -76,8 +75,7 @@ private:
     bool encodeMappings(PortGroup group, int blockType);
     bool encodeDevice();
 
-    friend class UnitReport;
-    int m_unitReports = 0;
+    bool m_enabled = true;
     Encoder m_encoder;
     IPatchoraAccess *m_source;
     IPatchoraOutputHandshake *m_handshake;
@@ -95,17 +93,21 @@ private:
 
 // While one lives, what is written into the state is the unit's own report
 // (a read of what it sent, the name DNS-SD gave it), not the user's edit: the
-// encoder marks none of it, so none of it is sent back. Reports nest; marking
-// resumes when the outermost ends.
+// encoder marks none of it, so none of it is sent back. Reports nest: each
+// gives the encoder back as it found it.
 class UnitReport {
 public:
-    explicit UnitReport(ChangeEncoder &encoder) : m_encoder(encoder) { ++m_encoder.m_unitReports; }
-    ~UnitReport() { --m_encoder.m_unitReports; }
+    explicit UnitReport(ChangeEncoder &encoder) : m_encoder(encoder), m_wasEnabled(encoder.isEnabled())
+    {
+        m_encoder.setEnabled(false);
+    }
+    ~UnitReport() { m_encoder.setEnabled(m_wasEnabled); }
     UnitReport(const UnitReport &) = delete;
     UnitReport &operator=(const UnitReport &) = delete;
 
 private:
     ChangeEncoder &m_encoder;
+    const bool m_wasEnabled;
 };
 
 } // namespace Protocol

@@ -175,18 +175,8 @@ void NetworkConnection::handleDisconnection()
         m_socket->deleteLater();
         m_socket = nullptr;
     }
-    switch (m_intent) {
-    case LinkCycle::ReconnectNow:
+    if (LinkCycle::afterSocketGone(m_intent, m_timer, m_timing, m_reconnectDelay))
         startAttempt();
-        break;
-    case LinkCycle::KeepReconnecting:
-        startTimer(LinkCycle::ReconnectDelay, m_reconnectDelay);
-        break;
-    default:
-        m_timer.stop();
-        m_timing = LinkCycle::NoTimer;
-        break;
-    }
     emit sendingSettled();
 }
 

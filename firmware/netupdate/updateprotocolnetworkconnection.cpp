@@ -113,16 +113,8 @@ void UpdateProtocolNetworkConnection::doDisconnectNetwork()
     m_bytesWritten = 0;
     m_blobSize = 0;
     m_lastPercent = 0;
-    switch (m_intent) {
-    case LinkCycle::ReconnectNow:
+    if (LinkCycle::afterSocketGone(m_intent, m_timer, m_timing, m_reconnectDelay))
         startAttempt();
-        break;
-    case LinkCycle::KeepReconnecting:
-        startTimer(LinkCycle::ReconnectDelay, m_reconnectDelay);
-        break;
-    default:
-        break;
-    }
 }
 
 void UpdateProtocolNetworkConnection::startAttempt()

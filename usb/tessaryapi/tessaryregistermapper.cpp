@@ -1,20 +1,20 @@
 #include "tessaryregistermapper.h"
 
-#include <iterator>
+#include "tessaryproducts.h"
 
 namespace CVT {
 namespace TessaryAPI {
 
-namespace {
-const TessaryProductMapper mappers[] = {TessaryProductMapper(TessaryProducts::Products[0]),
-                                        TessaryProductMapper(TessaryProducts::Products[1])};
-static_assert(std::size(mappers) == std::size(TessaryProducts::Products), "one mapper per product");
-} // namespace
+const Tessary16MapperType Tessary16Mapper;
+const Tessary4MapperType Tessary4Mapper;
 
 const TessaryRegisterMapper *mapperForProduct(uint16_t productId)
 {
-    const TessaryProduct *product = TessaryProducts::forUsbProduct(productId);
-    return product ? &mappers[product - TessaryProducts::Products] : nullptr;
+    if (productId == UsbProductTessary16)
+        return &Tessary16Mapper;
+    if (productId == UsbProductTessary4)
+        return &Tessary4Mapper;
+    return nullptr;
 }
 
 } // namespace TessaryAPI

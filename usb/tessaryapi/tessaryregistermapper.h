@@ -1,7 +1,7 @@
 #pragma once
 // Where each setting of a unit lives in its register map, and the model's
 // own values. Every model uses the same addresses; only the port counts and
-// the FPGA version it expects differ.
+// the FPGA version it expects differ, and those come from its product row.
 
 #include "tessaryproducts.h"
 
@@ -44,12 +44,10 @@ public:
     virtual int ExpectedFpgaVersion() const = 0;
 };
 
-// The register table shared by every model, with the model's values from
-// its row of the product table.
-class TessaryProductMapper : public TessaryRegisterMapper {
+// The register table shared by every model, with the model's values.
+template <int Inputs, int Outputs, int Fpga>
+class TessaryMapperTemplate : public TessaryRegisterMapper {
 public:
-    explicit constexpr TessaryProductMapper(const TessaryProduct &product) : m_product(product) {}
-
     uint32_t Name() const override { return 0x50; }
     uint32_t FpgaVersion() const override { return 0x00; }
     uint32_t UniqueId() const override { return 0x02; }
@@ -75,13 +73,22 @@ public:
     uint32_t SmartPanel() const override { return 0xDB; }
     uint32_t StatusByte() const override { return 0xDC; }
 
-    int InputCount() const override { return m_product.inputs; }
-    int OutputCount() const override { return m_product.outputs; }
-    int ExpectedFpgaVersion() const override { return m_product.expectedFpgaVersion; }
-
-private:
-    const TessaryProduct &m_product;
+    int InputCount() const override { return Inputs; }
+    int OutputCount() const override { return Outputs; }
+    int ExpectedFpgaVersion() const override { return Fpga; }
 };
+
+// The mapper of a product in the product table, with that row's values.
+template <unsigned UsbProductId>
+using TessaryProductMapperType = TessaryMapperTemplate<TessaryProducts::productRow(UsbProductId).inputs,
+                                                       TessaryProducts::productRow(UsbProductId).outputs,
+                                                       TessaryProducts::productRow(UsbProductId).expectedFpgaVersion>;
+
+using Tessary16MapperType = TessaryProductMapperType<UsbProductTessary16>;
+using Tessary4MapperType = TessaryProductMapperType<UsbProductTessary4>;
+
+extern const Tessary16MapperType Tessary16Mapper;
+extern const Tessary4MapperType Tessary4Mapper;
 
 // The mapper of a USB product (0xBD9E, 0xBDD2), or null for another product.
 const TessaryRegisterMapper *mapperForProduct(uint16_t productId);
