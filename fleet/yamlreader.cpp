@@ -2,9 +2,9 @@
 
 #include "settingsdocument.h"
 #include "tessarymodel.h"
+#include "wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 #include <filesystem>
 
@@ -228,14 +228,10 @@ bool writeWholeFile(const QString &fileName, const QByteArray &text, QString *er
             *error = QStringLiteral("Cannot write to standard output");
         return ok;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString());
-        return false;
-    }
-    if (file.write(text) != text.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString());
-        file.cancelWriting();
+    // Whole or not at all: the old file stays until every byte of the new one is on the disk.
+    QString problem;
+    if (!WholeFile::write(fileName, text, &problem)) {
+        *error = QStringLiteral("Cannot write \"%1\": %2; nothing was written").arg(fileName, problem);
         return false;
     }
     return true;
