@@ -231,7 +231,7 @@ bool writeWholeFile(const QString &fileName, const QByteArray &text, QString *er
     // Whole or not at all: the old file stays until every byte of the new one is on the disk.
     QString problem;
     if (!WholeFile::write(fileName, text, &problem)) {
-        *error = QStringLiteral("Cannot write \"%1\": %2; nothing was written").arg(fileName, problem);
+        *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, problem);
         return false;
     }
     return true;

@@ -78,6 +78,7 @@ private slots:
     void labelFileErrorsSendNothing();
     void specialLabelFilesAreRefusedBeforeAsking_data();
     void specialLabelFilesAreRefusedBeforeAsking();
+    void exportOnAFullDiskKeepsTheOldFile_data();
     void exportOnAFullDiskKeepsTheOldFile();
     void findAsksTheAddressDirectly_data();
     void findAsksTheAddressDirectly();
@@ -593,30 +594,43 @@ void tst_TessaryCtl::specialLabelFilesAreRefusedBeforeAsking()
     QCOMPARE(after.st_rdev, before.st_rdev);
 }
 
+void tst_TessaryCtl::exportOnAFullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("label set") << QStringList{"labels", "export"} << "rack.txt"
+                               << "Cannot write the label set";
+    QTest::newRow("settings document") << QStringList{"backup"} << "rack.yaml"
+                                       << "Cannot write";
+}
+
 void tst_TessaryCtl::exportOnAFullDiskKeepsTheOldFile()
 {
-    const QString folder = path("full-disk");
+    QFETCH(QStringList, command);
+    QFETCH(QString, file);
+    QFETCH(QString, said);
+    const QString folder = path("full-disk-" + file);
     QVERIFY(QDir().mkpath(folder));
     SmallDisk disk(folder, 64);
     if (!disk.mounted())
         QSKIP(qPrintable(disk.problem()));
-    const QString file = folder + "/rack.txt";
+    const QString target = folder + "/" + file;
     const QByteArray kept = "Input, 1, Camera 1\nInput, 2, Camera 2\n";
-    QFile old(file);
+    QFile old(target);
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kept) == kept.size());
     old.close();
     QVERIFY(disk.fill());
 
     auto unit = startUnit(nextAddress());
-    const CtlTest::Run r = run(at(*unit, {"labels", "export"}, {file}));
+    const CtlTest::Run r = run(at(*unit, command, {target}));
     QCOMPARE(r.status, 6);
-    QVERIFY2(r.err.contains("Cannot write the label set") && r.err.contains("No space left on device")
-                 && r.err.contains("nothing was written"),
+    QVERIFY2(r.err.contains(said) && r.err.contains("No space left on device") && r.err.contains("nothing was written"),
              qPrintable(r.err));
     QVERIFY2(!r.out.contains("Wrote"), qPrintable(r.out));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), kept);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "rack.txt"}));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", file}));
 }
 
 void tst_TessaryCtl::findAsksTheAddressDirectly_data()
