@@ -3,10 +3,13 @@
 #include "functionaldescription.h"
 #include "itessary.h"
 #include "keywordtable.h"
+#include "tessarymodel.h"
 #include "visibleusbtessary.h"
 
 #include <QMetaMethod>
 #include <QStringList>
+
+#include <cstring>
 
 using namespace Patchora;
 
@@ -50,7 +53,8 @@ void TessaryUSBConnection::connectNotify(const QMetaMethod &signal)
 {
     TessaryConnection::connectNotify(signal);
     if ((signal == QMetaMethod::fromSignal(&TessaryConnection::networkChangedSignal)
-         || signal == QMetaMethod::fromSignal(&TessaryConnection::serialProtocolChangedSignal))
+         || signal == QMetaMethod::fromSignal(&TessaryConnection::serialProtocolChangedSignal)
+         || signal == QMetaMethod::fromSignal(&TessaryConnection::nameChangedSignal))
         && !m_follow.isActive()) {
         m_known = readNetworkSettings(&m_lastNetwork);
         m_lastProtocol = serialProtocol();
@@ -73,6 +77,16 @@ void TessaryUSBConnection::followTheUnit()
     m_lastNetwork = now;
     if (protocol != SerialProtocolUnknown)
         m_lastProtocol = protocol;
+    // The name as the unit holds it (renamed at the front panel, say).
+    constexpr int nameField = TessaryModel::MaxNameBytes + 1; // the register, its NUL included
+    char name[nameField + 1] = {};
+    if (m_device->GetName(nameField, name) && name[0] != '\0') {
+        const QString held = QString::fromUtf8(name, int(strnlen(name, nameField)));
+        if (held != m_cachedName) {
+            m_cachedName = held;
+            emit nameChangedSignal(held);
+        }
+    }
     if (networkChanged)
         emit networkChangedSignal();
     if (protocolChanged)

@@ -82,10 +82,10 @@ public:
     // (the unit was unplugged or stopped answering).
     bool readFailed() const { return m_readFailed; }
 
-    // While a tab listens, the network settings and the serial protocol are
-    // read again this often, so that a change at the front panel (or by
-    // another program over USB) shows: networkChangedSignal and
-    // serialProtocolChangedSignal then fire.
+    // While a tab listens, the name, the network settings and the serial
+    // protocol are read again this often, so that a change at the front panel
+    // (or by another program over USB) shows: nameChangedSignal,
+    // networkChangedSignal and serialProtocolChangedSignal then fire.
     static constexpr int FollowIntervalMs = 1000;
     void setFollowIntervalForTesting(int ms) { m_follow.setInterval(ms); }
 

@@ -395,6 +395,9 @@ void tst_WindowAccess::closingGivesTheFocusBack()
         waitUntil([&] { return QApplication::focusWidget() == home; }, 1000);
         QVERIFY2(QApplication::focusWidget() == home,
                  QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        // The gallery shows where the keys go: its setup button, which Return presses.
+        if (!fromList)
+            QVERIFY(f.w->gallery()->setupButton()->isHighlighted());
     }
 }
 

@@ -4,8 +4,10 @@
 // unit unplugged during an edit and during Save.
 
 #include "cardfooter.h"
+#include "cardheader.h"
 #include "cardpushbutton.h"
 #include "connectionlostdialog.h"
+#include "elidedlabel.h"
 #include "embeddedfonts.h"
 #include "flatimagebutton.h"
 #include "settingslineedit.h"
@@ -207,6 +209,11 @@ void TestUsbCard::settingsFollowTheUnit()
     unit.setRegisters(0xB0, QByteArray(1, '\1'));
     QVERIFY(waitUntil([&] { return configure->addressEdit()->text() == "10.0.0.5"; }, 3000));
     QVERIFY(waitUntil([&] { return configure->leitchGroup()->checkedId() == 0; }, 3000));
+    // Renamed at the front panel: the name field, the card header and the gallery follow.
+    unit.setRegisters(0x50, QByteArray("Panel Name\0", 11));
+    QVERIFY(waitUntil([&] { return program.labelEdit()->text() == "Panel Name"; }, 3000));
+    QVERIFY(waitUntil([&] { return device->name() == "Panel Name"; }, 3000));
+    QCOMPARE(card->header()->nameLabel()->text(), QString("Panel Name"));
     // The panel turns DHCP on: the choice and the fields follow.
     unit.setRegisters(0x90, QByteArray(1, '\1'));
     QVERIFY(waitUntil([&] { return configure->ipSettingGroup()->checkedId() == 0; }, 3000));

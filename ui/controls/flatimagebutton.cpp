@@ -87,6 +87,14 @@ QSize FlatImageButton::sizeHint() const
     return Pixmaps::logicalSize(m_normal);
 }
 
+void FlatImageButton::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
+}
+
 bool FlatImageButton::event(QEvent *event)
 {
     switch (event->type()) {
@@ -127,7 +135,7 @@ void FlatImageButton::paintEvent(QPaintEvent *)
             painter.drawPixmap(0, 0, picture);
         return;
     }
-    const bool hovered = isHovered() || (m_keyboardFocus && hasFocus());
+    const bool hovered = isHovered() || m_highlighted || (m_keyboardFocus && hasFocus());
     if (hovered && !m_hoverUnderlay.isNull())
         painter.drawPixmap(0, 0, m_hoverUnderlay);
     if (!m_pressed.isNull() && isDown())

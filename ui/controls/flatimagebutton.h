@@ -33,6 +33,10 @@ public:
 
     // Hovered: the pointer is over the button and the hover look is not suppressed.
     bool isHovered() const;
+    // Shows the hover look without the pointer: the button is what Return
+    // presses in the widget that has the keyboard focus.
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return m_highlighted; }
     QSize sizeHint() const override;
 
 protected:
@@ -48,5 +52,6 @@ private:
     QPixmap m_checked;
     bool m_hoverSuppressed = false;
     bool m_keyboardFocus = false;
+    bool m_highlighted = false;
     QVariant m_userValue;
 };

@@ -45,7 +45,7 @@ Alle Rechte vorbehalten.</translation>
     </message>
     <message>
         <source>No Tessary has answered at %1 yet. Still looking ...</source>
-        <translation>Unter %1 hat noch keine Tessary geantwortet. Die Suche läuft weiter ...</translation>
+        <translation>Unter %1 hat noch kein Tessary geantwortet. Die Suche läuft weiter ...</translation>
     </message>
     <message>
         <source>Change Address</source>
@@ -580,6 +580,38 @@ aktualisiert und startet neu.</translation>
 </context>
 <context>
     <name>LabelSetController</name>
+    <message>
+        <source>Label set</source>
+        <translation>Beschriftungssatz</translation>
+    </message>
+    <message>
+        <source>None of the labels in &quot;%1&quot; is for a port this %2 has. Nothing was loaded.</source>
+        <translation>Keine der Beschriftungen in „%1“ gehört zu einem Anschluss, den dieses %2 hat. Es wurde nichts geladen.</translation>
+    </message>
+    <message>
+        <source>%1 labels of &quot;%2&quot; were loaded; press Save to send them to the unit.</source>
+        <translation>%1 Beschriftungen aus „%2“ wurden geladen; mit Speichern gehen sie an das Gerät.</translation>
+    </message>
+    <message>
+        <source>1 label of &quot;%1&quot; was loaded; press Save to send it to the unit.</source>
+        <translation>1 Beschriftung aus „%1“ wurde geladen; mit Speichern geht sie an das Gerät.</translation>
+    </message>
+    <message>
+        <source>%1 labels were saved to &quot;%2&quot;.</source>
+        <translation>%1 Beschriftungen wurden in „%2“ gespeichert.</translation>
+    </message>
+    <message>
+        <source>1 label was saved to &quot;%1&quot;.</source>
+        <translation>1 Beschriftung wurde in „%1“ gespeichert.</translation>
+    </message>
+    <message>
+        <source>Label set loaded</source>
+        <translation>Beschriftungssatz geladen</translation>
+    </message>
+    <message>
+        <source>Label set saved</source>
+        <translation>Beschriftungssatz gespeichert</translation>
+    </message>
     <message>
         <source>Tessary Label Set (*.txt)</source>
         <translation>Tessary-Beschriftungssatz (*.txt)</translation>
@@ -1172,6 +1204,25 @@ Trotzdem schließen?</translation>
     <message>
         <source>Tessary Setup</source>
         <translation>Tessary Setup</translation>
+    </message>
+</context>
+<context>
+    <name>LabelSetFit</name>
+    <message>
+        <source>1 label for a port this %1 does not have was left out.</source>
+        <translation>1 Beschriftung für einen Anschluss, den dieses %1 nicht hat, wurde ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1 labels for ports this %2 does not have were left out.</source>
+        <translation>%1 Beschriftungen für Anschlüsse, die dieses %2 nicht hat, wurden ausgelassen.</translation>
+    </message>
+    <message>
+        <source>1 label for a port this %1 does not have or does not label here was left out.</source>
+        <translation>1 Beschriftung für einen Anschluss, den dieses %1 nicht hat oder hier nicht beschriftet, wurde ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1 labels for ports this %2 does not have or does not label here were left out.</source>
+        <translation>%1 Beschriftungen für Anschlüsse, die dieses %2 nicht hat oder hier nicht beschriftet, wurden ausgelassen.</translation>
     </message>
 </context>
 </TS>

@@ -356,6 +356,18 @@ void VisibleDevicesWidget::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void VisibleDevicesWidget::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    m_setupButton->setHighlighted(true);
+}
+
+void VisibleDevicesWidget::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    m_setupButton->setHighlighted(false);
+}
+
 void VisibleDevicesWidget::setNotice(const QString &text)
 {
     m_notice->setText(text);

@@ -58,6 +58,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // With the focus on the gallery, the setup button (what Return presses) shows it.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QWidget *buildCarouselRow();
