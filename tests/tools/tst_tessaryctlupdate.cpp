@@ -169,28 +169,33 @@ void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage_data()
     QTest::addColumn<int>("exitStatus");
     QTest::addColumn<QString>("stage");
     QTest::addColumn<bool>("restartsByHand"); // the unit never came back: power it up again
+    QTest::addColumn<int>("finishes");        // "finish" requests that reached the unit
 
     // tessaryctl's first update connection only asks for the device information,
     // so faults of the transfer are put on the second connection.
     QTest::newRow("greeting: link dropped")
-        << "faulty-connections=1,update-drop-at=greeting" << 2 << "waiting for the greeting" << false;
+        << "faulty-connections=1,update-drop-at=greeting" << 2 << "waiting for the greeting" << false << 0;
     QTest::newRow("greeting: silent") << "faulty-connections=1,update-greeting=silent" << 2
-                                      << "waiting for the greeting" << false;
+                                      << "waiting for the greeting" << false << 0;
     QTest::newRow("device information: link dropped")
-        << "faulty-connections=1,update-drop-at=deviceinfo" << 2 << "reading the device information" << false;
+        << "faulty-connections=1,update-drop-at=deviceinfo" << 2 << "reading the device information" << false << 0;
     QTest::newRow("first prepare: link dropped")
-        << "faulty-connections=2,update-drop-at=prepare-1" << 5 << "preparing blob 1 of 2" << false;
+        << "faulty-connections=2,update-drop-at=prepare-1" << 5 << "preparing blob 1 of 2" << false << 0;
     QTest::newRow("second prepare: link dropped")
-        << "faulty-connections=2,update-drop-at=prepare-2" << 5 << "preparing blob 2 of 2" << false;
+        << "faulty-connections=2,update-drop-at=prepare-2" << 5 << "preparing blob 2 of 2" << false << 0;
     QTest::newRow("mid-blob: link dropped")
-        << "faulty-connections=2,update-drop-after-bytes=20000" << 5 << "sending blob 1 of 2" << false;
+        << "faulty-connections=2,update-drop-after-bytes=20000" << 5 << "sending blob 1 of 2" << false << 0;
     QTest::newRow("prepare refused") << "faulty-connections=2,update-refuse-prepare=1,update-error=no resource" << 4
-                                     << "preparing blob 1 of 2" << false;
-    QTest::newRow("commit: link dropped") << "faulty-connections=2,update-drop-at=commit" << 5 << "committing" << false;
-    QTest::newRow("commit refused") << "faulty-connections=2,update-refuse-commit" << 4 << "committing" << false;
-    QTest::newRow("finish: link dropped")
-        << "faulty-connections=2,update-refuse-prepare=2,update-drop-at=finish" << 4 << "finishing" << false;
-    QTest::newRow("restart: never back") << "faulty-connections=2,update-no-restart" << 2 << "restart" << true;
+                                     << "preparing blob 1 of 2" << false << 0;
+    // A blob was taken: "finish" gives it up before the link closes.
+    QTest::newRow("second prepare refused")
+        << "faulty-connections=2,update-refuse-prepare=2" << 4 << "failed while preparing blob 2 of 2" << false << 1;
+    QTest::newRow("commit: link dropped")
+        << "faulty-connections=2,update-drop-at=commit" << 5 << "committing" << false << 0;
+    QTest::newRow("commit refused") << "faulty-connections=2,update-refuse-commit" << 4 << "committing" << false << 1;
+    QTest::newRow("finish: link dropped") << "faulty-connections=2,update-refuse-prepare=2,update-drop-at=finish" << 4
+                                          << "failed while preparing blob 2 of 2" << false << 1;
+    QTest::newRow("restart: never back") << "faulty-connections=2,update-no-restart" << 2 << "restart" << true << 0;
 }
 
 void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage()
@@ -199,6 +204,7 @@ void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage()
     QFETCH(int, exitStatus);
     QFETCH(QString, stage);
     QFETCH(bool, restartsByHand);
+    QFETCH(int, finishes);
 
     const QString address = nextAddress();
     const UpdateTest::Unit unit = startUnit(address, QString("internal-version=%1,%2").arg(olderImage1(), faults));
@@ -206,6 +212,7 @@ void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage()
     QCOMPARE(failed.status, exitStatus);
     QVERIFY2(failed.err.contains(stage), qPrintable(failed.err));
     QVERIFY2(!failed.out.contains("Updated"), qPrintable(failed.out));
+    QCOMPARE(unit.update->finishes(), finishes);
     if (restartsByHand) {
         QCOMPARE(unit.update->commits(), 1);
         QString error;

@@ -42,6 +42,10 @@ void TestTessaryctlUsbUpdate::faultAtAStage_data()
                                    << "ERROR: Error writing eeprom";
     QTest::newRow("commit not confirmed") << "stall=0x30,fault-after=1"
                                           << "ERROR: Unable to get write progress";
+    // Its session flag reads open for ever: the update ends, naming the stage.
+    QTest::newRow("session flag never clears")
+        << "corrupt=0x30"
+        << "Begin Eeprom: ERROR: Eeprom session left open did not close within 5 seconds";
 }
 
 void TestTessaryctlUsbUpdate::faultAtAStage()

@@ -136,10 +136,14 @@ RunResult runWorker(uint16_t product, const uint8_t address[4], const UpdateRequ
     QObject::connect(
         &worker, &NetworkFirmwareUpdater::stageSig, &loop,
         [&](int stage, int blob, int count) {
-            result.stage = stage;
-            result.stageText = NetworkFirmwareUpdater::stageText(stage, blob, count);
+            const QString text = NetworkFirmwareUpdater::stageText(stage, blob, count);
+            // "finish" after a failure is not where it failed: the request before it is.
+            if (stage != NetworkFirmwareUpdater::StageFinishing) {
+                result.stage = stage;
+                result.stageText = text;
+            }
             result.uploaded = result.uploaded || stage >= NetworkFirmwareUpdater::StagePreparing;
-            reporter.stage(result.stageText);
+            reporter.stage(text);
         },
         Qt::QueuedConnection);
     QObject::connect(
