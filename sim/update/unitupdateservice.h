@@ -68,6 +68,9 @@ public:
     // Unit facts the sessions need.
     SimUnit &unit() { return *m_unit; }
     uint16_t productId() const;
+    // What its device information says: another device's after a back-as fault.
+    uint16_t reportedProductId() const;
+    QByteArray reportedUniqueId() const;
     // The bytes of memory a chip has; 0 for a chip the unit does not have.
     uint32_t chipSize(uint32_t chip) const;
     uint32_t infoOffset() const;
@@ -105,6 +108,7 @@ private:
     bool m_restarting = false;
     int m_commits = 0;
     int m_finishes = 0;
+    UpdateFaults::BackAs m_backAs = UpdateFaults::BackAsItself;
     int m_restarts = 0;
     int m_accepted = 0;
 };

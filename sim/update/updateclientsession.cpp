@@ -233,12 +233,12 @@ void UpdateClientSession::onDeviceInfoRequest()
     UpdateProtocolDeviceInfo info;
     info.protocolVersion = 1;
     info.productIdType = UpdateProtocolProductIdUsb;
-    const uint16_t product = m_service->productId();
+    const uint16_t product = m_service->reportedProductId();
     info.productId[0] = 0x1E;
     info.productId[1] = 0xDB;
     info.productId[2] = uint8_t(product >> 8);
     info.productId[3] = uint8_t(product);
-    const QByteArray uniqueId = unit.state().uniqueId().left(int(sizeof info.uniqueId) - 1);
+    const QByteArray uniqueId = m_service->reportedUniqueId().left(int(sizeof info.uniqueId) - 1);
     std::memcpy(info.uniqueId, uniqueId.constData(), size_t(uniqueId.size()));
     const QByteArray internal = unit.firmware().internalVersions.toLatin1().left(int(sizeof info.internalVersions) - 1);
     std::memcpy(info.internalVersions, internal.constData(), size_t(internal.size()));

@@ -24,7 +24,7 @@ void registerUpdateServiceKeys()
 {
     for (const char *key : {"update-port", "update-restart-ms", "update-greeting", "update-drop-at",
                             "update-drop-after-bytes", "update-refuse-prepare", "update-error", "update-progress-ms",
-                            "update-endless", "update-repeat-ms", "update-verify-says"})
+                            "update-endless", "update-repeat-ms", "update-verify-says", "update-back-as"})
         registerServiceKey(QLatin1String(key), true);
     registerServiceKey(QStringLiteral("update-refuse-commit"), false);
     registerServiceKey(QStringLiteral("update-no-restart"), false);
@@ -119,6 +119,13 @@ bool updateSettingsFor(const UnitOptions &options, UpdateSettings &out, QString 
                 out.faults.endless = UpdateFaults::EraseForEver;
             else
                 return bad(key, value, QStringLiteral("is chatter, verify or erase"));
+        } else if (key == QLatin1String("update-back-as")) {
+            if (value == QLatin1String("other-id"))
+                out.faults.backAs = UpdateFaults::BackAsOtherId;
+            else if (value == QLatin1String("other-product"))
+                out.faults.backAs = UpdateFaults::BackAsOtherProduct;
+            else
+                return bad(key, value, QStringLiteral("is other-id or other-product"));
         } else if (key == QLatin1String("update-verify-says")) {
             if (value.isEmpty() || value.size() > 20 || value.contains(QRegularExpression(QStringLiteral("\\s"))))
                 return bad(key, value, QStringLiteral("needs a word of at most 20 characters"));
@@ -157,6 +164,7 @@ QString updateUsageText()
         "                                    after \"prepare:\", \"status: verify=99\" after a blob, or\n"
         "                                    \"status: erase=50\" after \"commit\", every --update-repeat-ms\n"
         "  --update-repeat-ms M              how often (default 500)\n"
+        "  --update-back-as other-id|other-product   after the restart another device answers\n"
         "  --update-verify-says WORD         every \"status: verify=\" line carries WORD, e.g. 4294967295\n");
 }
 

@@ -37,12 +37,16 @@ struct UpdateFaults {
     enum Endless { NotEndless, ChatterAfterPrepare, VerifyForEver, EraseForEver };
     Endless endless = NotEndless;
     int repeatMs = 500;
+    // After a committed update's restart another device answers on the address.
+    enum BackAs { BackAsItself, BackAsOtherId, BackAsOtherProduct };
+    BackAs backAs = BackAsItself;
     QString verifySays; // the value of every "status: verify=" line, as text (a unit's nonsense)
 
     bool any() const
     {
         return greeting != NormalGreeting || dropAt != NoDrop || dropAfterBytes >= 0 || refusePrepare > 0
-               || refuseCommit || progressMs > 0 || noRestart || endless != NotEndless || !verifySays.isEmpty();
+               || refuseCommit || progressMs > 0 || noRestart || endless != NotEndless || !verifySays.isEmpty()
+               || backAs != BackAsItself;
     }
 };
 

@@ -341,19 +341,23 @@ void tst_NetworkFirmwareUpdater::wrongProductIsRefusedBeforeAnyUpload_data()
 {
     QTest::addColumn<int>("unitInputs");
     QTest::addColumn<int>("updaterProduct");
-    QTest::newRow("4-input updater, 16-input unit") << 16 << int(Product4);
-    QTest::newRow("16-input updater, 4-input unit") << 4 << int(Product16);
-    QTest::newRow("unknown product") << 16 << 0x1234;
+    QTest::addColumn<int>("status");
+    using U = NetworkFirmwareUpdater;
+    QTest::newRow("4-input updater, 16-input unit") << 16 << int(Product4) << int(U::WrongProduct);
+    // The 4-input model is updated over USB only: nothing listens on its update port.
+    QTest::newRow("16-input updater, 4-input unit") << 4 << int(Product16) << int(U::NoDeviceInfo);
+    QTest::newRow("unknown product") << 16 << 0x1234 << int(U::WrongProduct);
 }
 
 void tst_NetworkFirmwareUpdater::wrongProductIsRefusedBeforeAnyUpload()
 {
     QFETCH(int, unitInputs);
     QFETCH(int, updaterProduct);
+    QFETCH(int, status);
     const QString address = nextAddress();
     const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1(), unitInputs);
     const Outcome out = runUpdate(address, uint16_t(updaterProduct));
-    QCOMPARE(out.workerStatus, int(NetworkFirmwareUpdater::WrongProduct));
+    QCOMPARE(out.workerStatus, status);
     QCOMPARE(out.status, 1);
     QVERIFY(out.progress.isEmpty());
     QVERIFY(unit.update->receivedBlobs().isEmpty());

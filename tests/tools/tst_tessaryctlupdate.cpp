@@ -49,11 +49,14 @@ private slots:
     void interruptedUpdateNamesItsStage();
     void packageProblemsAreRefusedBeforeAnythingIsSent_data();
     void packageProblemsAreRefusedBeforeAnythingIsSent();
+    void greetingProblemsSayWhatHappened_data();
+    void greetingProblemsSayWhatHappened();
 };
 
 void tst_TessaryCtlUpdate::initTestCase()
 {
     UpdateTest::useBuildRuntime();
+    Sim::registerDiscoveryServiceKeys();
     QVERIFY(QFile::exists(CtlTest::program()));
 }
 
@@ -195,7 +198,15 @@ void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage_data()
     QTest::newRow("commit refused") << "faulty-connections=2,update-refuse-commit" << 4 << "committing" << false << 1;
     QTest::newRow("finish: link dropped") << "faulty-connections=2,update-refuse-prepare=2,update-drop-at=finish" << 4
                                           << "failed while preparing blob 2 of 2" << false << 1;
-    QTest::newRow("restart: never back") << "faulty-connections=2,update-no-restart" << 2 << "restart" << true << 0;
+    QTest::newRow("restart: never back") << "faulty-connections=2,update-no-restart" << 2
+                                         << "did not come back within 2 seconds" << true << 0;
+    // Whatever answers after the restart must be the unit that was updated.
+    QTest::newRow("restart: another unit answers")
+        << "faulty-connections=2,update-back-as=other-id" << 2
+        << "the update is not confirmed: what answers there now is Tessary 16 (unique id 0ddba11cafe0)" << false << 0;
+    QTest::newRow("restart: another model answers")
+        << "faulty-connections=2,update-back-as=other-product" << 2
+        << "the update is not confirmed: what answers there now is Tessary 4" << false << 0;
 }
 
 void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage()
@@ -213,6 +224,8 @@ void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage()
     QVERIFY2(failed.err.contains(stage), qPrintable(failed.err));
     QVERIFY2(!failed.out.contains("Updated"), qPrintable(failed.out));
     QCOMPARE(unit.update->finishes(), finishes);
+    if (failed.err.contains("not confirmed"))
+        return; // the unit that answers is not the one this test can finish
     if (restartsByHand) {
         QCOMPARE(unit.update->commits(), 1);
         QString error;
@@ -235,7 +248,9 @@ void tst_TessaryCtlUpdate::packageProblemsAreRefusedBeforeAnythingIsSent_data()
     QTest::addColumn<int>("exitStatus");
     QTest::addColumn<QString>("message");
     QTest::newRow("package of the other model")
-        << 4 << "data-bd9e.bin" << 3 << "is a package for the Tessary 16, but the unit";
+        << 16 << "data-bdd2.bin" << 3 << "is a package for the Tessary 4, but the unit";
+    // A Tessary 4 is updated over USB only, whatever package is named.
+    QTest::newRow("a Tessary 4 over the network") << 4 << "data-bdd2.bin" << 3 << "updated over USB only";
     QTest::newRow("package of the other model, the other way")
         << 16 << "data-bdd2.bin" << 3 << "is a package for the Tessary 4, but the unit";
     QTest::newRow("no such file") << 16 << "missing.bin" << 6 << "cannot be used";
@@ -264,14 +279,41 @@ void tst_TessaryCtlUpdate::packageProblemsAreRefusedBeforeAnythingIsSent()
         file = dir.filePath(package);
     }
     const QString address = nextAddress();
-    const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1(), inputs);
+    // With its service record, which names the model.
+    const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1(), inputs,
+                                            [](Sim::SimUnit &u) { Sim::addDiscoveryServices(u, false); });
     const CtlTest::Run r = run({"update", address, "--package", file});
     QCOMPARE(r.status, exitStatus);
     QVERIFY2(r.err.contains(message) && r.err.contains("nothing was sent", Qt::CaseInsensitive), qPrintable(r.err));
-    // Only the question for the device information reached the unit.
-    QCOMPARE(unit.update->connectionsAccepted(), 1);
+    // Only the question for the device information reached the unit (a Tessary 4 has no update port).
+    QCOMPARE(unit.update->connectionsAccepted(), inputs == 4 ? 0 : 1);
     QVERIFY(unit.update->receivedBlobs().isEmpty());
     QCOMPARE(unit.update->commits(), 0);
+}
+
+void tst_TessaryCtlUpdate::greetingProblemsSayWhatHappened_data()
+{
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<QString>("message");
+    // Something answered: not "no unit", and the time said is the time waited.
+    QTest::newRow("no greeting") << "update-greeting=silent"
+                                 << "took the connection but did not give its device information; gave up after 5 "
+                                    "seconds";
+    QTest::newRow("not a greeting") << "update-greeting=bad"
+                                    << "took the connection but did not give its device information; gave up after "
+                                       "5 seconds";
+}
+
+void tst_TessaryCtlUpdate::greetingProblemsSayWhatHappened()
+{
+    QFETCH(QString, faults);
+    QFETCH(QString, message);
+    const QString address = nextAddress();
+    const UpdateTest::Unit unit = startUnit(address, faults);
+    const CtlTest::Run r = run({"update", address});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(!r.err.contains("No unit answered") && !r.err.contains("10 seconds"), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryCtlUpdate)

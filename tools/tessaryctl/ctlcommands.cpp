@@ -512,6 +512,34 @@ CtlResult runDiscover(int timeoutMs, bool json)
     return CtlResult::ok();
 }
 
+QString terminalText(const QString &text)
+{
+    return shown(text);
+}
+
+int modelAnsweringAt(const QString &address, int waitMs)
+{
+    BonjourInfoQuery query;
+    bool ok = false;
+    QEventLoop loop;
+    QObject::connect(&query, &BonjourInfoQuery::bonjourInfoQueryReceived, &loop, [&](bool accepted) {
+        ok = accepted;
+        loop.quit();
+    });
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    if (!query.queryAt(QHostAddress(address)))
+        return 0;
+    loop.exec();
+    query.cancel();
+    if (!ok)
+        return 0;
+    TessaryFamily family;
+    if (!family.networkDeviceFound(query.info()) || family.devices().empty())
+        return 0;
+    auto *unit = dynamic_cast<VisibleBonjourTessary *>(family.devices().front());
+    return unit ? unit->modelId() : 0;
+}
+
 CtlResult runFind(const QString &address, int waitMs, bool json)
 {
     BonjourInfoQuery query;

@@ -49,6 +49,11 @@ struct SetRequest {
 CtlResult runDiscover(int timeoutMs, bool json);
 CtlResult runDiscoverUsb(int timeoutMs, bool json);
 CtlResult runFind(const QString &address, int waitMs, bool json);
+// Text from a unit with its control characters escaped (\x1B), safe on a terminal.
+QString terminalText(const QString &text);
+// The model a unit at the address names in its service record (direct DNS
+// query), or 0 when nothing answers as a Tessary within waitMs.
+int modelAnsweringAt(const QString &address, int waitMs);
 CtlResult runShow(const UnitAddress &unit, bool json);
 CtlResult runSet(const SetRequest &request);
 CtlResult runLabelsExport(const UnitAddress &unit, const QString &file);
