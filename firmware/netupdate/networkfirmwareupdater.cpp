@@ -1,5 +1,6 @@
 #include "networkfirmwareupdater.h"
 
+#include "firmwareverdict.h"
 #include "tessarykeystore.h"
 #include "tessaryproducts.h"
 #include "tessaryxmegafirmware.h"
@@ -251,6 +252,15 @@ bool NetworkFirmwareUpdater::analyseVersions()
     }
     if (usable && entries.size() + 1 != m_blobCount)
         usable = false;
+    // A unit that runs newer software is not taken back unless asked to be.
+    if (!m_uploadAll && !m_package->isEmpty()
+        && FirmwareVersions::compare(
+               unitText,
+               QString::fromLatin1(m_deviceInfo.releaseVersion,
+                                   int(strnlen(m_deviceInfo.releaseVersion, sizeof m_deviceInfo.releaseVersion))),
+               *m_package)
+               == FirmwareVerdict::UnitNewer)
+        return false;
     if (m_uploadAll)
         usable = false;
 

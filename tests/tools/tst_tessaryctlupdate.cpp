@@ -49,6 +49,8 @@ private slots:
     void interruptedUpdateNamesItsStage();
     void packageProblemsAreRefusedBeforeAnythingIsSent_data();
     void packageProblemsAreRefusedBeforeAnythingIsSent();
+    void verdictDecidesWhatIsWritten_data();
+    void verdictDecidesWhatIsWritten();
     void greetingProblemsSayWhatHappened_data();
     void greetingProblemsSayWhatHappened();
 };
@@ -289,6 +291,50 @@ void tst_TessaryCtlUpdate::packageProblemsAreRefusedBeforeAnythingIsSent()
     QCOMPARE(unit.update->connectionsAccepted(), inputs == 4 ? 0 : 1);
     QVERIFY(unit.update->receivedBlobs().isEmpty());
     QCOMPARE(unit.update->commits(), 0);
+}
+
+void tst_TessaryCtlUpdate::verdictDecidesWhatIsWritten_data()
+{
+    QTest::addColumn<QString>("internal");
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("blobs");      // uploaded without --force
+    QTest::addColumn<QString>("forced"); // what --force says first; empty: not asked
+    QTest::newRow("current, entries in another order and lower case")
+        << "02:00:02000000:00020101-01:00:00000000:00030007"
+        << "2.1.1"
+        << "The unit is current; nothing was written" << 0 << QString();
+    QTest::newRow("an image newer than the package's")
+        << "01:00:00000000:00030008-02:00:02000000:00020101"
+        << "2.1.1"
+        << "runs newer software than the package" << 0 << "This is a downgrade";
+    QTest::newRow("a later release with the package's images")
+        << packageVersions16() << "2.2.0"
+        << "runs newer software than the package" << 0 << "This is a downgrade";
+    QTest::newRow("an older release") << packageVersions16() << "2.0.9"
+                                      << "Updated Tessary 16" << 1 << QString();
+}
+
+void tst_TessaryCtlUpdate::verdictDecidesWhatIsWritten()
+{
+    QFETCH(QString, internal);
+    QFETCH(QString, release);
+    QFETCH(QString, said);
+    QFETCH(int, blobs);
+    QFETCH(QString, forced);
+    const QString address = nextAddress();
+    const UpdateTest::Unit unit =
+        startUnit(address, QString("internal-version=%1,release-version=%2").arg(internal.toLower(), release));
+    const CtlTest::Run r = run({"update", address});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(said), qPrintable(r.out));
+    QCOMPARE(unit.update->receivedBlobs().size(), blobs);
+    if (forced.isEmpty())
+        return;
+    const CtlTest::Run f = run({"update", address, "--force"});
+    QVERIFY2(f.status == 0, qPrintable(f.err));
+    QVERIFY2(f.out.contains(forced) && f.out.contains("Updated Tessary 16"), qPrintable(f.out));
+    QCOMPARE(unit.sim->firmware().internalVersions, packageVersions16());
 }
 
 void tst_TessaryCtlUpdate::greetingProblemsSayWhatHappened_data()

@@ -43,6 +43,9 @@ void TestTessaryctlUsb::discoverListsTheAttachedUnits()
     QVERIFY(first.value("address").isNull());
     for (const char *key : {"internalVersion", "releaseVersion", "smartPanel", "firmwareCurrent"})
         QVERIFY2(first.contains(key), key);
+    // A fresh unit keeps no firmware record: its software is unknown, not current.
+    QCOMPARE(first.value("firmware").toString(), QString("unknown"));
+    QCOMPARE(first.value("firmwareCurrent").toBool(), false);
     // A unit that is slow to become ready is waited for.
     QCOMPARE(bySerial.value("D4").value("name").toString(), QString("Truck"));
 

@@ -6,8 +6,10 @@
 #include "networkconnection.h"
 #include "patchoratypes.h"
 
+#include "firmwareverdict.h"
 #include <QList>
 #include <QPair>
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -49,6 +51,8 @@ struct SetRequest {
 CtlResult runDiscover(int timeoutMs, bool json);
 CtlResult runDiscoverUsb(int timeoutMs, bool json);
 CtlResult runFind(const QString &address, int waitMs, bool json);
+// What the unit's software is against the package, for the "Firmware:" line.
+QString firmwareText(FirmwareVerdict verdict, int productId);
 // Text from a unit with its control characters escaped (\x1B), safe on a terminal.
 QString terminalText(const QString &text);
 // The model a unit at the address names in its service record (direct DNS
@@ -77,6 +81,8 @@ struct FoundUnit {
     QString releaseVersion;
     bool smartPanel = false;
     bool firmwareCurrent = false;
+    FirmwareVerdict firmware = FirmwareVerdict::Unknown;
+    int productId = 0;
     QString address;   // empty when not known
     QString usbSerial; // set for a unit attached by USB
 };

@@ -254,6 +254,10 @@ CtlResult runUpdate(const UpdateRequest &request)
     // 2. The package, checked whole before anything is sent.
     const QString file =
         request.packageFile.isEmpty() ? TessaryXmegaFirmware::packagePath(product) : request.packageFile;
+    if (file.isEmpty())
+        return failure(reporter, CtlFileError, QStringLiteral("package"),
+                       TessaryXmegaFirmware::noPackageSentence(product)
+                           + QStringLiteral(" Or name one with --package FILE. Nothing was sent."));
     TessaryXmegaFirmware package(product, false, file, keys.packageDigestPrefix());
     if (package.isEmpty()) {
         const uint16_t other = product == Product16 ? Product4 : Product16;
@@ -268,8 +272,26 @@ CtlResult runUpdate(const UpdateRequest &request)
                            .arg(file, modelOf(product), package.errorString()));
     }
     const QString packageInternal = QString::fromLatin1(package.internalVersionsText());
-    const QString packageRelease = QString::fromLatin1(TessaryXmegaFirmware::DefaultReleaseVersion);
-    const bool current = beforeInternal == packageInternal && beforeRelease == packageRelease;
+    const QString packageRelease = package.GetReleaseVersion();
+    const FirmwareVerdict verdict = FirmwareVersions::compare(beforeInternal, beforeRelease, package);
+    if (verdict == FirmwareVerdict::UnitNewer) {
+        if (!request.force) {
+            reporter.event({{"event", "result"},
+                            {"updated", false},
+                            {"current", false},
+                            {"firmware", FirmwareVersions::word(verdict)},
+                            {"before", versionsObject(beforeInternal, beforeRelease)},
+                            {"after", versionsObject(beforeInternal, beforeRelease)}});
+            reporter.line(QStringLiteral("The unit runs newer software than the package (%1, release %2); nothing "
+                                         "was written (--force writes the older package, a downgrade).")
+                              .arg(packageInternal, packageRelease));
+            return CtlResult::ok();
+        }
+        reporter.line(QStringLiteral("This is a downgrade: the package (%1, release %2) is older than what the unit "
+                                     "runs.")
+                          .arg(packageInternal, packageRelease));
+    }
+    const bool current = verdict == FirmwareVerdict::Current;
     if (current && !request.force) {
         reporter.event({{"event", "result"},
                         {"updated", false},
@@ -350,7 +372,7 @@ CtlResult runUpdate(const UpdateRequest &request)
             }
             afterInternal = UpdateProbe::internalVersions(info);
             afterRelease = UpdateProbe::releaseVersion(info);
-            back = afterInternal == packageInternal && afterRelease == packageRelease;
+            back = FirmwareVersions::compare(afterInternal, afterRelease, package) == FirmwareVerdict::Current;
         }
         if (!back) {
             QEventLoop pause;
@@ -409,12 +431,25 @@ CtlResult runUsbUpdate(const QString &serial, const UpdateRequest &request)
 
     FirmwareUpdater updater;
     updater.setDevice(unit->device->device());
-    bool current = false;
-    const bool answered = updater.isFirmwareCurrent(&current);
-    if (answered && current && !request.force) {
-        reporter.event({{"event", "result"}, {"updated", false}, {"current", true}});
+    const uint16_t product = uint16_t(updater.productId());
+    const FirmwareVerdict verdict = updater.firmwareVerdict();
+    if (verdict == FirmwareVerdict::NoPackage)
+        return failure(reporter, CtlFileError, QStringLiteral("package"),
+                       TessaryXmegaFirmware::noPackageSentence(product) + QStringLiteral(" Nothing was sent."));
+    if (verdict == FirmwareVerdict::Current && !request.force) {
+        reporter.event({{"event", "result"}, {"updated", false}, {"current", true}, {"firmware", "current"}});
         reporter.line(QStringLiteral("%1 is current; nothing was written.").arg(where));
         return CtlResult::ok();
+    }
+    if (verdict == FirmwareVerdict::UnitNewer) {
+        if (!request.force) {
+            reporter.event({{"event", "result"}, {"updated", false}, {"current", false}, {"firmware", "newer"}});
+            reporter.line(QStringLiteral("%1 runs newer software than the package; nothing was written (--force "
+                                         "writes the older package, a downgrade).")
+                              .arg(where));
+            return CtlResult::ok();
+        }
+        reporter.line(QStringLiteral("This is a downgrade: the package is older than what %1 runs.").arg(where));
     }
 
     reporter.stage(QStringLiteral("programming the unit"));
