@@ -1,6 +1,7 @@
 #include "tessarynetworkfirmwareupdate.h"
 
 #include "firmwareupdatedialog.h"
+#include "networkfirmwareupdater.h"
 #include "unitrestartwatch.h"
 #include "visiblenetworkfirmwareupdater.h"
 
@@ -50,6 +51,8 @@ void TessaryNetworkFirmwareUpdate::start()
     if (m_updater)
         return;
     m_updater = new VisibleNetworkFirmwareUpdater(uint16_t(m_productId), m_ipAddress);
+    if (!m_packageFile.isEmpty())
+        m_updater->worker()->setPackagePath(m_packageFile);
     m_dialog = new FirmwareUpdateDialog(m_window);
     connect(m_updater, &DeviceFirmwareUpdater::firmwareUpdated, this, &TessaryNetworkFirmwareUpdate::onFirmwareUpdated);
     connect(m_updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, m_dialog, &CommonDialog::setProgress);
