@@ -82,9 +82,10 @@ void UnitRestartWatch::deviceInfoReceived(const UpdateProtocolDeviceInfo &info)
     if ((!m_uniqueId.isEmpty() && id.compare(m_uniqueId, Qt::CaseInsensitive) != 0)
         || (m_productId != 0 && info.productId16() != m_productId)) {
         const TessaryProduct *product = TessaryProducts::forUsbProduct(info.productId16());
-        const QString what = QStringLiteral("%1 with unique id %2")
-                                 .arg(product ? QString::fromLatin1(product->name) : QStringLiteral("a device"),
-                                      QString::fromLatin1(id));
+        const QString what =
+            QStringLiteral("%1 with unique id %2")
+                .arg(product ? QStringLiteral("a ") + QString::fromLatin1(product->name) : QStringLiteral("a device"),
+                     QString::fromLatin1(id));
         m_done = true;
         m_poll.stop();
         QTimer::singleShot(0, this, [this, what] {

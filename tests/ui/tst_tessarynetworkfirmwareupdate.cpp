@@ -94,9 +94,7 @@ void tst_TessaryNetworkFirmwareUpdate::dialogStates_data()
     QTest::newRow("restarting") << 5 << "Software update is complete" << QString() << "busy";
     QTest::newRow("updating over the network") << 6 << "Updating your Tessary..." << QString() << "progress";
     QTest::newRow("written, not back yet") << 7 << "Software written, Tessary not back yet" << QString() << "Done";
-    QTest::newRow("not confirmed") << 8 << QString()
-                                   << "The update is not confirmed: another device answered in place of your Tessary."
-                                   << "Done";
+    QTest::newRow("not confirmed") << 8 << "The update is not confirmed" << QString() << "Done";
 }
 
 void tst_TessaryNetworkFirmwareUpdate::dialogStates()
@@ -206,8 +204,8 @@ void tst_TessaryNetworkFirmwareUpdate::failureNeverEndsInSuccess()
         const Run run = follow(update, endState);
         QCOMPARE(run.states.last(), endState);
         if (endState == FirmwareUpdateDialog::NotConfirmed)
-            QVERIFY2(update.dialog()->singleLineLabel()->text().contains("with unique id"),
-                     qPrintable(update.dialog()->singleLineLabel()->text()));
+            QVERIFY2(update.dialog()->messageLabel()->text().contains("with unique id"),
+                     qPrintable(update.dialog()->messageLabel()->text()));
         QVERIFY(!run.states.contains(FirmwareUpdateDialog::Complete));
         QVERIFY(!run.versionsBeforeDone);
         QCOMPARE(unit.update->commits(), committed ? 1 : 0);

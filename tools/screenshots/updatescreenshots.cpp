@@ -54,9 +54,9 @@ void updateScreenshots()
     for (const Shot &shot : shots) {
         BackdropWindow window;
         FirmwareUpdateDialog dialog(&window);
-        dialog.setState(shot.state);
         if (shot.state == FirmwareUpdateDialog::NotConfirmed)
-            dialog.setOtherDevice(QStringLiteral("Tessary 16 with unique id 0ddba11cafe0"));
+            dialog.setOtherDevice(QStringLiteral("a Tessary 16 with unique id 0ddba11cafe0"));
+        dialog.setState(shot.state);
         if (shot.state == FirmwareUpdateDialog::Updating || shot.state == FirmwareUpdateDialog::UpdatingOverNetwork)
             dialog.setProgress(shot.progress);
         window.show();

@@ -51,14 +51,14 @@ void FirmwareUpdateDialog::setState(State state)
         break;
     case WrittenNotBack:
         setTitleAndMessage(tr("Software written, Tessary not back yet"),
-                           tr("The new software was written to your Tessary and it restarted,\n"
-                              "but it has not been seen on the network since. It may still be starting\n"
-                              "or may have a new address; it shows in the list when it is back."));
+                           tr("The new software was written and your Tessary restarted, but it has\n"
+                              "not been seen since. It may still be starting, or have a new address."));
         showClose(tr("Done"));
         break;
     case NotConfirmed:
-        setSingleMessage(tr("The update is not confirmed: %1 answered in place of your Tessary.")
-                             .arg(m_otherDevice.isEmpty() ? tr("another device") : m_otherDevice));
+        setTitleAndMessage(tr("The update is not confirmed"),
+                           tr("In place of your Tessary, this answered at its address:\n%1.")
+                               .arg(m_otherDevice.isEmpty() ? tr("another device") : m_otherDevice));
         showClose(tr("Done"));
         break;
     case Complete:
