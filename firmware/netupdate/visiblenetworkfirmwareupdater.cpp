@@ -78,3 +78,8 @@ void VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion(NetworkFirmwareUp
     m_releaseVersions.clear();
     emit firmwareUpdated(1);
 }
+
+QByteArray VisibleNetworkFirmwareUpdater::unitUniqueId() const
+{
+    return m_updater->unitUniqueId();
+}

@@ -45,6 +45,9 @@ public:
     // The model's package in the first of packageDirectories() that holds it;
     // empty when none does or the product has no package.
     static QString packagePath(uint16_t productId);
+    // "No firmware package for the Tessary 16 is installed: put the maker's
+    // data-bd9e.bin in ... or ...": where the program looks, for the user.
+    static QString noPackageSentence(uint16_t productId);
 
     int GetItemCount() override;
     const uint8_t *GetItemData(int index) override;
@@ -67,6 +70,8 @@ public:
     uint16_t productId() const { return m_productId; }
     uint32_t chipId() const { return m_chipId; }
     bool isEmpty() const { return m_sections.empty(); }
+    // Made by tessary-pack (its mark), not the maker's firmware.
+    bool isSample() const { return m_sample; }
     // Why the package is empty; empty when it was read.
     QString errorString() const { return m_error; }
 
@@ -102,4 +107,5 @@ private:
     FirmwareInfoRecord m_info;
     uint8_t m_infoBytes[FirmwareInfoRecord::Size] = {};
     QString m_error;
+    bool m_sample = false;
 };

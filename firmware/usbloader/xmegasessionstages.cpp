@@ -7,7 +7,13 @@ bool XmegaBeginEepromStage::Execute(XmegaUSBDevice &unit, DeviceLoaderStatus &st
 {
     if (unit.StartEepromSession())
         return true;
-    status.ReportError(DeviceLoaderError::StartEepromSession);
+    // A session flag that never clears is told apart from a failed request.
+    EepromStatus state;
+    if (unit.GetEepromStatus(&state) && state.sessionOpen)
+        status.ReportError("ERROR: Eeprom session left open did not close within "
+                           + QByteArray::number(XmegaUSBDevice::DefaultSessionCloseWaitMs / 1000) + " seconds");
+    else
+        status.ReportError(DeviceLoaderError::StartEepromSession);
     return false;
 }
 

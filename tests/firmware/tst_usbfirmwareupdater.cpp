@@ -152,6 +152,10 @@ void TestUsbFirmwareUpdater::currentFirmware_data()
     QTest::newRow("no record kept") << true << true << 0x00 << recordBytes(same) << true << false;
     QTest::newRow("record unreadable") << true << false << 0x48 << recordBytes(same) << false << false;
     QTest::newRow("unit not ready") << false << true << 0x48 << recordBytes(same) << true << true;
+    // Newer than the package: not current, yet the flow lets it through rather than take it back.
+    FirmwareInfoRecord newer = same;
+    newer.entries[1].imageVersion += 1;
+    QTest::newRow("a newer image") << true << true << 0x48 << recordBytes(newer) << false << false;
 }
 
 void TestUsbFirmwareUpdater::currentFirmware()
@@ -174,7 +178,10 @@ void TestUsbFirmwareUpdater::currentFirmware()
         bool isCurrent = true;
         QCOMPARE(updater.worker()->isFirmwareCurrent(&isCurrent), answered);
         QCOMPARE(isCurrent, current);
-        QCOMPARE(updater.firmwareIsCurrent(), current && ready);
+        const FirmwareVerdict verdict = updater.worker()->firmwareVerdict();
+        const bool newer = QByteArray(QTest::currentDataTag()) == "a newer image";
+        QCOMPARE(verdict == FirmwareVerdict::UnitNewer, newer);
+        QCOMPARE(updater.firmwareIsCurrent(), (current || newer) && ready);
     }
     api->Release();
 }

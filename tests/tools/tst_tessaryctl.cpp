@@ -147,6 +147,8 @@ void tst_TessaryCtl::showPrintsEverySetting()
         QVERIFY(r.out.contains("Name:            Rack A\n"));
         QVERIFY(r.out.contains(QString("Model:           %1 (model %2)\n").arg(model).arg(inputs == 16 ? 13 : 16)));
         QVERIFY(r.out.contains("Unique id:       " + QString::fromUtf8(unit->state().uniqueId()) + "\n"));
+        // A typed address has no service record: what the unit runs is not known here.
+        QVERIFY2(r.out.contains("Firmware:        unknown"), qPrintable(r.out));
         QVERIFY(r.out.contains(QString("Layout:          %1\n").arg(inputs == 16 ? "4x4" : "2x2")));
         QVERIFY(r.out.contains(QString("Audio source:    %1\n").arg(inputs == 16 ? "none on this model" : "input 1")));
         QVERIFY(r.out.contains(QString("  %1  Input %2\n").arg(inputs, 2).arg(inputs)));
@@ -161,6 +163,7 @@ void tst_TessaryCtl::showPrintsEverySetting()
     QCOMPARE(o.value("model").toString(), model);
     QCOMPARE(o.value("modelId").toInt(), int(unit->state().modelId()));
     QCOMPARE(o.value("uniqueId").toString(), QString::fromUtf8(unit->state().uniqueId()));
+    QCOMPARE(o.value("firmware").toString(), QString("unknown"));
     QCOMPARE(o.value("layout").toString(), QString(inputs == 16 ? "4x4" : "2x2"));
     QVERIFY(o.value("outputFormat").isString());
     for (const char *key : {"widescreenSD", "displayBorder", "displayLabels", "displayAudioMeters", "displaySdiTally"})
@@ -638,9 +641,33 @@ void tst_TessaryCtl::findAsksTheAddressDirectly_data()
     QTest::addColumn<int>("inputs");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("current");
+    QTest::addColumn<QString>("firmware"); // the verdict's word
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("line"); // what the text says of it
     QTest::newRow("Tessary 16, firmware of the package")
-        << 16 << "internal-version=01:00:00000000:00030007-02:00:02000000:00020101" << true;
-    QTest::newRow("Tessary 4 with panel, other firmware") << 4 << "smart-panel=yes" << false;
+        << 16 << "internal-version=01:00:00000000:00030007-02:00:02000000:00020101,release-version=2.1.1" << true
+        << "current"
+        << "2.1.1"
+        << "  Firmware:         current\n";
+    QTest::newRow("Tessary 16, the package's images in another order and case")
+        << 16 << "internal-version=02:00:02000000:00020101-01:00:00000000:00030007,release-version=2.1.1" << true
+        << "current"
+        << "2.1.1"
+        << "  Firmware:         current\n";
+    QTest::newRow("Tessary 16, an older image")
+        << 16 << "internal-version=01:00:00000000:00030006-02:00:02000000:00020101,release-version=2.1.1" << false
+        << "older"
+        << "2.1.1"
+        << "older than the package";
+    QTest::newRow("Tessary 16, the package's images, a later release")
+        << 16 << "internal-version=01:00:00000000:00030007-02:00:02000000:00020101,release-version=8.1.2" << false
+        << "newer"
+        << "8.1.2"
+        << "newer than the package";
+    QTest::newRow("Tessary 4 with panel, versions that say nothing")
+        << 4 << "smart-panel=yes,release-version=8.1.2" << false << "unknown"
+        << "8.1.2"
+        << "  Firmware:         unknown";
 }
 
 void tst_TessaryCtl::findAsksTheAddressDirectly()
@@ -648,6 +675,9 @@ void tst_TessaryCtl::findAsksTheAddressDirectly()
     QFETCH(int, inputs);
     QFETCH(QString, keys);
     QFETCH(bool, current);
+    QFETCH(QString, firmware);
+    QFETCH(QString, release);
+    QFETCH(QString, line);
     Sim::registerDiscoveryServiceKeys();
     Sim::UnitOptions options;
     QString error;
@@ -672,7 +702,8 @@ void tst_TessaryCtl::findAsksTheAddressDirectly()
     QCOMPARE(u.value("address").toString(), address);
     QCOMPARE(u.value("smartPanel").toBool(), inputs == 4);
     QCOMPARE(u.value("firmwareCurrent").toBool(), current);
-    QCOMPARE(u.value("releaseVersion").toString(), QString("8.1.2"));
+    QCOMPARE(u.value("firmware").toString(), firmware);
+    QCOMPARE(u.value("releaseVersion").toString(), release);
     // The verdict names the package it compared with: the model's, beside tessaryctl.
     const QString package =
         QDir(qEnvironmentVariable("TESSARY_RUNTIME_DIR")).filePath(inputs == 16 ? "data-bd9e.bin" : "data-bdd2.bin");
@@ -682,8 +713,9 @@ void tst_TessaryCtl::findAsksTheAddressDirectly()
     QCOMPARE(text.status, 0);
     QVERIFY(text.out.startsWith("Found Unit\n"));
     QVERIFY(text.out.contains("  Address:          " + address + "\n"));
-    const QString verdict = current ? QString("current") : "differs from the package " + package;
-    QVERIFY2(text.out.contains("  Firmware:         " + verdict + "\n"), qPrintable(text.out));
+    QVERIFY2(text.out.contains(line), qPrintable(text.out));
+    if (firmware == QLatin1String("older") || firmware == QLatin1String("newer"))
+        QVERIFY2(text.out.contains(line + " " + package), qPrintable(text.out));
 }
 
 void tst_TessaryCtl::labelsTakesOptionsBeforeItsSubcommand()

@@ -55,6 +55,7 @@ public slots:
     void onConnectionChanged(bool connected);
     void onSettingsClosed();
     void onFirmwareUpdate();
+    void onFirmwareUpdateFromFile(const QString &packageFile);
     void onFirmwareUpdateComplete(bool succeeded);
     void onChangesNotSaved(QString message);
     void onKeepEditing();
@@ -91,4 +92,5 @@ private:
     NetworkFirmwareUpdateFlow *m_firmwareUpdate = nullptr;
     FirmwareUpdateFactory m_firmwareUpdateFactory;
     bool m_firmwareUpdateStarted = false;
+    QString m_packageFile; // "Update from File…": the package the user chose
 };

@@ -1,6 +1,7 @@
 #include "configurationsettings.h"
 
 #include "cardpushbutton.h"
+#include "firmwarepackagelayout.h"
 #include "maxutf8lengthvalidator.h"
 #include "settingslabel.h"
 #include "settingslineedit.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDir>
 
 using namespace Patchora;
 
@@ -43,10 +45,33 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
     }
 
     beginGroupedRows();
-    if (connection->isFirmwareCurrent()) {
+    const FirmwareVerdict verdict = connection->firmwareVerdict();
+    if (verdict == FirmwareVerdict::Current) {
         m_softwareLabel = addValueRow(tr("Software Version:"), carriedVersion());
+    } else if (!FirmwareVersions::offersUpdate(verdict)) {
+        // Nothing is offered: the unit runs newer software, or there is no package.
+        const QString text =
+            verdict == FirmwareVerdict::UnitNewer
+                ? tr("Runs newer software than version %1 that Tessary Setup carries").arg(carriedVersion())
+                : tr("No firmware package is installed");
+        m_softwareLabel = addValueRow(tr("Software:"), text);
+        if (verdict == FirmwareVerdict::NoPackage) {
+            // Where the program looks, so that the user can put the maker's file there.
+            const uint16_t product = uint16_t(connection->productId());
+            m_softwareLabel->setToolTip(TessaryXmegaFirmware::noPackageSentence(product));
+            QStringList folders;
+            for (const QString &folder : TessaryXmegaFirmware::packageDirectories())
+                folders << QDir::toNativeSeparators(folder);
+            addValueRow(QString(), tr("Looked for %1 in:").arg(FirmwarePackageLayout::fileNameFor(product)));
+            for (const QString &folder : qAsConst(folders))
+                addValueRow(QString(), folder);
+        }
     } else {
-        const QString text = tr("Version %1 is available for update").arg(carriedVersion());
+        // A sample package (made by tessary-pack) says so wherever it is offered.
+        const bool sample = TessaryXmegaFirmware(uint16_t(connection->productId()), true).isSample();
+        const QString text = verdict == FirmwareVerdict::Unknown
+                                 ? tr("Version unknown; %1 can be installed").arg(carriedVersion())
+                                 : tr("Version %1 is available for update").arg(carriedVersion());
         const int updateAccess = connection->firmwareUpdateAccess();
         if (updateAccess & m_channel) {
             const ValueWithButton row = addValueWithButtonRow(tr("Software:"), text, tr("Update Now"));
@@ -57,6 +82,8 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
             m_softwareLabel = addValueRow(tr("Software:"), text);
             addAccessHint(updateAccess, tr("to update software"));
         }
+        if (sample)
+            addValueRow(QString(), tr("A sample package made by tessary-pack"));
     }
     endGroupedRows();
 
