@@ -30,7 +30,8 @@ void tst_Digest::knownDigests_data()
 
     const QByteArray two = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
     const QByteArray million(1000000, 'a');
-    QTest::newRow("sha1 empty") << Algorithm::Sha1 << QByteArray() << QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    QTest::newRow("sha1 empty") << Algorithm::Sha1 << QByteArray()
+                                << QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd80709");
     QTest::newRow("sha1 abc") << Algorithm::Sha1 << QByteArray("abc")
                               << QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d");
     QTest::newRow("sha1 two blocks") << Algorithm::Sha1 << two
@@ -42,7 +43,8 @@ void tst_Digest::knownDigests_data()
     QTest::newRow("sha256 abc") << Algorithm::Sha256 << QByteArray("abc")
                                 << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     QTest::newRow("sha256 two blocks") << Algorithm::Sha256 << two
-                                       << QByteArray("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+                                       << QByteArray(
+                                              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
     QTest::newRow("sha256 million a") << Algorithm::Sha256 << million
                                       << QByteArray("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
@@ -83,9 +85,9 @@ void tst_Digest::hmacVectors_data()
     QTest::newRow("rfc2202 6 long key") << Algorithm::Sha1 << QByteArray(80, '\xaa')
                                         << QByteArray("Test Using Larger Than Block-Size Key - Hash Key First")
                                         << QByteArray("aa4ae5e15272d00e95705637ce8a3b55ed402112");
-    QTest::newRow("rfc4231 2 sha256")
-        << Algorithm::Sha256 << QByteArray("Jefe") << QByteArray("what do ya want for nothing?")
-        << QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    QTest::newRow("rfc4231 2 sha256") << Algorithm::Sha256 << QByteArray("Jefe")
+                                      << QByteArray("what do ya want for nothing?")
+                                      << QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
 }
 
 void tst_Digest::hmacVectors()
@@ -159,7 +161,6 @@ void tst_Digest::wipeLeavesSharedCopiesAlone()
     wipeSecret(secret);
     QVERIFY(secret.isEmpty());
     QCOMPARE(copy.toHex(), QByteArray("00112233445566778899aabbccddeeff00112233"));
-
 }
 
 QTEST_GUILESS_MAIN(tst_Digest)
