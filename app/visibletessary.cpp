@@ -7,7 +7,8 @@
 namespace {
 QPixmap pictureNamed(const QString &name)
 {
-    return name.isEmpty() ? QPixmap() : QPixmap(name);
+    // The pictures are PNGs named without a suffix: read as such, with no probing.
+    return name.isEmpty() ? QPixmap() : QPixmap(name, "PNG");
 }
 } // namespace
 

@@ -53,12 +53,12 @@ QString VisibleUSBTessary::genericName()
 
 QPixmap VisibleUSBTessary::launcherBadge() const
 {
-    return QPixmap(QStringLiteral(":/Launcher_Connection_USB"));
+    return QPixmap(QStringLiteral(":/Launcher_Connection_USB"), "PNG");
 }
 
 QPixmap VisibleUSBTessary::cardBadge() const
 {
-    return QPixmap(QStringLiteral(":/Card_Connection_USB"));
+    return QPixmap(QStringLiteral(":/Card_Connection_USB"), "PNG");
 }
 
 TessaryConnection *VisibleUSBTessary::createConnection()

@@ -4,16 +4,73 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace {
+
+// libcrypto is opened on first use rather than linked: the window reaches a
+// digest only for a firmware update, and loading the library at start would
+// put its few milliseconds before the first paint.
+#define TESSARY_CRYPTO_FUNCTIONS(F)                                                                                    \
+    F(EVP_MD_fetch)                                                                                                    \
+    F(EVP_MD_CTX_new)                                                                                                  \
+    F(EVP_MD_CTX_free)                                                                                                 \
+    F(EVP_MD_CTX_copy_ex)                                                                                              \
+    F(EVP_DigestInit_ex2)                                                                                              \
+    F(EVP_DigestUpdate)                                                                                                \
+    F(EVP_DigestFinal_ex)                                                                                              \
+    F(EVP_Digest)                                                                                                      \
+    F(EVP_MAC_fetch)                                                                                                   \
+    F(EVP_MAC_CTX_new)                                                                                                 \
+    F(EVP_MAC_CTX_dup)                                                                                                 \
+    F(EVP_MAC_CTX_free)                                                                                                \
+    F(EVP_MAC_init)                                                                                                    \
+    F(EVP_MAC_update)                                                                                                  \
+    F(EVP_MAC_final)                                                                                                   \
+    F(OSSL_PARAM_construct_utf8_string)                                                                                \
+    F(OSSL_PARAM_construct_end)                                                                                        \
+    F(CRYPTO_memcmp)                                                                                                   \
+    F(OPENSSL_cleanse)
+
+struct Crypto {
+#define TESSARY_CRYPTO_POINTER(name) decltype(&::name) name = nullptr;
+    TESSARY_CRYPTO_FUNCTIONS(TESSARY_CRYPTO_POINTER)
+#undef TESSARY_CRYPTO_POINTER
+
+    Crypto()
+    {
+        void *library = dlopen(TESSARY_LIBCRYPTO_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            missing(dlerror());
+#define TESSARY_CRYPTO_RESOLVE(name)                                                                                   \
+    name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                                 \
+    if (!name)                                                                                                         \
+        missing(#name);
+        TESSARY_CRYPTO_FUNCTIONS(TESSARY_CRYPTO_RESOLVE)
+#undef TESSARY_CRYPTO_RESOLVE
+    }
+    // Without its hashes the program would accept anything or nothing: stop.
+    [[noreturn]] static void missing(const char *what)
+    {
+        std::fprintf(stderr, "the crypto library %s cannot be used (%s)\n", TESSARY_LIBCRYPTO_SONAME, what);
+        std::abort();
+    }
+};
+
+const Crypto &crypto()
+{
+    static const Crypto functions;
+    return functions;
+}
 
 // Fetched once per process: an implicit fetch on every use costs more than
 // hashing a small record.
 const EVP_MD *messageDigest(Digest::Algorithm algorithm)
 {
-    static EVP_MD *const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-    static EVP_MD *const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    static EVP_MD *const sha1 = crypto().EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    static EVP_MD *const sha256 = crypto().EVP_MD_fetch(nullptr, "SHA256", nullptr);
     const EVP_MD *md = algorithm == Digest::Algorithm::Sha1 ? sha1 : sha256;
     // Without its hashes the program would accept anything or nothing: stop.
     if (!md)
@@ -28,7 +85,7 @@ const char *digestName(Digest::Algorithm algorithm)
 
 EVP_MAC *hmacAlgorithm()
 {
-    static EVP_MAC *const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    static EVP_MAC *const mac = crypto().EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     if (!mac)
         std::abort();
     return mac;
@@ -51,7 +108,7 @@ struct Digest::Context {
 Digest::Digest(Algorithm algorithm) : m_context(new Context)
 {
     m_context->algorithm = algorithm;
-    m_context->ctx = EVP_MD_CTX_new();
+    m_context->ctx = crypto().EVP_MD_CTX_new();
     if (!m_context->ctx)
         std::abort();
     reset();
@@ -59,31 +116,31 @@ Digest::Digest(Algorithm algorithm) : m_context(new Context)
 
 Digest::~Digest()
 {
-    EVP_MD_CTX_free(m_context->ctx);
+    crypto().EVP_MD_CTX_free(m_context->ctx);
     delete m_context;
 }
 
 void Digest::reset()
 {
-    require(EVP_DigestInit_ex2(m_context->ctx, messageDigest(m_context->algorithm), nullptr));
+    require(crypto().EVP_DigestInit_ex2(m_context->ctx, messageDigest(m_context->algorithm), nullptr));
 }
 
 void Digest::addData(const void *data, size_t size)
 {
     if (size > 0)
-        require(EVP_DigestUpdate(m_context->ctx, data, size));
+        require(crypto().EVP_DigestUpdate(m_context->ctx, data, size));
 }
 
 QByteArray Digest::result() const
 {
-    EVP_MD_CTX *copy = EVP_MD_CTX_new();
+    EVP_MD_CTX *copy = crypto().EVP_MD_CTX_new();
     if (!copy)
         std::abort();
-    require(EVP_MD_CTX_copy_ex(copy, m_context->ctx));
+    require(crypto().EVP_MD_CTX_copy_ex(copy, m_context->ctx));
     QByteArray out(sizeOf(m_context->algorithm), '\0');
     unsigned int length = 0;
-    require(EVP_DigestFinal_ex(copy, reinterpret_cast<unsigned char *>(out.data()), &length));
-    EVP_MD_CTX_free(copy);
+    require(crypto().EVP_DigestFinal_ex(copy, reinterpret_cast<unsigned char *>(out.data()), &length));
+    crypto().EVP_MD_CTX_free(copy);
     return out;
 }
 
@@ -96,8 +153,8 @@ QByteArray Digest::hash(Algorithm algorithm, const void *data, size_t size)
 {
     QByteArray out(sizeOf(algorithm), '\0');
     unsigned int length = 0;
-    require(EVP_Digest(data, size, reinterpret_cast<unsigned char *>(out.data()), &length, messageDigest(algorithm),
-                       nullptr));
+    require(crypto().EVP_Digest(data, size, reinterpret_cast<unsigned char *>(out.data()), &length,
+                                messageDigest(algorithm), nullptr));
     return out;
 }
 
@@ -109,39 +166,40 @@ struct Hmac::Context {
 Hmac::Hmac(Digest::Algorithm algorithm, const void *key, size_t keySize) : m_context(new Context)
 {
     m_context->size = Digest::sizeOf(algorithm);
-    m_context->ctx = EVP_MAC_CTX_new(hmacAlgorithm());
+    m_context->ctx = crypto().EVP_MAC_CTX_new(hmacAlgorithm());
     if (!m_context->ctx)
         std::abort();
     OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, const_cast<char *>(digestName(algorithm)), 0),
-        OSSL_PARAM_construct_end()};
+        crypto().OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, const_cast<char *>(digestName(algorithm)), 0),
+        crypto().OSSL_PARAM_construct_end()};
     // An empty key is a valid HMAC key; the library wants a non-null pointer for it.
     static const unsigned char noKey = 0;
-    require(EVP_MAC_init(m_context->ctx, keySize ? static_cast<const unsigned char *>(key) : &noKey, keySize, params));
+    require(crypto().EVP_MAC_init(m_context->ctx, keySize ? static_cast<const unsigned char *>(key) : &noKey, keySize,
+                                  params));
 }
 
 Hmac::~Hmac()
 {
     // Freeing the context clears the key material it holds.
-    EVP_MAC_CTX_free(m_context->ctx);
+    crypto().EVP_MAC_CTX_free(m_context->ctx);
     delete m_context;
 }
 
 void Hmac::addData(const void *data, size_t size)
 {
     if (size > 0)
-        require(EVP_MAC_update(m_context->ctx, static_cast<const unsigned char *>(data), size));
+        require(crypto().EVP_MAC_update(m_context->ctx, static_cast<const unsigned char *>(data), size));
 }
 
 QByteArray Hmac::result() const
 {
-    EVP_MAC_CTX *copy = EVP_MAC_CTX_dup(m_context->ctx);
+    EVP_MAC_CTX *copy = crypto().EVP_MAC_CTX_dup(m_context->ctx);
     if (!copy)
         std::abort();
     QByteArray out(m_context->size, '\0');
     size_t length = 0;
-    require(EVP_MAC_final(copy, reinterpret_cast<unsigned char *>(out.data()), &length, size_t(out.size())));
-    EVP_MAC_CTX_free(copy);
+    require(crypto().EVP_MAC_final(copy, reinterpret_cast<unsigned char *>(out.data()), &length, size_t(out.size())));
+    crypto().EVP_MAC_CTX_free(copy);
     return out;
 }
 
@@ -149,7 +207,7 @@ bool digestsEqual(const QByteArray &a, const QByteArray &b)
 {
     if (a.size() != b.size())
         return false;
-    return a.isEmpty() || CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+    return a.isEmpty() || crypto().CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 void wipeSecret(QByteArray &secret)
@@ -160,6 +218,6 @@ void wipeSecret(QByteArray &secret)
         return;
     }
     if (!secret.isEmpty())
-        OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+        crypto().OPENSSL_cleanse(secret.data(), size_t(secret.size()));
     secret.clear();
 }

@@ -29,10 +29,10 @@ CompanionPixmap::CompanionPixmap(const QPixmap &pixmap) : m_pixmap(pixmap) {}
 CompanionPixmap CompanionPixmap::fromResource(const QString &path)
 {
     EmbeddedFonts::initResources();
-    CompanionPixmap result{QPixmap(path)};
+    CompanionPixmap result{QPixmap(path, Pixmaps::ResourceFormat)};
     const QString dense = Pixmaps::companionPath(path);
     if (!result.isNull() && QFile::exists(dense))
-        result.setPixmap2x(QPixmap(dense));
+        result.setPixmap2x(QPixmap(dense, Pixmaps::ResourceFormat));
     return result;
 }
 

@@ -26,14 +26,14 @@ QPixmap load(const QString &path)
     if (qApp && qApp->devicePixelRatio() > 1.0) {
         const QString dense = companionPath(path);
         if (QFile::exists(dense)) {
-            QPixmap pixmap(dense);
+            QPixmap pixmap(dense, ResourceFormat);
             if (!pixmap.isNull()) {
                 pixmap.setDevicePixelRatio(2.0);
                 return pixmap;
             }
         }
     }
-    return QPixmap(path);
+    return QPixmap(path, ResourceFormat);
 }
 
 QSize logicalSize(const QPixmap &pixmap)

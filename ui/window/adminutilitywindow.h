@@ -76,13 +76,15 @@ public slots:
     void postShowStartup();
 
 signals:
-    // Start-up has run: footer, families and discovery are in place.
+    // Start-up has run: footer, families and discovery are in place. The
+    // families and discovery start once the window's first frame is painted.
     void started();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showMainWindowMenu(bool addByIpOnly);
@@ -90,8 +92,12 @@ private:
     void addNotice(const QString &text);
     void ensureAddByIpController();
     void ensureAddByIp();
+    // USB, DNS-SD and the addresses given at start, from the event loop
+    // right after the first paint: the window shows before they begin.
+    void startServices();
 
     DeviceList *m_deviceList;
+    bool m_pagesBuilt = false;
     bool m_started = false;
     bool m_discoveryEnabled = true;
     VisibleDevicesWidget *m_gallery = nullptr;
