@@ -1,5 +1,6 @@
 #include "visibletessary.h"
 
+#include "resourcepixmap.h"
 #include "tessarymodel.h"
 
 #include "functionaldescription.h"
@@ -7,8 +8,7 @@
 namespace {
 QPixmap pictureNamed(const QString &name)
 {
-    // The pictures are PNGs named without a suffix: read as such, with no probing.
-    return name.isEmpty() ? QPixmap() : QPixmap(name, "PNG");
+    return resourcePixmap(name);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "functionaldescription.h"
 #include "itessary.h"
+#include "resourcepixmap.h"
 #include "tessaryusbconnection.h"
 #include "visibleusbfirmwareupdater.h"
 
@@ -53,12 +54,12 @@ QString VisibleUSBTessary::genericName()
 
 QPixmap VisibleUSBTessary::launcherBadge() const
 {
-    return QPixmap(QStringLiteral(":/Launcher_Connection_USB"), "PNG");
+    return resourcePixmap(QStringLiteral(":/Launcher_Connection_USB"));
 }
 
 QPixmap VisibleUSBTessary::cardBadge() const
 {
-    return QPixmap(QStringLiteral(":/Card_Connection_USB"), "PNG");
+    return resourcePixmap(QStringLiteral(":/Card_Connection_USB"));
 }
 
 TessaryConnection *VisibleUSBTessary::createConnection()

@@ -8,10 +8,6 @@
 // ":/Name@2x" drawn at twice the size, used when the screen is denser.
 namespace Pixmaps {
 
-// Every resource picture is a PNG under a name without a suffix: read as one,
-// so that Qt does not load each image plugin to ask it about the bytes.
-constexpr const char *ResourceFormat = "PNG";
-
 // The picture for the application's device pixel ratio: the 2x drawing
 // (device pixel ratio 2) on dense screens, else the 1x one. Null if missing.
 QPixmap load(const QString &path);
