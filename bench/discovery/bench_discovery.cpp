@@ -83,10 +83,19 @@ double discoveryMs(int units, int *problems)
     QElapsedTimer clock;
     clock.start();
     CountingDiscovery counting(problems);
+    double allMs = -1;
+    QEventLoop loop;
+    QObject::connect(&counting.discovery, &BonjourDiscovery::deviceArrived, &loop, [&] {
+        if (allMs < 0 && counting.listed.size() >= units) {
+            allMs = clock.nsecsElapsed() / 1e6;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(ListTimeoutMs, &loop, &QEventLoop::quit);
     counting.discovery.start();
-    while (counting.listed.size() < units && clock.elapsed() < ListTimeoutMs)
-        wait(5);
-    return counting.listed.size() < units ? -1 : clock.nsecsElapsed() / 1e6;
+    if (counting.listed.size() < units)
+        loop.exec();
+    return allMs;
 }
 
 // `avahi-browse -r -p -t` until it has printed all `units` resolved, in ms
@@ -95,6 +104,7 @@ double discoveryMs(int units, int *problems)
 double avahiBrowseMs(int units, int *resolved = nullptr)
 {
     QProcess browse;
+    QEventLoop loop;
     QSet<QByteArray> names;
     QByteArray pending;
     double allMs = -1;
@@ -109,13 +119,16 @@ double avahiBrowseMs(int units, int *resolved = nullptr)
             if (fields.size() > 3 && fields[0] == "=" && fields[3].startsWith("Bench-"))
                 names.insert(fields[3]);
         }
-        if (allMs < 0 && names.size() >= units)
+        if (allMs < 0 && names.size() >= units) {
             allMs = clock.nsecsElapsed() / 1e6;
+            loop.quit();
+        }
     });
+    QObject::connect(&browse, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+    QTimer::singleShot(ListTimeoutMs, &loop, &QEventLoop::quit);
     browse.start(QStringLiteral("avahi-browse"), {QStringLiteral("-r"), QStringLiteral("-p"), QStringLiteral("-t"),
                                                   QStringLiteral("_corvantide._tcp")});
-    while (allMs < 0 && browse.state() != QProcess::NotRunning && clock.elapsed() < ListTimeoutMs)
-        wait(1);
+    loop.exec();
     browse.kill();
     browse.waitForFinished(5000);
     if (resolved)
