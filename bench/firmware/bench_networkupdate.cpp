@@ -35,11 +35,17 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -377,6 +383,84 @@ private:
     QTcpSocket m_client;
 };
 
+// The machine's own floor: the same bytes through plain blocking sockets on
+// loopback, the receiver on a thread of its own reading into one buffer and
+// answering "ok".
+class PlainCopyRig {
+public:
+    bool start()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = 0;
+        ::inet_pton(AF_INET, Address, &address.sin_addr);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return false;
+        m_client = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_client < 0 || ::connect(m_client, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            return false;
+        m_peer = ::accept(m_listener, nullptr, nullptr);
+        if (m_peer < 0)
+            return false;
+        m_buffer.resize(BlobSize);
+        m_receiver = std::thread([this] {
+            for (;;) {
+                size_t got = 0;
+                while (got < size_t(BlobSize)) {
+                    const ssize_t n = ::recv(m_peer, m_buffer.data() + got, size_t(BlobSize) - got, 0);
+                    if (n <= 0)
+                        return;
+                    got += size_t(n);
+                }
+                if (::send(m_peer, "ok\r\n", 4, MSG_NOSIGNAL) != 4)
+                    return;
+            }
+        });
+        return true;
+    }
+    ~PlainCopyRig()
+    {
+        if (m_client >= 0)
+            ::shutdown(m_client, SHUT_RDWR);
+        if (m_receiver.joinable())
+            m_receiver.join();
+        for (int fd : {m_client, m_peer, m_listener})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    double once()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const char *data = blob().constData();
+        for (size_t sent = 0; sent < size_t(BlobSize);) {
+            const ssize_t n = ::send(m_client, data + sent, size_t(BlobSize) - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return -1;
+            sent += size_t(n);
+        }
+        char answer[4];
+        for (size_t got = 0; got < sizeof answer;) {
+            const ssize_t n = ::recv(m_client, answer + got, sizeof answer - got, 0);
+            if (n <= 0)
+                return -1;
+            got += size_t(n);
+        }
+        return clock.nsecsElapsed() / 1e6;
+    }
+
+private:
+    int m_listener = -1;
+    int m_client = -1;
+    int m_peer = -1;
+    std::vector<char> m_buffer;
+    std::thread m_receiver;
+};
+
 // A package of four stored 15 MB images, 60 MB in all.
 QString largePackageFile()
 {
@@ -432,6 +516,13 @@ void pairedFigures(int rounds)
                         runPaired(
                             rounds, [&] { return upload.once(); }, [&] { return raw.once(); }),
                         true, ">= 0.8");
+            PlainCopyRig plain;
+            if (plain.start())
+                printPaired("the same upload against plain blocking sockets",
+                            "the same bytes through send()/recv() on loopback",
+                            runPaired(
+                                rounds, [&] { return upload.once(); }, [&] { return plain.once(); }),
+                            true, "none: the machine's own floor");
         }
     }
     const QString large = largePackageFile();

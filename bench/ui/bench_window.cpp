@@ -60,9 +60,14 @@ void spin(int ms)
 double startMs(const QString &program)
 {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSARY_SETUP_QUIT_WHEN_STARTED"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    // Its notice that no DNS-SD daemon runs here, once per start, says nothing new.
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
-    ProcessStats::startTimed(process, program, {}, QStringLiteral("TESSARY_SETUP_QUIT_WHEN_STARTED"),
-                             QStringLiteral("1"), timer);
+    timer.start();
+    process.start(program, QStringList());
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fprintf(stderr, "bench_window: %s did not start and end cleanly\n", qPrintable(program));
         return -1;
