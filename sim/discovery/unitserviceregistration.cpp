@@ -89,6 +89,13 @@ void UnitServiceRegistration::publish()
         fail(status);
 }
 
+void UnitServiceRegistration::takeAlternativeName()
+{
+    char *alternative = avahi_alternative_service_name(m_name.constData());
+    m_name = DnsWire::cutLabel(QByteArray(alternative));
+    avahi_free(alternative);
+}
+
 void UnitServiceRegistration::fail(int error)
 {
     QMetaObject::invokeMethod(
@@ -131,9 +138,7 @@ void UnitServiceRegistration::groupState(AvahiEntryGroup *group, int state, void
     }
     case AVAHI_ENTRY_GROUP_COLLISION: {
         // Another host holds the name: take the daemon's next alternative.
-        char *alternative = avahi_alternative_service_name(self->m_name.constData());
-        self->m_name = DnsWire::cutLabel(QByteArray(alternative));
-        avahi_free(alternative);
+        self->takeAlternativeName();
         avahi_entry_group_reset(group);
         // Published again from the event loop, outside the daemon's callback.
         QMetaObject::invokeMethod(

@@ -38,6 +38,7 @@ private:
     void clientFailed(int error);
 
     void publish();
+    void takeAlternativeName();
     void fail(int error);
     static void groupState(AvahiEntryGroup *group, int state, void *userdata);
 
