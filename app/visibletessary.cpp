@@ -1,5 +1,6 @@
 #include "visibletessary.h"
 
+#include "resourcepixmap.h"
 #include "tessarymodel.h"
 
 #include "functionaldescription.h"
@@ -7,7 +8,7 @@
 namespace {
 QPixmap pictureNamed(const QString &name)
 {
-    return name.isEmpty() ? QPixmap() : QPixmap(name);
+    return resourcePixmap(name);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "firmwareverdict.h"
 #include "functionaldescription.h"
 #include "itessary.h"
+#include "resourcepixmap.h"
 #include "tessaryusbconnection.h"
 #include "visibleusbfirmwareupdater.h"
 
@@ -55,12 +56,12 @@ QString VisibleUSBTessary::genericName()
 
 QPixmap VisibleUSBTessary::launcherBadge() const
 {
-    return QPixmap(QStringLiteral(":/Launcher_Connection_USB"));
+    return resourcePixmap(QStringLiteral(":/Launcher_Connection_USB"));
 }
 
 QPixmap VisibleUSBTessary::cardBadge() const
 {
-    return QPixmap(QStringLiteral(":/Card_Connection_USB"));
+    return resourcePixmap(QStringLiteral(":/Card_Connection_USB"));
 }
 
 TessaryConnection *VisibleUSBTessary::createConnection()

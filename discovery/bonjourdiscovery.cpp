@@ -17,6 +17,7 @@ BonjourDiscovery::~BonjourDiscovery()
     for (const OpenQuery &open : qAsConst(m_openQueries))
         delete open.query.data();
     m_openQueries.clear();
+    m_byName.clear();
     m_devices.clear();
 }
 
@@ -74,11 +75,8 @@ int BonjourDiscovery::indexOf(const BonjourDevice &device) const
 
 void BonjourDiscovery::startQuery(const QByteArray &serviceName)
 {
-    BonjourDevice device;
-    for (const auto &info : m_devices) {
-        if (info->device.serviceName == serviceName)
-            device = info->device;
-    }
+    const BonjourInfo *known = find(serviceName);
+    const BonjourDevice device = known ? known->device : BonjourDevice();
     if (device.serviceName.isEmpty()) {
         m_queue.finished(serviceName); // lost while it waited
         return;
@@ -123,17 +121,19 @@ void BonjourDiscovery::queryFailed(const QByteArray &serviceName, DNSServiceErro
 
 void BonjourDiscovery::bonjourServiceFound(BonjourDevice device)
 {
-    if (indexOf(device) >= 0)
+    if (find(device.serviceName))
         return;
     m_devices.push_back(std::make_unique<BonjourInfo>(device, QString()));
+    m_byName.insert(device.serviceName, m_devices.back().get());
     m_queue.request(device.serviceName);
 }
 
 void BonjourDiscovery::bonjourServiceLost(BonjourDevice device)
 {
-    const int index = indexOf(device);
-    if (index < 0)
+    if (!find(device.serviceName))
         return;
+    const int index = indexOf(device);
+    m_byName.remove(device.serviceName);
     endQuery(device.serviceName);
     m_retries.remove(device.serviceName);
     const std::unique_ptr<BonjourInfo> info = std::move(m_devices[size_t(index)]);
@@ -146,7 +146,7 @@ void BonjourDiscovery::bonjourQueryError(BonjourDevice device, DNSServiceErrorTy
     if (m_openQueries.value(device.serviceName).query != sender())
         return; // a query already given up
     endQuery(device.serviceName);
-    if (indexOf(device) >= 0)
+    if (find(device.serviceName))
         queryFailed(device.serviceName, error);
 }
 
@@ -157,10 +157,9 @@ void BonjourDiscovery::bonjourQuerySuccess(BonjourDevice device, QByteArray data
     endQuery(device.serviceName);
     m_retries.remove(device.serviceName);
     ++m_readings;
-    const int index = indexOf(device);
-    if (index < 0)
+    BonjourInfo *info = find(device.serviceName);
+    if (!info)
         return;
-    BonjourInfo *info = m_devices.at(size_t(index)).get();
     const QMap<QString, QString> before = info->txtRecord;
     info->parseTxtRecord(data.constData(), data.size());
     if (info->announced) {

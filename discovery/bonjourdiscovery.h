@@ -86,6 +86,7 @@ private:
     };
 
     int indexOf(const BonjourDevice &device) const;
+    BonjourInfo *find(const QByteArray &serviceName) const { return m_byName.value(serviceName); }
     void startBrowsing();
     void browseFailed(DNSServiceErrorType error);
     void startQuery(const QByteArray &serviceName);
@@ -98,6 +99,8 @@ private:
     QDeadlineTimer m_searchEnd = QDeadlineTimer(QDeadlineTimer::Forever);
     Retry m_browseRetry;
     std::vector<std::unique_ptr<BonjourInfo>> m_devices;
+    // The same records by service name: every reading looks its unit up.
+    QHash<QByteArray, BonjourInfo *> m_byName;
     OperationQueue m_queue{MaxOpenQueries};
     QHash<QByteArray, OpenQuery> m_openQueries;
     QHash<QByteArray, Retry> m_retries;

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +38,17 @@ bool addUnitServices(Sim::SimUnit &unit, QString *error)
     Sim::addDiscoveryServices(unit,
                               unit.options().serviceKeys.value(QStringLiteral("register")) == QLatin1String("true"));
     return Sim::addUpdateService(unit, error) != nullptr;
+}
+
+// Each unit holds a few sockets: a rack of them needs more than the usual
+// soft limit of 1024 descriptors, so take what the hard limit allows.
+void raiseDescriptorLimit()
+{
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 } // namespace
@@ -104,6 +116,7 @@ int main(int argc, char *argv[])
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
+    raiseDescriptorLimit();
     std::vector<std::unique_ptr<Sim::SimUnit>> units;
     for (const Sim::UnitOptions &unitOptions : options.units) {
         auto unit = std::make_unique<Sim::SimUnit>(unitOptions);

@@ -1,25 +1,30 @@
-// Discovery of N units at once: how long until all are listed, and what the
-// process holds and spends while it keeps them (threads, descriptors, daemon
-// connections, DNS-SD operations, CPU), sampled over a steady period.
+// Discovery of N units at once against its floor, `avahi-browse -r` on the
+// same daemon, and what the process holds and spends while it keeps them.
 //
 // Units come from a tessary-unit-sim child process, each on its own loopback
-// address and registered with the namespace's DNS-SD daemon.
+// address and registered with the namespace's DNS-SD daemon. Once the daemon
+// has them all, rounds alternate (bench/pairedrun.h): a fresh discovery until
+// every unit is listed (its TXT record read) against `avahi-browse -r -p -t`
+// until it has resolved them all and ends. Then one discovery keeps the units
+// for the steady period, sampled once a second: CPU, threads, descriptors,
+// daemon connections, DNS-SD operations, resident memory.
+//
+//   scripts/lib/netns-run build/release/bin/bench_discovery [--rounds=5] [--steady=20] [N...]
 
 #include "bonjourdiscovery.h"
 #include "bonjourobject.h"
 #include "dnssdengine.h"
+#include "pairedrun.h"
 #include "processstats.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <QTextStream>
 #include <QTimer>
 #include <cstdio>
-#include <sys/resource.h>
+#include <memory>
 
 namespace {
 
@@ -27,11 +32,7 @@ using ProcessStats::cpuSeconds;
 using ProcessStats::descriptors;
 using ProcessStats::rssKiB;
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
+constexpr int ListTimeoutMs = 60000;
 
 int threads()
 {
@@ -52,88 +53,165 @@ void wait(int ms)
     loop.exec();
 }
 
-struct Figures {
-    int units = 0;
-    int listed = 0;
-    qint64 allListedMs = -1;
-    int problems = 0;
-    int maxThreads = 0;
-    int maxDescriptors = 0;
-    int maxOperations = 0;
-    int maxOpenQueries = 0;
-    int maxConnections = 0;
-    long firstRssKb = 0;
-    long lastRssKb = 0;
-    double cpuPercent = 0;
-    double readingsPerRound = 0;
+QString unitName(int i)
+{
+    return QStringLiteral("Bench-%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+}
+
+// A discovery that counts the bench's units it lists.
+struct CountingDiscovery {
+    explicit CountingDiscovery(int *problems)
+    {
+        QObject::connect(&discovery, &BonjourDiscovery::deviceArrived, [this](const BonjourInfo &info) {
+            if (info.device.serviceName.startsWith("Bench-"))
+                listed.insert(info.device.serviceName);
+        });
+        QObject::connect(&discovery, &BonjourDiscovery::deviceRemoved,
+                         [this](const BonjourInfo &info) { listed.remove(info.device.serviceName); });
+        QObject::connect(&discovery, &BonjourDiscovery::problem, [problems](const QString &sentence) {
+            if (++*problems <= 5)
+                std::fprintf(stderr, "problem: %s\n", qPrintable(sentence));
+        });
+    }
+    BonjourDiscovery discovery;
+    QSet<QByteArray> listed;
 };
 
-Figures run(int units, int steadySeconds, int listTimeoutMs, int maxQueries)
+// Until all `units` are listed by a fresh discovery, in ms; -1 on time-out.
+double discoveryMs(int units, int *problems)
 {
-    Figures f;
-    f.units = units;
-    BonjourDiscovery discovery;
-    if (maxQueries > 0)
-        discovery.setMaxOpenQueriesForTesting(maxQueries);
-    QSet<QByteArray> listed;
-    QObject::connect(&discovery, &BonjourDiscovery::deviceArrived,
-                     [&](const BonjourInfo &info) { listed.insert(info.device.serviceName); });
-    QObject::connect(&discovery, &BonjourDiscovery::deviceRemoved,
-                     [&](const BonjourInfo &info) { listed.remove(info.device.serviceName); });
-    QObject::connect(&discovery, &BonjourDiscovery::problem, [&](const QString &sentence) {
-        ++f.problems;
-        if (f.problems <= 5)
-            fprintf(stderr, "problem: %s\n", qPrintable(sentence));
+    QElapsedTimer clock;
+    clock.start();
+    CountingDiscovery counting(problems);
+    double allMs = -1;
+    QEventLoop loop;
+    QObject::connect(&counting.discovery, &BonjourDiscovery::deviceArrived, &loop, [&] {
+        if (allMs < 0 && counting.listed.size() >= units) {
+            allMs = clock.nsecsElapsed() / 1e6;
+            loop.quit();
+        }
     });
-    discovery.start();
+    QTimer::singleShot(ListTimeoutMs, &loop, &QEventLoop::quit);
+    counting.discovery.start();
+    if (counting.listed.size() < units)
+        loop.exec();
+    return allMs;
+}
 
+// `avahi-browse -r -p -t` until it has printed all `units` resolved, in ms
+// (its own ending waits a further second for the daemon's "all for now");
+// -1 when it ends or times out before. `resolved` gets how many it resolved.
+double avahiBrowseMs(int units, int *resolved = nullptr)
+{
+    QProcess browse;
+    QEventLoop loop;
+    QSet<QByteArray> names;
+    QByteArray pending;
+    double allMs = -1;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&browse, &QProcess::readyReadStandardOutput, [&] {
+        pending += browse.readAllStandardOutput();
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> fields = pending.left(end).split(';');
+            pending.remove(0, end + 1);
+            if (fields.size() > 3 && fields[0] == "=" && fields[3].startsWith("Bench-"))
+                names.insert(fields[3]);
+        }
+        if (allMs < 0 && names.size() >= units) {
+            allMs = clock.nsecsElapsed() / 1e6;
+            loop.quit();
+        }
+    });
+    QObject::connect(&browse, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+    QTimer::singleShot(ListTimeoutMs, &loop, &QEventLoop::quit);
+    browse.start(QStringLiteral("avahi-browse"), {QStringLiteral("-r"), QStringLiteral("-p"), QStringLiteral("-t"),
+                                                  QStringLiteral("_corvantide._tcp")});
+    loop.exec();
+    browse.kill();
+    browse.waitForFinished(5000);
+    if (resolved)
+        *resolved = names.size();
+    return allMs;
+}
+
+void run(int units, int rounds, int steadySeconds)
+{
     QStringList args{QStringLiteral("--quiet"), QStringLiteral("--register")};
     for (int i = 0; i < units; ++i) {
         args << QStringLiteral("--unit")
-             << QStringLiteral("model=16,address=127.0.%1.%2,name=Bench %3,id=00bb%4")
+             << QStringLiteral("model=16,address=127.0.%1.%2,name=%3,id=00bb%4")
                     .arg(1 + i / 250)
                     .arg(1 + i % 250)
-                    .arg(i + 1, 3, 10, QLatin1Char('0'))
+                    .arg(unitName(i))
                     .arg(i, 8, 16, QLatin1Char('0'));
     }
     QProcess sim;
-    QElapsedTimer clock;
-    ProcessStats::startTimed(sim, QStringLiteral(TESSARY_RUNTIME_DIR "/tessary-unit-sim"), args,
-                             QStringLiteral("AVAHI_COMPAT_NOWARN"), QStringLiteral("1"), clock);
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer published;
+    published.start();
+    sim.start(QStringLiteral(TESSARY_RUNTIME_DIR "/tessary-unit-sim"), args);
     if (!sim.waitForStarted(5000)) {
-        fprintf(stderr, "tessary-unit-sim did not start\n");
-        return f;
+        std::fprintf(stderr, "tessary-unit-sim did not start\n");
+        return;
     }
-    while (listed.size() < units && clock.elapsed() < listTimeoutMs)
-        wait(20);
-    f.listed = listed.size();
-    if (f.listed == units)
-        f.allListedMs = clock.elapsed();
+    // Until the daemon has every unit.
+    int resolved = 0;
+    while (published.elapsed() < ListTimeoutMs && avahiBrowseMs(units, &resolved) < 0)
+        wait(200);
+    std::printf("%d units: the daemon has %d of them %lld ms after the emulator started\n", units, resolved,
+                static_cast<long long>(published.elapsed()));
+    if (resolved < units) {
+        sim.terminate();
+        sim.waitForFinished(20000);
+        return;
+    }
 
-    // Steady state: sampled once a second.
+    int problems = 0;
+    const PairedTimes times = runPaired(
+        rounds, [&] { return discoveryMs(units, &problems); }, [&] { return avahiBrowseMs(units); });
+    const QByteArray figure = QStringLiteral("all %1 units listed by a fresh discovery").arg(units).toUtf8();
+    printPaired(figure.constData(), "avahi-browse -r -p -t on the same daemon, until its last unit resolved", times,
+                false, "<= 1.2");
+
+    // Steady state: one discovery keeps them all.
+    CountingDiscovery counting(&problems);
+    counting.discovery.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (counting.listed.size() < units && clock.elapsed() < ListTimeoutMs)
+        wait(20);
+    wait(2000); // the first rounds of reading settle
     const double cpuBefore = cpuSeconds();
-    const int readingsBefore = discovery.readingsCompleted();
+    const int readingsBefore = counting.discovery.readingsCompleted();
+    const long firstRss = rssKiB();
+    const int firstFds = descriptors();
+    int maxThreads = 0, maxFds = 0, maxOperations = 0, maxConnections = 0;
+    long maxRss = 0;
     QElapsedTimer steady;
     steady.start();
-    f.firstRssKb = rssKiB();
     while (steady.elapsed() < steadySeconds * 1000) {
         wait(1000);
-        f.maxThreads = qMax(f.maxThreads, threads());
-        f.maxDescriptors = qMax(f.maxDescriptors, descriptors());
-        f.maxOperations = qMax(f.maxOperations, BonjourObject::openOperations());
-        f.maxOpenQueries = qMax(f.maxOpenQueries, discovery.openQueryCount());
-        f.maxConnections = qMax(f.maxConnections, DnsSdEngine::connectionsOpen());
+        maxThreads = qMax(maxThreads, threads());
+        maxFds = qMax(maxFds, descriptors());
+        maxOperations = qMax(maxOperations, BonjourObject::openOperations());
+        maxConnections = qMax(maxConnections, DnsSdEngine::connectionsOpen());
+        maxRss = qMax(maxRss, rssKiB());
     }
-    f.lastRssKb = rssKiB();
     const double seconds = steady.elapsed() / 1000.0;
-    f.cpuPercent = 100.0 * (cpuSeconds() - cpuBefore) / seconds;
+    const double cpu = 100.0 * (cpuSeconds() - cpuBefore) / seconds;
     // One reading of every unit per 2 s round is 1.0.
-    f.readingsPerRound = (discovery.readingsCompleted() - readingsBefore) / (units * seconds / 2.0);
-    f.listed = listed.size();
+    const double readingsPerRound = (counting.discovery.readingsCompleted() - readingsBefore) / (units * seconds / 2.0);
+    std::printf("  steady over %.0f s: %.2f %% of a core (goal <= 3), %d listed, threads %d, descriptors %d..%d (most "
+                "%d), daemon connections %d, open operations %d, readings/round %.2f, RSS %ld..%ld kB (most %ld), "
+                "problems %d\n",
+                seconds, cpu, int(counting.listed.size()), maxThreads, firstFds, descriptors(), maxFds, maxConnections,
+                maxOperations, readingsPerRound, firstRss, rssKiB(), maxRss, problems);
+    std::fflush(stdout);
 
     sim.terminate();
-    sim.waitForFinished(10000);
-    return f;
+    sim.waitForFinished(20000);
 }
 
 } // namespace
@@ -142,44 +220,26 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("TESSARY_NETNS")) {
-        fprintf(stderr, "bench_discovery publishes units through the DNS-SD daemon: run it inside "
-                        "scripts/lib/netns-run.\n");
+        std::fprintf(stderr, "bench_discovery publishes units through the DNS-SD daemon: run it inside "
+                             "scripts/lib/netns-run.\n");
         return 77;
     }
     QList<int> counts;
     int steadySeconds = 20;
-    int maxQueries = 0;
+    int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(QLatin1String("--steady=")))
             steadySeconds = arg.mid(9).toInt();
-        else if (arg.startsWith(QLatin1String("--queries=")))
-            maxQueries = arg.mid(10).toInt();
+        else if (arg.startsWith(QLatin1String("--rounds=")))
+            rounds = arg.mid(9).toInt();
         else
             counts << arg.toInt();
     }
     if (counts.isEmpty())
-        counts = {10, 60, 250};
-    out() << "units  listed  all listed after  steady CPU  threads  fds  daemon connections  open operations  "
-             "open TXT queries  readings/round  RSS first..last  problems\n";
+        counts = {10, 250, 1000};
     for (int units : counts) {
-        const Figures f = run(units, steadySeconds, 30000, maxQueries);
-        out() << QStringLiteral("%1  %2  %3  %4 %  %5  %6  %7  %8  %9  %10  %11..%12 kB  %13\n")
-                     .arg(f.units, 5)
-                     .arg(f.listed, 6)
-                     .arg(f.allListedMs < 0 ? QStringLiteral("not all") : QStringLiteral("%1 ms").arg(f.allListedMs),
-                          16)
-                     .arg(f.cpuPercent, 9, 'f', 1)
-                     .arg(f.maxThreads, 7)
-                     .arg(f.maxDescriptors, 4)
-                     .arg(f.maxConnections, 18)
-                     .arg(f.maxOperations, 15)
-                     .arg(f.maxOpenQueries, 16)
-                     .arg(f.readingsPerRound, 14, 'f', 2)
-                     .arg(f.firstRssKb)
-                     .arg(f.lastRssKb)
-                     .arg(f.problems);
-        out().flush();
+        run(units, rounds, steadySeconds);
         wait(3000); // the daemon withdraws the units
     }
     return 0;

@@ -3,12 +3,16 @@
 // and scrolling. Run from a release build inside `unshare -n` (the units
 // answer on UDP port 5353 of 127.0.1.x):
 //
-//   unshare -n sh -c 'ip link set lo up; QT_QPA_PLATFORM=offscreen bin/bench_window [UNITS]'
+//   unshare -n sh -c 'ip link set lo up; QT_QPA_PLATFORM=offscreen bin/bench_window [--startup] [--rounds=15] [UNITS]'
+//
+// Start-up alternates tessary-setup with a minimal Qt Widgets program built
+// beside this benchmark (bench_minimal_window), see bench/pairedrun.h.
 
 #include "adminutilitywindow.h"
 #include "devicelist.h"
 #include "devicelistmodel.h"
 #include "devicelistview.h"
+#include "pairedrun.h"
 #include "processstats.h"
 #include "sampleunits.h"
 #include "simlog.h"
@@ -23,7 +27,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -51,39 +54,28 @@ void spin(int ms)
     loop.exec();
 }
 
-// Median wall time of `runs` starts of a program until it quits by itself.
-double medianStartMs(const QString &program, const QStringList &arguments, int runs)
+// Wall time of one start of a program until it quits by itself, in ms; -1
+// when it fails. tessary-setup quits once its window is painted and its
+// services (DNS-SD, USB) have started.
+double startMs(const QString &program)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QProcess process;
-        QElapsedTimer timer;
-        ProcessStats::startTimed(process, program, arguments, QStringLiteral("TESSARY_SETUP_QUIT_WHEN_STARTED"),
-                                 QStringLiteral("1"), timer);
-        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-            std::fprintf(stderr, "bench_window: %s did not start and end cleanly\n", qPrintable(program));
-            return -1;
-        }
-        times.push_back(timer.nsecsElapsed() / 1e6);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSARY_SETUP_QUIT_WHEN_STARTED"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    // Its notice that no DNS-SD daemon runs here, once per start, says nothing new.
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, QStringList());
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_window: %s did not start and end cleanly\n", qPrintable(program));
+        return -1;
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return timer.nsecsElapsed() / 1e6;
 }
 
-// An empty window, or (with text) one label, which makes Qt load its fonts.
-int minimalProgram(int argc, char **argv, bool text)
-{
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(780, 680);
-    if (text)
-        (new QLabel(QStringLiteral("Tessary Setup"), &window))->move(20, 20);
-    window.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
-}
-
-void startup(const QString &self)
+void startup(int rounds)
 {
     // tessary-setup browses DNS-SD at start; a daemon of this machine would
     // then browse its real network.
@@ -91,15 +83,11 @@ void startup(const QString &self)
         std::printf("start-up: skipped, this machine runs a DNS-SD daemon (run inside unshare -n)\n");
         return;
     }
-    const int runs = 15;
-    const double minimal = medianStartMs(self, {QStringLiteral("--minimal")}, runs);
-    const double label = medianStartMs(self, {QStringLiteral("--minimal-text")}, runs);
-    const double setup = medianStartMs(QStringLiteral(TESSARY_SETUP_PROGRAM), {}, runs);
-    std::printf("start-up to the window shown (median of %d):\n", runs);
-    std::printf("  minimal Qt Widgets program   %7.1f ms\n", minimal);
-    std::printf("  the same with one label      %7.1f ms\n", label);
-    std::printf("  tessary-setup                %7.1f ms   ratio %.2f to the first, %.2f to the second\n", setup,
-                setup / minimal, setup / label);
+    printPaired("start-up to the window shown and its services started", "a Qt Widgets program showing one label",
+                runPaired(
+                    rounds, [] { return startMs(QStringLiteral(TESSARY_SETUP_PROGRAM)); },
+                    [] { return startMs(QStringLiteral(TESSARY_MINIMAL_PROGRAM)); }),
+                false, "<= 1.5");
 }
 
 void rack(int count)
@@ -203,15 +191,23 @@ void rack(int count)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--minimal") == 0)
-        return minimalProgram(argc, argv, false);
-    if (argc > 1 && qstrcmp(argv[1], "--minimal-text") == 0)
-        return minimalProgram(argc, argv, true);
-    const int count = argc > 1 ? std::max(1, std::min(250, atoi(argv[1]))) : 250;
+    int count = 250;
+    int rounds = 15;
+    bool startupOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--startup") == 0)
+            startupOnly = true;
+        else if (qstrncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, atoi(argv[i] + 9));
+        else
+            count = std::max(1, std::min(250, atoi(argv[i])));
+    }
     {
         QCoreApplication probe(argc, argv);
-        startup(QCoreApplication::applicationFilePath());
+        startup(rounds);
     }
+    if (startupOnly)
+        return 0;
     qputenv("TESSARY_FIRMWARE_DIR", QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath().toLocal8Bit());
     QApplication app(argc, argv);
     rack(count);

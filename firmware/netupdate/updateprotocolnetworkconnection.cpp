@@ -112,6 +112,8 @@ void UpdateProtocolNetworkConnection::doDisconnectNetwork()
     m_responseTimeout = RequestTimeout;
     m_bytesWritten = 0;
     m_blobSize = 0;
+    m_blobData = nullptr;
+    m_blobQueued = 0;
     m_lastPercent = 0;
     if (LinkCycle::afterSocketGone(m_intent, m_timer, m_timing, m_reconnectDelay))
         startAttempt();
@@ -209,6 +211,29 @@ void UpdateProtocolNetworkConnection::onBytesWritten(qint64 bytes)
         m_lastPercent = percent;
         emit percentageSent(percent);
     }
+    if (m_blobData && m_timing != LinkCycle::Closing && !queueBlobPieces()) {
+        m_blobData = nullptr;
+        closeSocket();
+        emit sendFailed();
+    }
+}
+
+bool UpdateProtocolNetworkConnection::queueBlobPieces()
+{
+    // Large enough that each write is one system call's worth, small enough
+    // to stay in the cache; two keep the kernel's buffer fed between events.
+    constexpr qint64 Piece = 1 << 20;
+    while (m_blobQueued < m_blobSize && m_socket->bytesToWrite() < 2 * Piece) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        const qint64 length = qMin(Piece, m_blobSize - m_blobQueued);
+        if (m_socket->write(m_blobData + m_blobQueued, length) != length)
+            return false;
+        m_blobQueued += length;
+    }
+    if (m_blobQueued >= m_blobSize)
+        m_blobData = nullptr;
+    return true;
 }
 
 bool UpdateProtocolNetworkConnection::send(const char *data, unsigned length)
@@ -304,9 +329,12 @@ bool UpdateProtocolNetworkConnection::sendBlob(const char *data, uint32_t size)
     // Pending before the write: the socket may report written bytes at once.
     m_pendingRequest = Data;
     m_decoder.setPendingRequest(Data);
-    if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->write(data, qint64(size)) != qint64(size)) {
+    m_blobData = data;
+    m_blobQueued = 0;
+    if (m_socket->state() != QAbstractSocket::ConnectedState || !queueBlobPieces()) {
         m_bytesWritten = 0;
         m_blobSize = 0;
+        m_blobData = nullptr;
         m_pendingRequest = None;
         m_decoder.setPendingRequest(None);
         closeSocket();
@@ -321,6 +349,7 @@ bool UpdateProtocolNetworkConnection::sendBlob(const char *data, uint32_t size)
 void UpdateProtocolNetworkConnection::finishRequest()
 {
     m_pendingRequest = None;
+    m_blobData = nullptr;
     if (m_deferredRequest != None) {
         const int kind = m_deferredRequest;
         m_deferredRequest = None;

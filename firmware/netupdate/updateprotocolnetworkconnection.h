@@ -87,6 +87,8 @@ public slots:
     void onNetworkRead();
     void onTimerExpired();
     void onBytesWritten(qint64 bytes);
+    // False when the socket refused a piece.
+    bool queueBlobPieces();
     void doDisconnectNetwork();
 
 private:
@@ -120,6 +122,11 @@ private:
     UpdateProtocolPrepare m_prepare;
     qint64 m_bytesWritten = 0;
     qint64 m_blobSize = 0;
+    // The blob's bytes are handed to the socket a few pieces at a time, so
+    // that its write buffer stays small and warm instead of holding a copy of
+    // the whole blob; the caller keeps the data until the last is queued.
+    const char *m_blobData = nullptr;
+    qint64 m_blobQueued = 0;
     uint32_t m_lastPercent = 0;
     ReceiveBuffer<UpdateProtocolDecoderBase::LineLimit> m_receive;
 };

@@ -4,8 +4,9 @@
 // the units also know (the key store's upload signing key). The client signs
 // with it; the unit emulator checks with it as the bytes arrive.
 
+#include "digest.h"
+
 #include <QByteArray>
-#include <QMessageAuthenticationCode>
 
 #include <cstdint>
 
@@ -16,9 +17,8 @@ public:
 
     // `fixedHalf` must hold 20 bytes.
     UpdateProtocolSignature(const uint8_t challenge[ChallengeSize], const QByteArray &fixedHalf);
-    ~UpdateProtocolSignature();
 
-    void addData(const char *data, qint64 length) { m_mac.addData(data, int(length)); }
+    void addData(const char *data, qint64 length) { m_mac.addData(data, size_t(length)); }
     // The 20 signature bytes of everything added.
     QByteArray result() const { return m_mac.result(); }
 
@@ -27,5 +27,6 @@ public:
                            const QByteArray &fixedHalf);
 
 private:
-    QMessageAuthenticationCode m_mac;
+    // Holds the key; wiped by the crypto library when freed.
+    Hmac m_mac;
 };

@@ -1,9 +1,8 @@
 #include "firmwarepackagelayout.h"
 
 #include "bytereader.h"
+#include "digest.h"
 #include "tessaryproducts.h"
-
-#include <QCryptographicHash>
 
 #include <algorithm>
 
@@ -39,23 +38,19 @@ uint32_t FirmwarePackageLayout::infoOffsetFor(uint16_t productId)
 
 QByteArray FirmwarePackageLayout::computeDigest(const QByteArray &prefix, const uint8_t *data, size_t size)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(prefix);
-    // Fed in pieces: addData takes an int length.
-    for (size_t pos = SectionsStart; pos < size;) {
-        const size_t piece = std::min<size_t>(size - pos, 1u << 30);
-        hash.addData(reinterpret_cast<const char *>(data + pos), int(piece));
-        pos += piece;
-    }
-    return hash.result();
+    Digest digest(Digest::Algorithm::Sha256);
+    digest.addData(prefix);
+    if (size > SectionsStart)
+        digest.addData(data + SectionsStart, size - SectionsStart);
+    return digest.result();
 }
 
 bool FirmwarePackageLayout::digestMatches(const QByteArray &prefix, const uint8_t *data, size_t size)
 {
     if (size < DigestSize)
         return false;
-    const QByteArray stored(reinterpret_cast<const char *>(data), int(DigestSize));
-    return computeDigest(prefix, data, size) == stored;
+    const QByteArray stored = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(DigestSize));
+    return digestsEqual(computeDigest(prefix, data, size), stored);
 }
 
 bool FirmwarePackageLayout::fault(size_t offset, const QString &error)

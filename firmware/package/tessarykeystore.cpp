@@ -1,6 +1,8 @@
 #include "tessarykeystore.h"
 #include "wholefile.h"
 
+#include "digest.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -91,10 +93,8 @@ const TessaryKeyStore &TessaryKeyStore::shared()
 bool TessaryKeyStore::fail(const QString &error)
 {
     m_error = error;
-    m_digestPrefix.fill('\0');
-    m_signingKey.fill('\0');
-    m_digestPrefix.clear();
-    m_signingKey.clear();
+    wipeSecret(m_digestPrefix);
+    wipeSecret(m_signingKey);
     m_loaded = false;
     return false;
 }
@@ -121,6 +121,15 @@ bool TessaryKeyStore::load(const QString &path)
 
     QByteArray digestPrefix;
     QByteArray signingKey;
+    // Keys read before a later line fails go with the local copies.
+    struct WipeOnReturn {
+        QByteArray &a, &b;
+        ~WipeOnReturn()
+        {
+            wipeSecret(a);
+            wipeSecret(b);
+        }
+    } wipeOnReturn{digestPrefix, signingKey};
     bool inKeys = false;
     int lineNumber = 0;
     for (const QByteArray &rawLine : content.split('\n')) {

@@ -1,79 +1,159 @@
 #include "unitserviceregistration.h"
 
 #include "dnswire.h"
+#include "unitserviceregistrar.h"
 
-#include <QSocketNotifier>
-#include <arpa/inet.h>
+#include <avahi-client/publish.h>
+#include <avahi-common/alternative.h>
+#include <avahi-common/error.h>
+#include <avahi-common/malloc.h>
 
-UnitServiceRegistration::UnitServiceRegistration(QObject *parent) : QObject(parent)
+namespace {
+
+// The TXT record in its wire form as Avahi's string list; null for none.
+AvahiStringList *txtList(const QByteArray &txt)
 {
-    // The dns_sd.h library prints a banner on first use; the emulator's log
-    // has no use for it.
-    if (qEnvironmentVariableIsEmpty("AVAHI_COMPAT_NOWARN"))
-        qputenv("AVAHI_COMPAT_NOWARN", "1");
+    AvahiStringList *list = nullptr;
+    if (!txt.isEmpty() && avahi_string_list_parse(txt.constData(), size_t(txt.size()), &list) < 0)
+        return nullptr;
+    return list;
 }
+
+} // namespace
+
+UnitServiceRegistration::UnitServiceRegistration(QObject *parent) : QObject(parent) {}
 
 UnitServiceRegistration::~UnitServiceRegistration()
 {
-    delete m_notifier;
-    if (m_ref)
-        DNSServiceRefDeallocate(m_ref);
+    // Freeing the group withdraws the service.
+    if (m_group)
+        avahi_entry_group_free(m_group);
+    if (m_registrar)
+        m_registrar->detach(this);
 }
 
 bool UnitServiceRegistration::registerService(const UnitServiceInfo &service)
 {
-    if (m_ref)
+    if (m_registrar)
         return false;
-    const QByteArray name = DnsWire::cutLabel(service.instanceName.toUtf8());
-    const QByteArray txt = service.txtRecord();
-    DNSServiceRef ref = nullptr;
-    const DNSServiceErrorType err =
-        DNSServiceRegister(&ref, 0, 0, name.constData(), DnsWire::ServiceType, nullptr, nullptr, htons(service.port),
-                           uint16_t(txt.size()), txt.constData(), &UnitServiceRegistration::registerReply, this);
-    if (err != kDNSServiceErr_NoError || !ref)
+    m_registrar = UnitServiceRegistrar::attach(this, nullptr);
+    if (!m_registrar)
         return false;
-    const int fd = DNSServiceRefSockFD(ref);
-    if (fd < 0) {
-        DNSServiceRefDeallocate(ref);
-        return false;
-    }
-    m_ref = ref;
-    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &UnitServiceRegistration::readReplies);
+    m_name = DnsWire::cutLabel(service.instanceName.toUtf8());
+    m_txt = service.txtRecord();
+    m_port = service.port;
+    if (m_registrar->isRunning())
+        publish();
     return true;
-}
-
-void UnitServiceRegistration::readReplies()
-{
-    // A daemon that went away leaves the socket readable for ever: stop watching.
-    if (DNSServiceProcessResult(m_ref) != kDNSServiceErr_NoError)
-        m_notifier->setEnabled(false);
 }
 
 bool UnitServiceRegistration::updateTxt(const UnitServiceInfo &service)
 {
-    if (!m_ref)
+    if (!m_registrar)
         return false;
-    const QByteArray txt = service.txtRecord();
-    return DNSServiceUpdateRecord(m_ref, nullptr, 0, uint16_t(txt.size()), txt.constData(), 0)
-           == kDNSServiceErr_NoError;
+    m_txt = service.txtRecord();
+    // Not yet published: the record goes out with the service.
+    if (!m_group || avahi_entry_group_is_empty(m_group))
+        return true;
+    AvahiStringList *list = txtList(m_txt);
+    const int status =
+        avahi_entry_group_update_service_txt_strlst(m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+                                                    m_name.constData(), DnsWire::ServiceType, nullptr, list);
+    avahi_string_list_free(list);
+    return status == AVAHI_OK;
 }
 
-void DNSSD_API UnitServiceRegistration::registerReply(DNSServiceRef, DNSServiceFlags, DNSServiceErrorType errorCode,
-                                                      const char *name, const char *, const char *, void *context)
+void UnitServiceRegistration::publish()
 {
-    auto *self = static_cast<UnitServiceRegistration *>(context);
-    if (errorCode != kDNSServiceErr_NoError) {
-        QMetaObject::invokeMethod(
-            self, [self, errorCode] { emit self->registrationFailed(errorCode); }, Qt::QueuedConnection);
+    AvahiClient *client = m_registrar ? m_registrar->client() : nullptr;
+    if (!client)
         return;
+    if (!m_group) {
+        m_group = avahi_entry_group_new(
+            client,
+            [](AvahiEntryGroup *g, AvahiEntryGroupState state, void *userdata) { groupState(g, int(state), userdata); },
+            this);
+        if (!m_group) {
+            fail(avahi_client_errno(client));
+            return;
+        }
     }
-    const QString registeredName = QString::fromUtf8(name ? name : "");
+    AvahiStringList *list = txtList(m_txt);
+    int status =
+        avahi_entry_group_add_service_strlst(m_group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0),
+                                             m_name.constData(), DnsWire::ServiceType, nullptr, nullptr, m_port, list);
+    avahi_string_list_free(list);
+    if (status == AVAHI_OK)
+        status = avahi_entry_group_commit(m_group);
+    if (status != AVAHI_OK)
+        fail(status);
+}
+
+void UnitServiceRegistration::takeAlternativeName()
+{
+    char *alternative = avahi_alternative_service_name(m_name.constData());
+    m_name = DnsWire::cutLabel(QByteArray(alternative));
+    avahi_free(alternative);
+}
+
+void UnitServiceRegistration::fail(int error)
+{
     QMetaObject::invokeMethod(
-        self,
-        [self, registeredName] {
-            self->m_registeredName = registeredName;
-            emit self->registered(registeredName);
-        },
-        Qt::QueuedConnection);
+        this, [this, error] { emit registrationFailed(error); }, Qt::QueuedConnection);
+}
+
+void UnitServiceRegistration::clientRunning()
+{
+    if (!m_group || avahi_entry_group_is_empty(m_group))
+        publish();
+}
+
+void UnitServiceRegistration::clientSuspended()
+{
+    if (m_group)
+        avahi_entry_group_reset(m_group);
+}
+
+void UnitServiceRegistration::clientFailed(int error)
+{
+    // The group went with the connection.
+    m_group = nullptr;
+    fail(error);
+}
+
+void UnitServiceRegistration::groupState(AvahiEntryGroup *group, int state, void *userdata)
+{
+    auto *self = static_cast<UnitServiceRegistration *>(userdata);
+    switch (state) {
+    case AVAHI_ENTRY_GROUP_ESTABLISHED: {
+        const QString name = QString::fromUtf8(self->m_name);
+        QMetaObject::invokeMethod(
+            self,
+            [self, name] {
+                self->m_registeredName = name;
+                emit self->registered(name);
+            },
+            Qt::QueuedConnection);
+        break;
+    }
+    case AVAHI_ENTRY_GROUP_COLLISION: {
+        // Another host holds the name: take the daemon's next alternative.
+        self->takeAlternativeName();
+        avahi_entry_group_reset(group);
+        // Published again from the event loop, outside the daemon's callback.
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self->m_registrar && self->m_registrar->isRunning())
+                    self->clientRunning();
+            },
+            Qt::QueuedConnection);
+        break;
+    }
+    case AVAHI_ENTRY_GROUP_FAILURE:
+        self->fail(avahi_client_errno(avahi_entry_group_get_client(group)));
+        break;
+    default:
+        break;
+    }
 }

@@ -4,13 +4,15 @@
 
 #include "unitserviceinfo.h"
 
+#include <QByteArray>
 #include <QObject>
-#include <dns_sd.h>
 
-class QSocketNotifier;
+struct AvahiEntryGroup;
+class UnitServiceRegistrar;
 
-// The emulator registers through the dns_sd.h interface of the system's
-// DNS-SD daemon, apart from the program's own discovery engine.
+// One entry group on the emulator's shared daemon connection
+// (UnitServiceRegistrar), apart from the program's own discovery engine. A
+// name taken on the network is replaced by the daemon's next alternative.
 class UnitServiceRegistration : public QObject {
     Q_OBJECT
 public:
@@ -29,12 +31,21 @@ signals:
     void registrationFailed(int error);
 
 private:
-    static void DNSSD_API registerReply(DNSServiceRef, DNSServiceFlags, DNSServiceErrorType errorCode, const char *name,
-                                        const char *regtype, const char *domain, void *context);
+    friend class UnitServiceRegistrar;
+    // From the registrar, as the daemon connection changes state.
+    void clientRunning();
+    void clientSuspended();
+    void clientFailed(int error);
 
-    void readReplies();
+    void publish();
+    void takeAlternativeName();
+    void fail(int error);
+    static void groupState(AvahiEntryGroup *group, int state, void *userdata);
 
-    DNSServiceRef m_ref = nullptr;
-    QSocketNotifier *m_notifier = nullptr;
+    UnitServiceRegistrar *m_registrar = nullptr;
+    AvahiEntryGroup *m_group = nullptr;
+    QByteArray m_name;
+    QByteArray m_txt;
+    uint16_t m_port = 0;
     QString m_registeredName;
 };

@@ -1,5 +1,6 @@
 #include "updateclientsession.h"
 
+#include "digest.h"
 #include "simunit.h"
 #include "tessarykeystore.h"
 
@@ -134,7 +135,7 @@ void UpdateClientSession::blobDone()
 {
     m_receiving = false;
     const QByteArray expected(reinterpret_cast<const char *>(m_prepare.signature), sizeof m_prepare.signature);
-    const bool matches = m_signature->result() == expected;
+    const bool matches = digestsEqual(m_signature->result(), expected);
     m_signature.reset();
     if (m_faults.endless == UpdateFaults::VerifyForEver) {
         talkForEver([this] { m_encoder.verifyProgress(99); });

@@ -11,7 +11,10 @@
 // A rack of units published at once through the real DNS-SD daemon, from an
 // emulator process of their own: every unit is listed, each is read again in
 // the following poll rounds, and the process holds one daemon connection and
-// a bounded number of DNS-SD operations, with no failure reported.
+// a bounded number of DNS-SD operations, with no failure reported. The
+// emulator publishes them all on one daemon connection: its threads do not
+// grow with the units, and a rack larger than a bus's per-user connection
+// limit (256) is published whole.
 class tst_DiscoveryScale : public QObject {
     Q_OBJECT
 
@@ -41,7 +44,23 @@ void tst_DiscoveryScale::everyUnitIsListedAndKept_data()
     QTest::addColumn<int>("units");
     QTest::newRow("10 units") << 10;
     QTest::newRow("250 units") << 250;
+    QTest::newRow("1000 units") << 1000;
 }
+
+namespace {
+
+int threadsOf(qint64 pid)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
+} // namespace
 
 void tst_DiscoveryScale::everyUnitIsListedAndKept()
 {
@@ -65,7 +84,12 @@ void tst_DiscoveryScale::everyUnitIsListedAndKept()
 
     QStringList args{"--quiet", "--register"};
     for (int i = 0; i < units; ++i)
-        args << "--unit" << QString("model=16,address=127.0.1.%1,name=Scale %2-%3").arg(i + 1).arg(units).arg(i + 1);
+        args << "--unit"
+             << QString("model=16,address=127.0.%1.%2,name=Scale %3-%4")
+                    .arg(1 + i / 250)
+                    .arg(1 + i % 250)
+                    .arg(units)
+                    .arg(i + 1);
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim.start(qEnvironmentVariable("TESSARY_RUNTIME_DIR") + "/tessary-unit-sim", args);
@@ -94,6 +118,8 @@ void tst_DiscoveryScale::everyUnitIsListedAndKept()
     QVERIFY2(mostOperations <= 1 + BonjourDiscovery::MaxOpenQueries, qPrintable(QString::number(mostOperations)));
     QCOMPARE(problems, QStringList());
     QCOMPARE(removed, 0);
+    const int simThreads = threadsOf(sim.processId());
+    QVERIFY2(simThreads > 0 && simThreads <= 8, qPrintable(QString::number(simThreads)));
 
     sim.terminate();
     QVERIFY(sim.waitForFinished(20000));

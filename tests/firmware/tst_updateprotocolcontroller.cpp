@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 class RecordingDelegate : public IUpdateProtocolControllerDelegate {
@@ -49,6 +51,7 @@ public:
         });
     }
     void say(const QByteArray &line) { m_peer->write(line + "\r\n"); }
+    void hangUp() { m_peer->abort(); }
     // Waits for a request line and takes everything up to it from `received`.
     bool waitForLine(const QByteArray &line, int ms = 6000)
     {
@@ -124,6 +127,8 @@ private slots:
     void oneRequestAtATime();
     void commitWaitsForTheOutstandingPing();
     void silentUnitIsConnectedAgain();
+    void largeBlobArrivesWholeAndInOrder_data();
+    void largeBlobArrivesWholeAndInOrder();
 };
 
 void tst_UpdateProtocolController::finishBeforeAnyConnectionSendsNothing()
@@ -201,6 +206,50 @@ void tst_UpdateProtocolController::commitWaitsForTheOutstandingPing()
     unit.say("ok");
     QTRY_COMPARE(delegate.calls.last(), QStringLiteral("committed"));
     QVERIFY(!delegate.calls.contains("lost"));
+}
+
+// A blob of several write pieces, with an uneven tail: the unit gets every
+// byte once, in order, and "ok" after the last completes the upload. A unit
+// that hangs up half way ends it as lost, with no byte read after.
+void tst_UpdateProtocolController::largeBlobArrivesWholeAndInOrder_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("hangUpHalfWay");
+    QTest::newRow("5 MiB and 7 bytes") << (5 << 20) + 7 << false;
+    QTest::newRow("exactly two pieces") << (2 << 20) << false;
+    QTest::newRow("unit hangs up half way") << (12 << 20) << true;
+}
+
+void tst_UpdateProtocolController::largeBlobArrivesWholeAndInOrder()
+{
+    QFETCH(int, size);
+    QFETCH(bool, hangUpHalfWay);
+    ScriptedUnit unit("127.0.20.4");
+    RecordingDelegate delegate;
+    UpdateProtocolController controller(&delegate);
+    bringUp(unit, controller, delegate, "127.0.20.4");
+
+    auto blob = std::make_unique<QByteArray>(size, '\0');
+    for (int i = 0; i < size; ++i)
+        (*blob)[i] = char(i * 131 + (i >> 16));
+    QVERIFY(controller.uploadBlob(blob->constData(), uint32_t(size), 0, 0));
+    QVERIFY(unit.takeLine().startsWith("prepare: chipId=0 address=0 size=" + QByteArray::number(size)));
+    unit.say("ok");
+    if (hangUpHalfWay) {
+        QTRY_VERIFY_WITH_TIMEOUT(unit.received.size() >= size / 2, 10000);
+        unit.hangUp();
+        QTRY_VERIFY_WITH_TIMEOUT(delegate.calls.contains("lost"), 10000);
+        // The data may go now: nothing reads it any more.
+        blob.reset();
+        QTest::qWait(100);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(unit.received.size() >= size, 10000);
+    QCOMPARE(unit.received.size(), size);
+    QVERIFY(unit.received == *blob);
+    unit.received.clear();
+    unit.say("ok");
+    QTRY_COMPARE(delegate.calls, (QStringList{"deviceInfo", "uploaded"}));
 }
 
 void tst_UpdateProtocolController::silentUnitIsConnectedAgain()

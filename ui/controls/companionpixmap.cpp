@@ -2,6 +2,7 @@
 
 #include "embeddedfonts.h"
 #include "pixmaps.h"
+#include "resourcepixmap.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -29,10 +30,10 @@ CompanionPixmap::CompanionPixmap(const QPixmap &pixmap) : m_pixmap(pixmap) {}
 CompanionPixmap CompanionPixmap::fromResource(const QString &path)
 {
     EmbeddedFonts::initResources();
-    CompanionPixmap result{QPixmap(path)};
+    CompanionPixmap result{resourcePixmap(path)};
     const QString dense = Pixmaps::companionPath(path);
     if (!result.isNull() && QFile::exists(dense))
-        result.setPixmap2x(QPixmap(dense));
+        result.setPixmap2x(resourcePixmap(dense));
     return result;
 }
 

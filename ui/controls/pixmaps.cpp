@@ -1,6 +1,7 @@
 #include "pixmaps.h"
 
 #include "embeddedfonts.h"
+#include "resourcepixmap.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -26,14 +27,14 @@ QPixmap load(const QString &path)
     if (qApp && qApp->devicePixelRatio() > 1.0) {
         const QString dense = companionPath(path);
         if (QFile::exists(dense)) {
-            QPixmap pixmap(dense);
+            QPixmap pixmap = resourcePixmap(dense);
             if (!pixmap.isNull()) {
                 pixmap.setDevicePixelRatio(2.0);
                 return pixmap;
             }
         }
     }
-    return QPixmap(path);
+    return resourcePixmap(path);
 }
 
 QSize logicalSize(const QPixmap &pixmap)

@@ -341,9 +341,9 @@ void AdminUtilityWindow::updateFirmware(VisibleDevice *device)
 
 void AdminUtilityWindow::postShowStartup()
 {
-    if (m_started)
+    if (m_pagesBuilt)
         return;
-    m_started = true;
+    m_pagesBuilt = true;
 
     m_listView = createListView();
     if (m_listView) {
@@ -368,8 +368,37 @@ void AdminUtilityWindow::postShowStartup()
             connect(base, &ProductFamilyBase::deviceRemoved, m_deviceList, &DeviceList::onDeviceRemoved);
             connect(base, &ProductFamilyBase::deviceInfoChanged, m_deviceList, &DeviceList::onDeviceInfoChanged);
         }
-        family->start();
     }
+    m_gallery->setFocus();
+
+    // A window on the screen but not yet painted starts its services once it
+    // has been: its expose event paints it, the queued call comes after.
+    QWindow *handle = windowHandle();
+    if (isVisible() && handle && !handle->isExposed()) {
+        handle->installEventFilter(this);
+        // A window that is never exposed (shown minimised) starts them anyway.
+        QTimer::singleShot(1000, this, &AdminUtilityWindow::startServices);
+        return;
+    }
+    startServices();
+}
+
+bool AdminUtilityWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &AdminUtilityWindow::startServices);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void AdminUtilityWindow::startServices()
+{
+    if (m_started || !m_pagesBuilt)
+        return;
+    m_started = true;
+    for (ProductFamily *family : qAsConst(m_families))
+        family->start();
 
     if (m_discoveryEnabled) {
         m_discovery->start();
@@ -382,7 +411,6 @@ void AdminUtilityWindow::postShowStartup()
     for (const QHostAddress &address : pending)
         addDeviceByAddress(address);
 
-    m_gallery->setFocus();
     emit started();
 }
 

@@ -76,7 +76,8 @@ public slots:
     void postShowStartup();
 
 signals:
-    // Start-up has run: footer, families and discovery are in place.
+    // Start-up has run: footer, families and discovery are in place. The
+    // families and discovery start once the window's first frame is painted.
     void started();
 
 protected:
@@ -84,6 +85,7 @@ protected:
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitToScreen();
@@ -92,8 +94,12 @@ private:
     void addNotice(const QString &text);
     void ensureAddByIpController();
     void ensureAddByIp();
+    // USB, DNS-SD and the addresses given at start, from the event loop
+    // right after the first paint: the window shows before they begin.
+    void startServices();
 
     DeviceList *m_deviceList;
+    bool m_pagesBuilt = false;
     bool m_started = false;
     bool m_followsScreen = false;
     bool m_discoveryEnabled = true;
