@@ -16,6 +16,7 @@
 #include "productfamilybase.h"
 #include "tessaryproducts.h"
 #include "tightvboxlayout.h"
+#include "unitsmenu.h"
 #include "viewselectionbar.h"
 #include "visibledevice.h"
 #include "visibledeviceswidget.h"
@@ -345,6 +346,7 @@ void AdminUtilityWindow::postShowStartup()
     connect(m_footer, &WindowFooter::easterEggClicked, this, &AdminUtilityWindow::showBuildDetails);
     connect(m_footer, &WindowFooter::galleryViewSelected, this, &AdminUtilityWindow::onGalleryViewSelected);
     connect(m_footer, &WindowFooter::listViewSelected, this, &AdminUtilityWindow::onListViewSelected);
+    m_unitsMenu = new UnitsMenu(this);
     // The gallery is the first page; the bar starts out saying so.
     if (m_footer->viewSelectionBar())
         m_footer->viewSelectionBar()->onGalleryViewSelected();

@@ -1,0 +1,300 @@
+#include "unitjob.h"
+
+#include "devicelistmodel.h"
+#include "networkconnection.h"
+#include "tessaryconnection.h"
+#include "tessarymodel.h"
+#include "tessarynetworkconnection.h"
+#include "visibletessary.h"
+
+#include <QMap>
+
+using namespace Patchora;
+
+UnitJob::UnitJob(VisibleDevice *unit, QObject *parent)
+    : QObject(parent)
+    , m_unit(unit)
+    , m_name(unit->name())
+    , m_address(DeviceListModel::addressText(unit))
+{
+}
+
+UnitJob::~UnitJob() = default;
+
+QString UnitJob::stateText(State state)
+{
+    switch (state) {
+    case Waiting:
+        return tr("Waiting");
+    case Working:
+        return tr("Working");
+    case Done:
+        return tr("Done");
+    case Unchanged:
+        return tr("Unchanged");
+    case Failed:
+        return tr("Failed");
+    case NotStarted:
+        return tr("Not started");
+    }
+    return QString();
+}
+
+void UnitJob::start()
+{
+    if (m_state != Waiting)
+        return;
+    m_state = Working;
+    m_started = true;
+    emit changed();
+    if (!m_unit) {
+        finish(Failed, tr("The unit left the list before its turn; nothing was sent."));
+        return;
+    }
+    run();
+}
+
+void UnitJob::skip()
+{
+    if (m_state == Waiting)
+        finish(NotStarted, tr("Cancelled before its turn; the unit was left alone."));
+}
+
+void UnitJob::unitGone()
+{
+    m_unit = nullptr;
+}
+
+void UnitJob::setProgress(int percent)
+{
+    percent = qBound(0, percent, 100);
+    if (percent == m_progress)
+        return;
+    m_progress = percent;
+    emit changed();
+}
+
+void UnitJob::finish(State state, const QString &detail)
+{
+    if (hasEnded())
+        return;
+    m_state = state;
+    m_detail = detail;
+    m_progress = -1;
+    emit changed();
+    emit ended();
+}
+
+namespace {
+ConnectedUnitJob::ConnectionFactory &connectionFactory()
+{
+    static ConnectedUnitJob::ConnectionFactory factory;
+    return factory;
+}
+} // namespace
+
+ConnectedUnitJob::ConnectedUnitJob(VisibleDevice *unit, QObject *parent) : UnitJob(unit, parent)
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_sending)
+            fail(tr("The unit did not acknowledge every change within %1 seconds, so they may not have been "
+                    "applied.")
+                     .arg(SendMs / 1000));
+        else if (!m_unreachable.isEmpty())
+            fail(m_unreachable);
+        else
+            fail(tr("The unit did not answer within %1 seconds; nothing was sent.").arg(ConnectMs / 1000));
+    });
+    // Readiness is a state of the connection more than an event of it: a short
+    // poll beside the signals sees it however the link got there.
+    m_poll.setInterval(50);
+    connect(&m_poll, &QTimer::timeout, this, &ConnectedUnitJob::check);
+}
+
+ConnectedUnitJob::~ConnectedUnitJob()
+{
+    closeConnection(true);
+}
+
+void ConnectedUnitJob::setConnectionFactory(ConnectionFactory factory)
+{
+    connectionFactory() = std::move(factory);
+}
+
+void ConnectedUnitJob::closeConnection(bool now)
+{
+    m_poll.stop();
+    m_deadline.stop();
+    if (!m_connection)
+        return;
+    m_connection->disconnect(this);
+    if (auto *network = dynamic_cast<TessaryNetworkConnection *>(m_connection.get())) {
+        network->networkConnection()->disconnect(this);
+        network->networkConnection()->stop();
+    }
+    // Often called from one of the connection's own signals: it goes once
+    // that has returned.
+    if (now)
+        m_connection.reset();
+    else
+        m_connection.release()->deleteLater();
+}
+
+void ConnectedUnitJob::unitGone()
+{
+    UnitJob::unitGone();
+    if (state() != Working)
+        return;
+    // The connection may read the unit's record; it goes with the unit.
+    closeConnection();
+    fail(m_sending ? tr("The unit left the list before it confirmed the changes; they may not have been applied.")
+                   : tr("The unit left the list before it answered; nothing was sent."));
+}
+
+void ConnectedUnitJob::fail(const QString &sentence)
+{
+    closeConnection();
+    finish(Failed, sentence);
+}
+
+void ConnectedUnitJob::run()
+{
+    auto *tessary = dynamic_cast<VisibleTessary *>(unit());
+    if (!tessary) {
+        fail(tr("The unit does not answer; nothing was sent."));
+        return;
+    }
+    const ConnectionFactory &factory = connectionFactory();
+    m_connection.reset(factory ? factory(tessary) : tessary->createConnection());
+    if (!m_connection) {
+        fail(tr("The unit cannot be reached from here."));
+        return;
+    }
+    TessaryConnection *c = m_connection.get();
+    connect(c, &TessaryConnection::connectionChangedSignal, this, &ConnectedUnitJob::check);
+    connect(c, &TessaryConnection::unreachableSignal, this, [this](const QString &reason) { m_unreachable = reason; });
+    if (auto *network = dynamic_cast<TessaryNetworkConnection *>(c)) {
+        connect(network->networkConnection(), &NetworkConnection::attemptFailed, this, [this](const QString &reason) {
+            m_unreachable = tr("The unit could not be reached (%1); nothing was sent.").arg(reason);
+        });
+        connect(network->networkConnection(), &NetworkConnection::incompatibleUnit, this, [this](const QString &) {
+            fail(tr("The unit speaks a protocol version this program does not support; nothing was sent."));
+        });
+    }
+    connect(c, &TessaryConnection::changeRefusedSignal, this,
+            [this](const QString &block) { m_refused << QStringLiteral("\"%1\"").arg(block); });
+    connect(c, &TessaryConnection::changesDiscardedSignal, this, [this](int) {
+        if (m_sending)
+            fail(tr("The link to the unit was lost before it took every change, so they may not have been "
+                    "applied."));
+    });
+    connect(c, &TessaryConnection::allChangesSent, this, [this] {
+        if (!m_sending)
+            return;
+        if (m_refused.size() == 1)
+            fail(tr("The unit refused the change %1 (NAK); it was not applied.").arg(m_refused.first()));
+        else if (!m_refused.isEmpty())
+            fail(tr("The unit refused %1 changes (NAK: %2); they were not applied.")
+                     .arg(m_refused.size())
+                     .arg(m_refused.join(QStringLiteral(", "))));
+        else {
+            const QString text = doneText();
+            closeConnection();
+            finish(Done, text);
+        }
+    });
+    m_deadline.start(ConnectMs);
+    m_poll.start();
+    check();
+}
+
+void ConnectedUnitJob::check()
+{
+    if (m_sending || !m_connection || state() != Working)
+        return;
+    TessaryConnection &c = *m_connection;
+    if (auto *network = dynamic_cast<TessaryNetworkConnection *>(&c)) {
+        // The unit's whole state is in once the prelude has ended.
+        if (network->state().presence() == NeedsUpdate) {
+            fail(tr("The unit needs a software update before it can be configured; nothing was sent."));
+            return;
+        }
+    }
+    if (!c.isConnected() || c.modelId() == 0)
+        return;
+    m_poll.stop();
+    m_deadline.stop();
+    if (!TessaryModel::isTessary(c.modelId())) {
+        fail(tr("The device answered, but it is not a Tessary; nothing was sent."));
+        return;
+    }
+    if (!work(c)) {
+        closeConnection();
+        return;
+    }
+    m_sending = true;
+    m_deadline.start(SendMs);
+    c.sendChanges();
+}
+
+LabelSetJob::LabelSetJob(VisibleDevice *unit, const QList<LabelSetRecord> &records, QObject *parent)
+    : ConnectedUnitJob(unit, parent)
+    , m_records(records)
+{
+}
+
+bool LabelSetJob::work(TessaryConnection &c)
+{
+    const QString model = TessaryModel::modelName(c.modelId());
+    QMap<int, QString> wanted[2]; // by group, then 0-based port; later lines win
+    m_skipped = 0;
+    for (const LabelSetRecord &r : qAsConst(m_records)) {
+        const int group = r.group == Input ? 0 : 1;
+        const int access = r.group == Input ? c.inputLabelAccess() : c.outputLabelAccess();
+        if (!(access & c.accessChannel()) || r.number > c.portCount(r.group)) {
+            ++m_skipped;
+            continue;
+        }
+        const QString what = r.group == Input ? tr("The label of input %1").arg(r.number)
+                                              : tr("The label of view %1").arg(r.number);
+        const QString problem = TessaryModel::textProblem(r.label, TessaryModel::MaxLabelBytes, what);
+        if (!problem.isEmpty()) {
+            finish(Failed, tr("%1 Nothing was sent.").arg(problem));
+            return false;
+        }
+        wanted[group][r.number - 1] = r.label.trimmed();
+    }
+    m_changed = 0;
+    for (int g = 0; g < 2; ++g) {
+        const PortGroup group = g == 0 ? Input : Output;
+        LabelChanges changes;
+        for (auto it = wanted[g].cbegin(); it != wanted[g].cend(); ++it) {
+            if (it.value() != c.label(group, it.key()))
+                changes.push_back({uint32_t(it.key()), it.value().toUtf8()});
+        }
+        if (!changes.empty()) {
+            m_changed += int(changes.size());
+            c.setLabels(group, changes);
+        }
+    }
+    if (m_changed == 0) {
+        finish(Unchanged, tr("Every label already matches.") + skippedText());
+        return false;
+    }
+    return true;
+}
+
+QString LabelSetJob::skippedText() const
+{
+    if (m_skipped == 0)
+        return QString();
+    return QLatin1Char(' ')
+           + (m_skipped == 1 ? tr("1 label skipped: the unit lacks its port.")
+                             : tr("%1 labels skipped: the unit lacks their ports.").arg(m_skipped));
+}
+
+QString LabelSetJob::doneText() const
+{
+    return (m_changed == 1 ? tr("1 label changed.") : tr("%1 labels changed.").arg(m_changed)) + skippedText();
+}

@@ -1,0 +1,281 @@
+#include "unitsmenu.h"
+
+#include "adminutilitywindow.h"
+#include "devicelist.h"
+#include "devicelistview.h"
+#include "labelsetcontroller.h"
+#include "labelsetfile.h"
+#include "rememberedunits.h"
+#include "resultspanel.h"
+#include "unitjob.h"
+#include "unitrun.h"
+#include "visibledevice.h"
+#include "visibledeviceswidget.h"
+#include "visibletessary.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTreeView>
+
+UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
+    : QObject(window)
+    , m_window(window)
+    , m_menu(new QMenu(tr("&Units"), window))
+    , m_panel(new ResultsPanel(window->centralWidget()))
+    , m_remembered(new RememberedUnits(window))
+{
+    setObjectName(QStringLiteral("UnitsMenu"));
+    m_open = m_menu->addAction(tr("&Open"));
+    m_selectAll = m_menu->addAction(tr("Select &All Shown"));
+    m_selectAll->setShortcut(QKeySequence::SelectAll);
+    m_menu->addSeparator();
+    m_loadLabelSet = m_menu->addAction(tr("&Load Label Set…"));
+    m_loadLabelSet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    m_menu->addSeparator();
+    m_askAgain = m_menu->addAction(tr("Ask A&gain"));
+    m_forget = m_menu->addAction(tr("&Forget Unit"));
+    m_forget->setShortcut(QKeySequence::Delete);
+
+    // The keys work where the units are shown, and leave the keys of the
+    // card and of text fields alone (a field takes Ctrl+A for its text).
+    for (QAction *action : m_menu->actions())
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (DeviceListView *list = listView()) {
+        list->addActions(m_menu->actions());
+        QTreeView *view = list->view();
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, &UnitsMenu::showContextMenu);
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &UnitsMenu::updateActions);
+        connect(list->proxy(), &QAbstractItemModel::rowsRemoved, this, &UnitsMenu::updateActions);
+    }
+    window->gallery()->addActions({m_loadLabelSet, m_forget});
+    connect(window->pages(), &QStackedWidget::currentChanged, this, &UnitsMenu::updateActions);
+    connect(window->deviceList(), &DeviceList::deviceListSelected, this, &UnitsMenu::updateActions);
+    connect(window->deviceList(), &DeviceList::deviceListAdded, this, &UnitsMenu::updateActions);
+    connect(window->deviceList(), &DeviceList::deviceListRemoved, this, &UnitsMenu::updateActions);
+    connect(m_remembered, &RememberedUnits::changed, this, &UnitsMenu::updateActions);
+
+    connect(m_open, &QAction::triggered, this, [this] {
+        const QList<VisibleDevice *> units = selectedUnits();
+        if (!units.isEmpty() && units.first()->canBeConfigured())
+            m_window->showDevice(units.first());
+    });
+    connect(m_selectAll, &QAction::triggered, this, [this] {
+        if (DeviceListView *list = listView())
+            list->view()->selectAll();
+    });
+    connect(m_loadLabelSet, &QAction::triggered, this, &UnitsMenu::chooseLabelSet);
+    connect(m_forget, &QAction::triggered, this, [this] {
+        for (VisibleDevice *unit : selectedUnits()) {
+            const QString address = m_remembered->addressOf(unit);
+            if (!address.isEmpty())
+                m_remembered->forget(address);
+        }
+    });
+    connect(m_askAgain, &QAction::triggered, this, [this] {
+        for (VisibleDevice *unit : selectedUnits()) {
+            if (auto *placeholder = dynamic_cast<RememberedUnitDevice *>(unit))
+                m_remembered->askAgain(placeholder->address());
+        }
+    });
+
+    QMenuBar *bar = window->menuBar();
+    const QList<QAction *> menus = bar->actions();
+    if (menus.isEmpty())
+        bar->addMenu(m_menu);
+    else
+        bar->insertMenu(menus.first(), m_menu);
+
+    // Under the pages, above the footer; hidden until a run is shown.
+    m_panel->hide();
+    if (auto *layout = qobject_cast<QBoxLayout *>(window->centralWidget()->layout())) {
+        const int pages = layout->indexOf(window->pages());
+        layout->insertWidget(pages + 1, m_panel);
+    }
+    connect(m_panel, &ResultsPanel::closed, this, [this] {
+        if (DeviceListView *list = listView(); list && m_window->pages()->currentWidget() == list)
+            list->view()->setFocus();
+        else
+            m_window->pages()->currentWidget()->setFocus();
+    });
+    window->installEventFilter(this);
+    connect(window, &AdminUtilityWindow::started, m_remembered, &RememberedUnits::askAll);
+    updateActions();
+}
+
+DeviceListView *UnitsMenu::listView() const
+{
+    return qobject_cast<DeviceListView *>(m_window->listView());
+}
+
+QList<VisibleDevice *> UnitsMenu::selectedUnits() const
+{
+    QList<VisibleDevice *> units;
+    DeviceListView *list = listView();
+    if (list && m_window->pages()->currentWidget() == list) {
+        QModelIndexList rows = list->view()->selectionModel()->selectedRows();
+        std::sort(rows.begin(), rows.end(),
+                  [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+        for (const QModelIndex &row : qAsConst(rows)) {
+            if (VisibleDevice *device = list->deviceAtViewRow(row.row()))
+                units.append(device);
+        }
+        return units;
+    }
+    if (VisibleDevice *device = m_window->deviceList()->selected())
+        units.append(device);
+    return units;
+}
+
+void UnitsMenu::updateActions()
+{
+    const QList<VisibleDevice *> units = selectedUnits();
+    bool tessaries = false;
+    bool remembered = false;
+    bool silent = false;
+    for (VisibleDevice *unit : units) {
+        tessaries = tessaries || dynamic_cast<VisibleTessary *>(unit);
+        remembered = remembered || !m_remembered->addressOf(unit).isEmpty();
+        silent = silent || dynamic_cast<RememberedUnitDevice *>(unit);
+    }
+    const bool running = m_panel->isRunning();
+    m_open->setEnabled(!units.isEmpty() && units.first()->canBeConfigured());
+    DeviceListView *list = listView();
+    m_selectAll->setEnabled(list && m_window->pages()->currentWidget() == list && list->proxy()->rowCount() > 0);
+    m_loadLabelSet->setEnabled(tessaries && !running);
+    m_forget->setEnabled(remembered);
+    m_askAgain->setEnabled(silent);
+}
+
+void UnitsMenu::showContextMenu(const QPoint &position)
+{
+    DeviceListView *list = listView();
+    if (!list)
+        return;
+    QTreeView *view = list->view();
+    QPoint at = position;
+    // From the keyboard the menu opens at the current row.
+    if (!view->indexAt(at).isValid() && view->currentIndex().isValid())
+        at = view->visualRect(view->currentIndex()).bottomLeft();
+    updateActions();
+    m_menu->popup(view->viewport()->mapToGlobal(at));
+}
+
+void UnitsMenu::tell(const QString &title, const QString &text)
+{
+    delete m_message;
+    m_message = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, m_window);
+    m_message->setAttribute(Qt::WA_DeleteOnClose);
+    m_message->open();
+}
+
+void UnitsMenu::chooseLabelSet()
+{
+    if (!m_loadLabelSet->isEnabled())
+        return;
+    auto *dialog = new QFileDialog(m_window, tr("Load Label Set onto the Selected Units"),
+                                   LabelSetController::storedFolder(), tr("Tessary Label Set (*.txt)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setObjectName(QStringLiteral("LoadLabelSetDialog"));
+    connect(dialog, &QFileDialog::fileSelected, this, [](const QString &path) {
+        const QString folder = QFileInfo(path).absoluteDir().canonicalPath();
+        if (!folder.isEmpty())
+            QSettings(QStringLiteral("Corvantide Design"), QStringLiteral("Tessary Setup"))
+                .setValue(LabelSetController::folderKey(), folder);
+    });
+    connect(dialog, &QFileDialog::fileSelected, this, &UnitsMenu::loadLabelSet);
+    dialog->open();
+}
+
+bool UnitsMenu::loadLabelSet(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString title = tr("Label set not loaded");
+    LabelSetContents contents;
+    QString error;
+    if (!LabelSetFile::load(path, &contents, &error)) {
+        tell(title, tr("%1. Nothing was sent.").arg(error));
+        return false;
+    }
+    // A file with a line that cannot be read goes to no unit.
+    if (!contents.problems.isEmpty()) {
+        const LabelSetProblem &first = contents.problems.first();
+        QString message = tr("Line %1 of \"%2\" cannot be read: %3.").arg(first.line).arg(name, first.reason);
+        if (contents.problems.size() > 1)
+            message += QLatin1Char(' ') + tr("%1 more lines cannot be read either.").arg(contents.problems.size() - 1);
+        tell(title, message + QLatin1Char(' ') + tr("Nothing was sent."));
+        return false;
+    }
+    QList<LabelSetRecord> records;
+    for (const LabelSetRecord &r : qAsConst(contents.records)) {
+        // An empty label changes nothing: a unit's label is never cleared.
+        if (!r.label.trimmed().isEmpty())
+            records.append(r);
+    }
+    if (records.isEmpty()) {
+        tell(title, tr("\"%1\" holds no labels. Nothing was sent.").arg(name));
+        return false;
+    }
+    QList<UnitJob *> jobs;
+    for (VisibleDevice *unit : selectedUnits())
+        jobs.append(new LabelSetJob(unit, records));
+    if (jobs.isEmpty())
+        return false;
+    startRun(tr("Label set \"%1\"").arg(name), jobs, LabelSetUnitsAtOnce);
+    return true;
+}
+
+void UnitsMenu::startRun(const QString &title, const QList<UnitJob *> &jobs, int atOnce)
+{
+    auto *run = new UnitRun(title, jobs, atOnce, m_window->deviceList());
+    connect(run, &UnitRun::ended, this, &UnitsMenu::updateActions);
+    m_panel->setRun(run);
+    m_panel->show();
+    run->start();
+    updateActions();
+}
+
+bool UnitsMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close && m_panel->isRunning() && !m_closeConfirmed) {
+        event->ignore();
+        if (m_message)
+            return true;
+        const int left = m_panel->run()->count(UnitJob::Waiting) + m_panel->run()->count(UnitJob::Working);
+        m_message = new QMessageBox(
+            QMessageBox::Question, tr("Units are still being worked on"),
+            tr("%1 is not finished: %2 units are still waiting or at work. If you close the window now, units "
+               "not started are left alone and units at work may not take every change.")
+                .arg(m_panel->run()->title())
+                .arg(left),
+            QMessageBox::NoButton, m_window);
+        m_message->setAttribute(Qt::WA_DeleteOnClose);
+        QPushButton *close = m_message->addButton(tr("Close Anyway"), QMessageBox::DestructiveRole);
+        m_message->setDefaultButton(m_message->addButton(tr("Keep Working"), QMessageBox::RejectRole));
+        connect(m_message, &QMessageBox::buttonClicked, this, [this, close](QAbstractButton *button) {
+            if (button != static_cast<QAbstractButton *>(close))
+                return;
+            m_closeConfirmed = true;
+            if (m_panel->run())
+                m_panel->run()->cancel();
+            QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+        });
+        m_message->open();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
