@@ -12,6 +12,8 @@
 #include <QTimer>
 
 namespace {
+int g_askMs = 10000;
+
 QSettings settingsStore()
 {
     return QSettings(QStringLiteral("Corvantide Design"), QStringLiteral("Tessary Setup"));
@@ -55,6 +57,16 @@ RememberedUnits::~RememberedUnits()
         for (const auto &p : m_placeholders)
             m_list->onDeviceRemoved(p.get());
     }
+}
+
+int RememberedUnits::askMs()
+{
+    return g_askMs;
+}
+
+void RememberedUnits::setAskMsForTesting(int ms)
+{
+    g_askMs = ms;
 }
 
 QString RememberedUnits::settingsKey()
@@ -200,7 +212,7 @@ void RememberedUnits::ask(RememberedUnitDevice *device)
             m_window->deviceList()->onDeviceInfoChanged(still);
         }
     });
-    bound->start(AskMs);
+    bound->start(g_askMs);
     connect(query, &BonjourInfoQuery::bonjourInfoQueryReceived, this, [this, query, address](bool ok) {
         disconnect(query, nullptr, this, nullptr);
         query->deleteLater();

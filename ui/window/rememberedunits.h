@@ -65,8 +65,9 @@ public:
         QString model;
     };
 
-    // How long one address is asked before it is listed as not answering.
-    static constexpr int AskMs = 10000;
+    // How long one address is asked (10 s) before it is listed as not answering.
+    static int askMs();
+    static void setAskMsForTesting(int ms);
 
     explicit RememberedUnits(AdminUtilityWindow *window);
     ~RememberedUnits() override;

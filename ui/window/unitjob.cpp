@@ -178,6 +178,12 @@ void ConnectedUnitJob::run()
         connect(network->networkConnection(), &NetworkConnection::attemptFailed, this, [this](const QString &reason) {
             m_unreachable = tr("The unit could not be reached (%1); nothing was sent.").arg(reason);
         });
+        // Edits go after the prelude's signal has returned: while it is
+        // handled, what the state model hears is still the unit's own.
+        connect(network->networkConnection(), &NetworkConnection::preludeReceived, this, [this] {
+            m_prelude = true;
+            QTimer::singleShot(0, this, &ConnectedUnitJob::check);
+        });
         connect(network->networkConnection(), &NetworkConnection::incompatibleUnit, this, [this](const QString &) {
             fail(tr("The unit speaks a protocol version this program does not support; nothing was sent."));
         });
@@ -216,6 +222,8 @@ void ConnectedUnitJob::check()
     TessaryConnection &c = *m_connection;
     if (auto *network = dynamic_cast<TessaryNetworkConnection *>(&c)) {
         // The unit's whole state is in once the prelude has ended.
+        if (!m_prelude)
+            return;
         if (network->state().presence() == NeedsUpdate) {
             fail(tr("The unit needs a software update before it can be configured; nothing was sent."));
             return;
@@ -256,8 +264,8 @@ bool LabelSetJob::work(TessaryConnection &c)
             ++m_skipped;
             continue;
         }
-        const QString what = r.group == Input ? tr("The label of input %1").arg(r.number)
-                                              : tr("The label of view %1").arg(r.number);
+        const QString what =
+            r.group == Input ? tr("The label of input %1").arg(r.number) : tr("The label of view %1").arg(r.number);
         const QString problem = TessaryModel::textProblem(r.label, TessaryModel::MaxLabelBytes, what);
         if (!problem.isEmpty()) {
             finish(Failed, tr("%1 Nothing was sent.").arg(problem));

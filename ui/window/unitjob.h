@@ -101,6 +101,7 @@ private:
     QTimer m_deadline;
     QTimer m_poll;
     bool m_sending = false;
+    bool m_prelude = false;
     QStringList m_refused;
     QString m_unreachable;
 };

@@ -56,6 +56,7 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
         list->addActions(m_menu->actions());
         QTreeView *view = list->view();
         view->setContextMenuPolicy(Qt::CustomContextMenu);
+        view->installEventFilter(this);
         connect(view, &QWidget::customContextMenuRequested, this, &UnitsMenu::showContextMenu);
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &UnitsMenu::updateActions);
         connect(list->proxy(), &QAbstractItemModel::rowsRemoved, this, &UnitsMenu::updateActions);
@@ -251,6 +252,17 @@ void UnitsMenu::startRun(const QString &title, const QList<UnitJob *> &jobs, int
 
 bool UnitsMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    // The list that takes the focus with nothing selected selects the row it
+    // shows as current, so that the menu has a unit to act on at once.
+    if (event->type() == QEvent::FocusIn && listView() && watched == listView()->view()) {
+        QTreeView *view = listView()->view();
+        if (!view->selectionModel()->hasSelection() && view->model()->rowCount() > 0) {
+            const QModelIndex current =
+                view->currentIndex().isValid() ? view->currentIndex() : view->model()->index(0, 0);
+            view->selectionModel()->setCurrentIndex(current,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
     if (watched == m_window && event->type() == QEvent::Close && m_panel->isRunning() && !m_closeConfirmed) {
         event->ignore();
         if (m_message)

@@ -5,8 +5,8 @@
 // remembered units and asks before the window closes during a run.
 
 #include <QList>
-#include <QObject>
 #include <QMessageBox>
+#include <QObject>
 #include <QPointer>
 
 class AdminUtilityWindow;
