@@ -2,6 +2,7 @@
 
 #include "functionaldescription.h"
 #include "itessary.h"
+#include "keywordtable.h"
 #include "visibleusbtessary.h"
 
 #include <QStringList>
@@ -156,6 +157,40 @@ bool TessaryUSBConnection::displaySdiTally() const
 void TessaryUSBConnection::setDisplaySdiTally(bool onOff)
 {
     m_device->SetDisplaySdiTally(onOff ? 1 : 0);
+}
+
+void TessaryUSBConnection::refuse(int block)
+{
+    emit changeRefusedSignal(QString::fromLatin1(Protocol::blockHeaders[block].text));
+}
+
+void TessaryUSBConnection::setAudioSource(int)
+{
+    refuse(Protocol::VideoOutputRoutingBlock);
+}
+
+void TessaryUSBConnection::setSoloSource(int)
+{
+    refuse(Protocol::VideoOutputRoutingBlock);
+}
+
+void TessaryUSBConnection::setLabels(PortGroup group, const LabelChanges &changes)
+{
+    if (changes.empty())
+        return;
+    refuse(group == Input ? Protocol::InputLabelsBlock : Protocol::OutputLabelsBlock);
+}
+
+void TessaryUSBConnection::setLocks(PortGroup, const LockChanges &changes)
+{
+    if (!changes.empty())
+        refuse(Protocol::VideoOutputLocksBlock);
+}
+
+void TessaryUSBConnection::setSerialDirections(const DirectionChanges &changes)
+{
+    if (!changes.empty())
+        refuse(Protocol::SerialPortDirectionsBlock);
 }
 
 int TessaryUSBConnection::portCount(PortGroup group) const

@@ -41,16 +41,22 @@ public:
     bool displaySdiTally() const override;
     void setDisplaySdiTally(bool onOff) override;
     int portCount(Patchora::PortGroup group) const override;
+    // The register map has no sources, labels, locks or serial directions:
+    // their getters give the fixed answers of a unit that has none, and their
+    // access masks leave USB out, so the tabs and tessaryctl never offer them
+    // here. A setter called regardless writes nothing and reports the edit as
+    // refused (changeRefusedSignal with the block the network link would have
+    // sent), so that a forgotten access check is seen instead of lost.
     int audioSource() const override { return -1; }
-    void setAudioSource(int) override {}
+    void setAudioSource(int source) override;
     int soloSource() const override { return -1; }
-    void setSoloSource(int) override {}
+    void setSoloSource(int source) override;
     QString label(Patchora::PortGroup, int) const override { return QString(); }
-    void setLabels(Patchora::PortGroup, const Patchora::LabelChanges &) override {}
+    void setLabels(Patchora::PortGroup group, const Patchora::LabelChanges &changes) override;
     Patchora::LockState lockState(Patchora::PortGroup, int) const override { return Patchora::Unlocked; }
-    void setLocks(Patchora::PortGroup, const Patchora::LockChanges &) override {}
+    void setLocks(Patchora::PortGroup group, const Patchora::LockChanges &changes) override;
     int serialDirection(int) const override { return 2; }
-    void setSerialDirections(const Patchora::DirectionChanges &) override {}
+    void setSerialDirections(const Patchora::DirectionChanges &changes) override;
     TessaryNetworkSettings networkSettings() const override;
     bool setNetworkSettings(TessaryNetworkSettings settings) override;
     Patchora::SerialProtocol serialProtocol() const override;
@@ -63,6 +69,7 @@ public:
 
 private:
     bool readFlag(bool (CVT::TessaryAPI::ITessary::*get)(uint8_t *)) const;
+    void refuse(int block);
 
     VisibleUSBTessary *m_view;
     QString m_cachedName;

@@ -7,7 +7,7 @@ TESSARY_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 TESSARY_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
-    zlib1g-dev libavahi-client-dev libavahi-compat-libdnssd-dev libusb-1.0-0-dev
+    zlib1g-dev libavahi-client-dev libavahi-compat-libdnssd-dev libusb-1.0-0-dev libyaml-cpp-dev
     libumockdev-dev libudev-dev
     librsvg2-bin fonts-open-sans
 )

@@ -1,10 +1,12 @@
 #include "../discovery/netnsfixture.h"
 #include "ctlrunner.h"
+#include "patchorastate.h"
 #include "simunit.h"
 #include "unitdiscoveryservices.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -16,7 +18,31 @@ class tst_TessaryCtlDiscover : public QObject {
 private slots:
     void init() { TESSARY_REQUIRE_NETNS(); }
     void listsPublishedUnits();
+    void namesAndIdsAsAddresses();
 };
+
+namespace {
+
+// Units published through the daemon on the namespace's address, each on its own port.
+std::vector<std::unique_ptr<Sim::SimUnit>> publish(const QStringList &specs)
+{
+    Sim::registerDiscoveryServiceKeys();
+    std::vector<std::unique_ptr<Sim::SimUnit>> units;
+    for (const QString &spec : specs) {
+        Sim::UnitOptions options;
+        QString error;
+        if (!Sim::parseUnitSpec(spec, Sim::UnitOptions(), options, &error))
+            qFatal("bad unit: %s", qPrintable(error));
+        options.address = QHostAddress(QString::fromLatin1(qgetenv("TESSARY_NETNS_ADDRESS")));
+        units.push_back(std::make_unique<Sim::SimUnit>(options));
+        Sim::addDiscoveryServices(*units.back(), true);
+        if (!units.back()->start(&error))
+            qFatal("unit did not start: %s", qPrintable(error));
+    }
+    return units;
+}
+
+} // namespace
 
 void tst_TessaryCtlDiscover::listsPublishedUnits()
 {
@@ -82,6 +108,43 @@ void tst_TessaryCtlDiscover::listsPublishedUnits()
     const CtlTest::Run none = CtlTest::run({"discover", "--timeout", "1"});
     QCOMPARE(none.status, 0);
     QCOMPARE(none.out, QString("No units found within 1 second.\n"));
+}
+
+void tst_TessaryCtlDiscover::namesAndIdsAsAddresses()
+{
+    auto units = publish({"model=16,address=127.0.0.2,port=0,name=Rack N,id=00aa11bb33c1",
+                          "model=4,address=127.0.0.2,port=0,name=Desk N,id=00aa11bb33c2"});
+    // The daemon takes a moment to publish: the first lookup may wait for it.
+    const CtlTest::Run byName = CtlTest::run({"show", "name:Rack N", "--wait", "10", "--json"});
+    QVERIFY2(byName.status == 0, qPrintable(byName.err));
+    QCOMPARE(byName.json().object().value("uniqueId").toString(), QString("00aa11bb33c1"));
+
+    const CtlTest::Run byId = CtlTest::run({"set", "id:00AA11BB33C2", "--border", "on"});
+    QVERIFY2(byId.status == 0, qPrintable(byId.err));
+    QVERIFY(units[1]->state().configuration().displayBorder);
+
+    const CtlTest::Run nobody = CtlTest::run({"show", "name:Nobody", "--wait", "2"});
+    QCOMPARE(nobody.status, 2);
+    QVERIFY2(nobody.err.contains("No unit named \"Nobody\" was found by DNS-SD within 2 seconds."),
+             qPrintable(nobody.err));
+
+    // A fleet file matches by id and name through the same discovery.
+    QTemporaryDir dir;
+    QFile fleet(dir.filePath("fleet.yaml"));
+    QVERIFY(fleet.open(QIODevice::WriteOnly));
+    fleet.write("tessary-fleet: 1\nunits:\n"
+                "  - match: {name: Rack N}\n    labels: {inputs: {2: Found by name}}\n"
+                "  - match: {id: 00AA11BB33C2}\n    video: {tally: on}\n"
+                "  - match: {name: Nobody}\n    video: {tally: on}\n");
+    fleet.close();
+    const CtlTest::Run apply = CtlTest::run({"apply", fleet.fileName(), "--wait", "5"});
+    QCOMPARE(apply.status, 8);
+    QVERIFY2(apply.out.contains("\"Rack N\" at "), qPrintable(apply.out));
+    QVERIFY2(apply.out.contains("name Nobody: not found: DNS-SD found no unit of name Nobody within 5 seconds"),
+             qPrintable(apply.out));
+    QVERIFY(apply.err.contains("1 of 3 units failed or were not found (name Nobody); the others were done."));
+    QCOMPARE(units[0]->state().label(Patchora::Input, 1), QByteArray("Found by name"));
+    QVERIFY(units[1]->state().configuration().displaySdiTally);
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryCtlDiscover)

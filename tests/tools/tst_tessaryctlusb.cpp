@@ -17,6 +17,7 @@ private slots:
     void discoverListsTheAttachedUnits();
     void discoverWithNoUnit();
     void setNetworkSettingsBeforeTheUnitIsOnTheNetwork();
+    void backupAndRestoreCarryTheNetworkSettings();
     void showPrintsWhatTheConnectionReads_data();
     void showPrintsWhatTheConnectionReads();
     void refusals_data();
@@ -79,6 +80,36 @@ void TestTessaryctlUsb::setNetworkSettingsBeforeTheUnitIsOnTheNetwork()
     QCOMPARE(CtlTest::run({"set", "usb:NS1", "--dhcp", "on"}).status, 0);
     QCOMPARE(model.registers(0x90, 1), QByteArray(1, '\1'));
     QCOMPARE(model.registers(0x94, 4), QByteArray::fromHex("0a010203"));
+}
+
+void TestTessaryctlUsb::backupAndRestoreCarryTheNetworkSettings()
+{
+    UsbTest::PluggedUnit source("model=16,serial=NB1,name=Source");
+    UsbTest::PluggedUnit target("model=16,serial=NB2,name=Target");
+    QCOMPARE(CtlTest::run({"set", "usb:NB1", "--dhcp", "off", "--ip-address", "10.1.2.3", "--subnet-mask",
+                           "255.255.0.0", "--gateway", "10.1.0.1", "--serial-protocol", "server", "--tally", "on"})
+                 .status,
+             0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("nb1.yaml");
+    const CtlTest::Run backup = CtlTest::run({"backup", "usb:NB1", file});
+    QVERIFY2(backup.status == 0, qPrintable(backup.err));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QString document = QString::fromUtf8(written.readAll());
+    QVERIFY2(document.contains("network: {dhcp: off, address: 10.1.2.3, subnet-mask: 255.255.0.0, gateway: 10.1.0.1}"),
+             qPrintable(document));
+    QVERIFY(document.contains("serial-protocol: server"));
+    // Labels are not reached over USB, so the document has none.
+    QVERIFY(!document.contains("labels:\n"));
+    const CtlTest::Run restore = CtlTest::run({"restore", "usb:NB2", file});
+    QVERIFY2(restore.status == 0, qPrintable(restore.err));
+    Sim::UsbUnitModel &model = target->model();
+    QCOMPARE(model.registers(0x90, 1), QByteArray(1, '\0'));
+    QCOMPARE(model.registers(0x94, 12), QByteArray::fromHex("0a010203ffff00000a010001"));
+    QCOMPARE(model.registers(0xB0, 1), QByteArray(1, '\0'));
+    QCOMPARE(model.registers(0xD9, 1), QByteArray(1, '\1'));
+    QCOMPARE(model.registers(0x50, 7), QByteArray("Source") + '\0');
 }
 
 void TestTessaryctlUsb::showPrintsWhatTheConnectionReads_data()

@@ -63,13 +63,6 @@ QString onOff(bool on)
     return on ? QStringLiteral("on") : QStringLiteral("off");
 }
 
-void runEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QString lockWord(int lock)
 {
     switch (lock) {
@@ -91,30 +84,6 @@ int inputNumber(const TessaryConnection &c, int route)
 bool hasSources(const TessaryConnection &c)
 {
     return c.audioSourceAccess() != 0;
-}
-
-QString wordList(const QStringList &words)
-{
-    if (words.size() < 2)
-        return words.join(QString());
-    return QStringList(words.mid(0, words.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-           + words.last();
-}
-
-QString formatsOf(int modelId)
-{
-    QStringList words;
-    for (OutputFormat f : TessaryModel::outputFormats(modelId))
-        words << TessaryModel::outputFormatWord(f);
-    return wordList(words);
-}
-
-QString layoutsOf(int modelId)
-{
-    QStringList words;
-    for (LayoutId l : TessaryModel::viewLayouts(modelId))
-        words << TessaryModel::layoutWord(l);
-    return wordList(words);
 }
 
 QString modelText(const TessaryConnection &c)
@@ -221,110 +190,30 @@ void printFound(const QList<FoundUnit> &units, bool json)
     out().flush();
 }
 
-namespace {
-
-// ---- set ----
-
-// A dotted IPv4 text of four decimal parts of 0 to 255.
-bool isDottedAddress(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const int value = part.toInt(&ok);
-        if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255 || part.startsWith(QLatin1Char('+')))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QString setProblem(const SetRequest &r, const TessaryConnection &c)
 {
-    const int channel = c.accessChannel();
-    const QString model = modelText(c);
-    const QString over = channelText(c);
-    if (r.changesNetwork()) {
-        if (!(c.networkSettingsAccess() & channel))
-            return QStringLiteral("The network settings of the %1 cannot be changed %2").arg(model, over);
-        const bool dhcp = r.dhcp ? *r.dhcp : c.networkSettings().dhcp;
-        if (dhcp && (r.ipAddress || r.subnetMask || r.gateway))
-            return QStringLiteral("A static address, mask or gateway needs --dhcp off");
-        for (const auto &field : {qMakePair(QStringLiteral("--ip-address"), r.ipAddress),
-                                  qMakePair(QStringLiteral("--subnet-mask"), r.subnetMask),
-                                  qMakePair(QStringLiteral("--gateway"), r.gateway)}) {
-            if (field.second && !isDottedAddress(*field.second))
-                return QStringLiteral("%1 takes an IPv4 address such as 192.168.10.50, not %2")
-                    .arg(field.first, quoted(*field.second));
-        }
-    }
-    if (r.name) {
-        if (!(c.nameAccess() & channel))
-            return QStringLiteral("The name of the %1 cannot be changed %2").arg(model, over);
-        const QString problem =
-            TessaryModel::textProblem(*r.name, TessaryModel::MaxNameBytes, QStringLiteral("The name"));
-        if (!problem.isEmpty())
-            return problem;
-    }
-    if (r.serialProtocol) {
-        if (!c.serialProtocolAccess())
-            return QStringLiteral("The %1 has no serial protocol setting").arg(model);
-        if (!(c.serialProtocolAccess() & channel))
-            return QStringLiteral("The serial protocol of the %1 cannot be changed %2").arg(model, over);
-    }
-    if (r.layout && c.screenLayoutAccess() && !(c.screenLayoutAccess() & channel))
-        return QStringLiteral("The layout of the %1 cannot be changed %2").arg(model, over);
-    if (r.layout) {
-        if (!(c.screenLayoutAccess() & channel) || !TessaryModel::hasViewLayout(c.modelId(), *r.layout))
-            return QStringLiteral("The %1 has no layout \"%2\"; it has %3")
-                .arg(model, TessaryModel::layoutWord(*r.layout), layoutsOf(c.modelId()));
-    }
-    if (r.outputFormat && !TessaryModel::hasOutputFormat(c.modelId(), *r.outputFormat)) {
-        return QStringLiteral("The %1 has no output format \"%2\"; it has %3")
-            .arg(model, TessaryModel::outputFormatWord(*r.outputFormat), formatsOf(c.modelId()));
-    }
-    for (const auto &source :
-         {qMakePair(QStringLiteral("audio"), r.audioSource), qMakePair(QStringLiteral("solo"), r.soloSource)}) {
-        if (!source.second)
-            continue;
-        if (!(c.audioSourceAccess() & channel))
-            return QStringLiteral("The %1 has no %2 source setting %3").arg(model, source.first, over);
-        if (*source.second < 1 || *source.second > c.portCount(Input))
-            return QStringLiteral("%1 source %2 is out of range: the %3 has inputs 1 to %4")
-                .arg(source.first == QLatin1String("audio") ? QStringLiteral("Audio") : QStringLiteral("Solo"))
-                .arg(*source.second)
-                .arg(model)
-                .arg(c.portCount(Input));
-    }
-    if (!r.inputLabels.isEmpty() && !(c.inputLabelAccess() & channel))
-        return QStringLiteral("The input labels of the %1 cannot be changed %2").arg(model, over);
-    for (const auto &label : r.inputLabels) {
-        QString problem = rangeProblem(c, QStringLiteral("input"), label.first, Input);
-        if (problem.isEmpty())
-            problem = TessaryModel::textProblem(label.second, TessaryModel::MaxLabelBytes,
-                                                QStringLiteral("The label of input %1").arg(label.first));
-        if (!problem.isEmpty())
-            return problem;
-    }
-    if ((!r.viewLabels.isEmpty() || !r.unlockViews.isEmpty()) && !(c.outputLabelAccess() & channel))
-        return QStringLiteral("The view labels and locks of the %1 cannot be changed %2").arg(model, over);
-    for (const auto &label : r.viewLabels) {
-        QString problem = rangeProblem(c, QStringLiteral("view"), label.first, Output);
-        if (problem.isEmpty())
-            problem = TessaryModel::textProblem(label.second, TessaryModel::MaxLabelBytes,
-                                                QStringLiteral("The label of view %1").arg(label.first));
-        if (!problem.isEmpty())
-            return problem;
-    }
+    const QString problem = UnitSettings::editsProblem(c, r.edits);
+    if (!problem.isEmpty())
+        return problem;
+    if (!r.unlockViews.isEmpty() && !(c.outputLabelAccess() & c.accessChannel()))
+        return QStringLiteral("The view labels and locks of the %1 cannot be changed %2")
+            .arg(modelText(c), channelText(c));
     for (int view : r.unlockViews) {
-        const QString problem = rangeProblem(c, QStringLiteral("view"), view, Output);
-        if (!problem.isEmpty())
-            return problem;
+        const QString range = rangeProblem(c, QStringLiteral("view"), view, Output);
+        if (!range.isEmpty())
+            return range;
     }
     return QString();
+}
+
+QString SetRequest::newName() const
+{
+    QString name;
+    for (const UnitSettings::Edit &e : edits) {
+        if (e.setting->kind == UnitSetting::Text)
+            name = e.value.trimmed();
+    }
+    return name;
 }
 
 namespace {
@@ -348,32 +237,7 @@ LabelChanges labelChanges(const TessaryConnection &c, PortGroup group, const QLi
 
 void applySet(const SetRequest &r, TessaryConnection &c)
 {
-    if (r.name && r.name->trimmed() != c.name())
-        c.setName(r.name->trimmed());
-    if (r.layout)
-        c.setViewLayout(*r.layout);
-    if (r.outputFormat)
-        c.setOutputFormat(*r.outputFormat);
-    if (r.widescreenSD)
-        c.setWidescreenSD(*r.widescreenSD);
-    if (r.displayBorder)
-        c.setDisplayBorder(*r.displayBorder);
-    if (r.displayLabels)
-        c.setDisplayLabels(*r.displayLabels);
-    if (r.displayAudioMeters)
-        c.setDisplayAudioMeters(*r.displayAudioMeters);
-    if (r.displaySdiTally)
-        c.setDisplaySdiTally(*r.displaySdiTally);
-    if (r.audioSource)
-        c.setAudioSource(*r.audioSource - 1);
-    if (r.soloSource)
-        c.setSoloSource(*r.soloSource - 1);
-    const LabelChanges inputs = labelChanges(c, Input, r.inputLabels);
-    if (!inputs.empty())
-        c.setLabels(Input, inputs);
-    const LabelChanges views = labelChanges(c, Output, r.viewLabels);
-    if (!views.empty())
-        c.setLabels(Output, views);
+    UnitSettings::applyChanges(c, UnitSettings::changesFor(c, r.edits));
     LockChanges unlocks;
     for (int view : r.unlockViews) {
         // Only a held lock needs releasing; the force word frees anyone's.
@@ -382,20 +246,6 @@ void applySet(const SetRequest &r, TessaryConnection &c)
     }
     if (!unlocks.empty())
         c.setLocks(Output, unlocks);
-    if (r.serialProtocol)
-        c.setSerialProtocol(*r.serialProtocol);
-    if (r.changesNetwork()) {
-        TessaryNetworkSettings wanted = c.networkSettings();
-        if (r.dhcp)
-            wanted.dhcp = *r.dhcp;
-        if (r.ipAddress)
-            wanted.address = *r.ipAddress;
-        if (r.subnetMask)
-            wanted.mask = *r.subnetMask;
-        if (r.gateway)
-            wanted.gateway = *r.gateway;
-        c.setNetworkSettings(wanted);
-    }
 }
 
 CtlResult invalid(const QString &sentence)
@@ -403,14 +253,7 @@ CtlResult invalid(const QString &sentence)
     return CtlResult::failure(CtlInvalidValue, sentence + QStringLiteral("; nothing was sent."));
 }
 
-bool SetRequest::isEmpty() const
-{
-    return !name && !layout && !outputFormat && !widescreenSD && !displayBorder && !displayLabels && !displayAudioMeters
-           && !displaySdiTally && !audioSource && !soloSource && inputLabels.isEmpty() && viewLabels.isEmpty()
-           && unlockViews.isEmpty() && !changesNetwork() && !serialProtocol;
-}
-
-CtlResult runDiscover(int timeoutMs, bool json)
+QList<FoundUnit> browseUnits(int timeoutMs, const std::function<bool(const QList<FoundUnit> &)> &enough)
 {
     BonjourDiscovery discovery;
     TessaryFamily family;
@@ -440,6 +283,7 @@ CtlResult runDiscover(int timeoutMs, bool json)
     // again after a growing pause.
     QObject resolvers;
     QMap<QByteArray, QString> addresses;
+    QMap<QByteArray, uint16_t> ports;
     QMap<QByteArray, BonjourDevice> devices;
     QMap<QByteArray, int> failures;
     OperationQueue queue(BonjourDiscovery::MaxOpenQueries);
@@ -465,7 +309,8 @@ CtlResult runDiscover(int timeoutMs, bool json)
             return true;
         };
         QObject::connect(resolver, &BonjourResolver::resolved, attempt,
-                         [=, &retryLater](BonjourDevice, QString host, uint16_t) {
+                         [=, &retryLater, &ports](BonjourDevice, QString host, uint16_t port) {
+                             ports[name] = port;
                              if (!lookup->lookup(host, host) && !lookup->isActive() && end())
                                  retryLater(name, DnsServiceError::text(DnsServiceError::NotInitialized));
                          });
@@ -494,15 +339,40 @@ CtlResult runDiscover(int timeoutMs, bool json)
         queue.request(serviceName);
     });
 
-    discovery.start();
-    runEventLoopFor(timeoutMs);
-
-    QList<FoundUnit> units;
-    for (int i = 0; i < list.count(); ++i) {
-        auto *unit = dynamic_cast<VisibleBonjourTessary *>(list.device(i));
-        if (unit)
-            units << foundUnit(*unit, addresses.value(unit->bonjourInfo().device.serviceName));
+    const auto collect = [&] {
+        QList<FoundUnit> units;
+        for (int i = 0; i < list.count(); ++i) {
+            auto *unit = dynamic_cast<VisibleBonjourTessary *>(list.device(i));
+            if (!unit)
+                continue;
+            const QByteArray serviceName = unit->bonjourInfo().device.serviceName;
+            units << foundUnit(*unit, addresses.value(serviceName));
+            units.last().port = ports.value(serviceName);
+        }
+        return units;
+    };
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (enough) {
+        // Checked as each address comes in; the wait ends as soon as it holds.
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (enough(collect()))
+                loop.quit();
+        });
+        check.start(50);
+        discovery.start();
+        loop.exec();
+    } else {
+        discovery.start();
+        loop.exec();
     }
+    return collect();
+}
+
+CtlResult runDiscover(int timeoutMs, bool json)
+{
+    const QList<FoundUnit> units = browseUnits(timeoutMs, nullptr);
     if (units.isEmpty() && !json) {
         out() << QStringLiteral("No units found within %1.\n").arg(secondsText(timeoutMs));
         out().flush();
@@ -536,13 +406,24 @@ CtlResult runFind(const QString &address, int waitMs, bool json)
                            ? QStringLiteral("The device at %1 answered, but not as a unit does.").arg(address)
                            : QStringLiteral("No unit answered at %1 within %2.").arg(address, secondsText(waitMs)));
     }
-    TessaryFamily family;
-    if (!family.networkDeviceFound(query.info()) || family.devices().empty())
+    FoundUnit unit;
+    if (!unitOfReply(query.info(), &unit))
         return CtlResult::failure(CtlNoUnit,
                                   QStringLiteral("The device at %1 answered, but it is not a Tessary.").arg(address));
-    auto *unit = dynamic_cast<VisibleBonjourTessary *>(family.devices().front());
-    printFound({foundUnit(*unit, query.info().ipAddress)}, json);
+    printFound({unit}, json);
     return CtlResult::ok();
+}
+
+bool unitOfReply(const BonjourInfo &info, FoundUnit *found)
+{
+    TessaryFamily family;
+    if (!family.networkDeviceFound(info) || family.devices().empty())
+        return false;
+    auto *unit = dynamic_cast<VisibleBonjourTessary *>(family.devices().front());
+    if (!unit)
+        return false;
+    *found = foundUnit(*unit, info.ipAddress);
+    return true;
 }
 
 CtlResult runShow(const UnitAddress &where, bool json)
@@ -571,36 +452,33 @@ CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool jso
 
     if (json) {
         QJsonObject o;
-        o["name"] = c.name();
         o["model"] = TessaryModel::modelName(c.modelId());
         o["modelId"] = c.modelId();
         o["uniqueId"] = uniqueId;
-        o["layout"] = TessaryModel::layoutWord(c.viewLayout());
-        o["outputFormat"] = TessaryModel::outputFormatWord(c.outputFormat());
-        o["widescreenSD"] = c.widescreenSD();
-        o["displayBorder"] = c.displayBorder();
-        o["displayLabels"] = c.displayLabels();
-        o["displayAudioMeters"] = c.displayAudioMeters();
-        o["displaySdiTally"] = c.displaySdiTally();
-        o["audioSource"] = sources && audio ? QJsonValue(audio) : QJsonValue(QJsonValue::Null);
-        o["soloSource"] = sources && solo ? QJsonValue(solo) : QJsonValue(QJsonValue::Null);
-        QJsonArray inputArray;
-        for (int i = 0; i < inputs; ++i)
-            inputArray.append(QJsonObject{{"number", i + 1}, {"label", c.label(Input, i)}});
-        o["inputs"] = inputArray;
-        QJsonArray viewArray;
-        for (int i = 0; i < outputs; ++i)
-            viewArray.append(QJsonObject{
-                {"number", i + 1}, {"label", c.label(Output, i)}, {"lock", lockWord(c.lockState(Output, i))}});
-        o["views"] = viewArray;
-        if (network) {
-            o["network"] = QJsonObject{{"dhcp", settings.dhcp},
-                                       {"address", settings.address},
-                                       {"subnetMask", settings.mask},
-                                       {"gateway", settings.gateway}};
+        QJsonObject networkObject;
+        for (const UnitSetting &s : UnitSettings::all()) {
+            const QString key = QLatin1String(s.jsonKey);
+            if (s.kind == UnitSetting::PortLabels) {
+                QJsonArray ports;
+                for (int i = 0; i < c.portCount(s.group); ++i) {
+                    QJsonObject port{{"number", i + 1}, {"label", c.label(s.group, i)}};
+                    if (s.group == Output)
+                        port["lock"] = lockWord(c.lockState(Output, i));
+                    ports.append(port);
+                }
+                o[key] = ports;
+            } else if (s.section == UnitSetting::NetworkSection) {
+                if (network)
+                    networkObject[key] = UnitSettings::jsonValue(s, s.readNetwork(settings));
+            } else if (s.kind == UnitSetting::SerialProtocol) {
+                if (serial)
+                    o[key] = protocol;
+            } else {
+                o[key] = UnitSettings::jsonValue(s, s.read(c));
+            }
         }
-        if (serial)
-            o["serialProtocol"] = protocol;
+        if (network)
+            o["network"] = networkObject;
         printJson(QJsonDocument(o));
         return CtlResult::ok();
     }
@@ -663,7 +541,7 @@ CtlResult runSet(const SetRequest &request)
     if (!problem.isEmpty())
         return invalid(problem);
     // The link ends with the last acknowledgement, and the state with it.
-    const QString name = quoted(request.name ? request.name->trimmed() : c.name());
+    const QString name = quoted(request.newName().isEmpty() ? c.name() : request.newName());
     applySet(request, c);
     const bool sentSomething = !c.networkConnection()->allSent();
     const CtlResult finished = session.finishChanges();

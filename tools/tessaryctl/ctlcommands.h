@@ -5,11 +5,13 @@
 #include "ctlexit.h"
 #include "networkconnection.h"
 #include "patchoratypes.h"
+#include "unitsettings.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct UnitAddress {
@@ -19,31 +21,17 @@ struct UnitAddress {
     int waitMs = 10000; // for the prelude, and again for the acknowledgements
 };
 
-// Every change `set` can make; unset members are left as the unit has them.
+// Every change `set` can make: the settings of the table (app/unitsettings.h)
+// as the user gave them, later ones winning, and the views to unlock.
 // Numbers are 1-based, as the user gives them.
 struct SetRequest {
     UnitAddress unit;
-    std::optional<QString> name;
-    std::optional<Patchora::LayoutId> layout;
-    std::optional<Patchora::OutputFormat> outputFormat;
-    std::optional<bool> widescreenSD;
-    std::optional<bool> displayBorder;
-    std::optional<bool> displayLabels;
-    std::optional<bool> displayAudioMeters;
-    std::optional<bool> displaySdiTally;
-    std::optional<int> audioSource;
-    std::optional<int> soloSource;
-    QList<QPair<int, QString>> inputLabels;
-    QList<QPair<int, QString>> viewLabels;
+    QList<UnitSettings::Edit> edits;
     QList<int> unlockViews;
-    std::optional<bool> dhcp;
-    std::optional<QString> ipAddress;
-    std::optional<QString> subnetMask;
-    std::optional<QString> gateway;
-    std::optional<Patchora::SerialProtocol> serialProtocol;
 
-    bool isEmpty() const;
-    bool changesNetwork() const { return dhcp || ipAddress || subnetMask || gateway; }
+    bool isEmpty() const { return edits.isEmpty() && unlockViews.isEmpty(); }
+    // The name the unit is to have, or empty when it keeps its own.
+    QString newName() const;
 };
 
 CtlResult runDiscover(int timeoutMs, bool json);
@@ -57,6 +45,7 @@ CtlResult runLabelsImport(const UnitAddress &unit, const QString &file);
 // ---- shared by the commands over the network and over USB ----
 
 class QTextStream;
+class BonjourInfo;
 class TessaryConnection;
 struct LabelSetRecord;
 
@@ -74,8 +63,14 @@ struct FoundUnit {
     bool firmwareCurrent = false;
     QString address;   // empty when not known
     QString usbSerial; // set for a unit attached by USB
+    uint16_t port = 0; // the control port DNS-SD gave, 0 when not known
 };
 void printFound(const QList<FoundUnit> &units, bool json);
+// The unit a direct DNS query's reply describes; false when it is no Tessary.
+bool unitOfReply(const BonjourInfo &info, FoundUnit *unit);
+// The units DNS-SD finds within the time, or as soon as `enough` (when given)
+// holds for those found so far.
+QList<FoundUnit> browseUnits(int timeoutMs, const std::function<bool(const QList<FoundUnit> &)> &enough);
 
 // "over the network" or "over USB", as the connection reaches its unit.
 QString channelText(const TessaryConnection &c);

@@ -13,6 +13,7 @@ enum CtlExit {
     CtlLinkDropped = 5,  // the link dropped before every change was acknowledged
     CtlFileError = 6,    // a label-set file could not be read, written or understood; nothing was sent
     CtlNeedsUpdate = 7,  // the unit answered but needs a firmware update first
+    CtlSomeFailed = 8,   // apply: some units failed or were not found; the others were done
 };
 
 // An outcome: the exit status and, for a failure, the one sentence that says why.

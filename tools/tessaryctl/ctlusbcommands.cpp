@@ -17,33 +17,14 @@ namespace {
 // it does not hold, or empty.
 QString notHeld(const SetRequest &r, TessaryUSBConnection &c)
 {
+    // The connection keeps the name it was opened with: the unit's is read anew.
     VisibleUSBTessary *view = c.view();
-    if (r.name && (!view->identify() || view->name() != r.name->trimmed()))
+    const QString name = r.newName();
+    if (!name.isEmpty() && (!view->identify() || view->name() != name))
         return QStringLiteral("the name");
-    if (r.layout && c.viewLayout() != *r.layout)
-        return QStringLiteral("the layout");
-    if (r.outputFormat && c.outputFormat() != *r.outputFormat)
-        return QStringLiteral("the output format");
-    const struct {
-        const std::optional<bool> &wanted;
-        bool held;
-        const char *what;
-    } flags[] = {{r.widescreenSD, c.widescreenSD(), "the SD aspect ratio"},
-                 {r.displayBorder, c.displayBorder(), "the border"},
-                 {r.displayLabels, c.displayLabels(), "the labels on the picture"},
-                 {r.displayAudioMeters, c.displayAudioMeters(), "the audio meters"},
-                 {r.displaySdiTally, c.displaySdiTally(), "the SDI tally"}};
-    for (const auto &flag : flags) {
-        if (flag.wanted && *flag.wanted != flag.held)
-            return QString::fromLatin1(flag.what);
-    }
-    if (r.serialProtocol && c.serialProtocol() != *r.serialProtocol)
-        return QStringLiteral("the serial protocol");
-    if (r.changesNetwork()) {
-        const TessaryNetworkSettings held = c.networkSettings();
-        if ((r.dhcp && held.dhcp != *r.dhcp) || (r.ipAddress && held.address != *r.ipAddress)
-            || (r.subnetMask && held.mask != *r.subnetMask) || (r.gateway && held.gateway != *r.gateway))
-            return QStringLiteral("the network settings");
+    for (const UnitSettings::Change &left : UnitSettings::changesFor(c, r.edits)) {
+        if (left.setting->kind != UnitSetting::Text)
+            return QStringLiteral("the ") + QLatin1String(left.setting->what);
     }
     return QString();
 }
@@ -99,7 +80,7 @@ CtlResult runSetUsb(const SetRequest &request)
     const QString problem = setProblem(request, c);
     if (!problem.isEmpty())
         return invalid(problem);
-    const QString name = quoted(request.name ? request.name->trimmed() : c.name());
+    const QString name = quoted(request.newName().isEmpty() ? c.name() : request.newName());
     applySet(request, c);
     const QString missing = notHeld(request, c);
     if (!missing.isEmpty()) {

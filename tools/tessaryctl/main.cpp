@@ -2,9 +2,13 @@
 // through the same classes as the Tessary Setup window.
 
 #include "ctlcommands.h"
+#include "ctlfind.h"
+#include "ctlfleet.h"
 #include "ctlupdate.h"
+#include "ctlwatch.h"
 #include "tessarymodel.h"
 #include "unicastaddress.h"
+#include "unitsettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,21 +28,28 @@ const char *const ExitStatusText = "Exit status:\n"
                                    "  5  the link dropped or went quiet before every change was acknowledged;\n"
                                    "     the changes may not have been applied\n"
                                    "  6  a label-set file could not be read, written or understood; nothing was sent\n"
-                                   "  7  the unit needs a firmware update first\n";
+                                   "  7  the unit needs a firmware update first\n"
+                                   "  8  apply: some units failed or were not found; the others were done\n";
 
 const char *const CommandsText =
     "Commands:\n"
     "  discover [--timeout SECONDS] [--json]   list the units found by DNS-SD\n"
     "  discover --usb [--json]                 list the units attached by USB\n"
     "  find ADDRESS [--json]                   ask one address directly for its unit\n"
+    "  find RANGE [--rate N] [--force] [--json]   ask every address of a range such as 10.1.2.0/24\n"
     "  show ADDRESS [--json]                   print every setting of a unit\n"
     "  set ADDRESS OPTIONS...                  change settings and wait for the unit's acknowledgement\n"
     "  labels export ADDRESS FILE              save the unit's labels as a label set\n"
     "  labels import ADDRESS FILE              write a label set's labels to the unit\n"
     "  update ADDRESS [--package FILE] [--force] [--json]   update the unit's firmware\n"
+    "  backup ADDRESS FILE                     save every setting of a unit as a settings document (- for stdout)\n"
+    "  restore ADDRESS FILE [--dry-run]        send what differs from a settings document\n"
+    "  apply FLEET [--dry-run] [--jobs N] [--json]   bring every unit of a fleet file to its settings\n"
+    "  watch ADDRESS... [--json]               print each change the units report until interrupted\n"
     "Run \"tessaryctl COMMAND --help\" for the options of one command.\n"
-    "ADDRESS is a unit's IPv4 address, or usb:SERIAL for a unit attached by USB\n"
-    "(its USB serial number, as discover --usb lists it).\n"
+    "ADDRESS is a unit's IPv4 address, usb:SERIAL for a unit attached by USB\n"
+    "(its USB serial number, as discover --usb lists it), or name:TEXT or id:HEX\n"
+    "for a unit found by DNS-SD by the name it reports or its unique id.\n"
     "Input and view numbers count from 1, as on the unit.\n";
 
 QTextStream &err()
@@ -117,6 +128,23 @@ Parsed unitAddress(const QCommandLineParser &parser, const QString &text, bool t
         }
         return {};
     }
+    if (takesPort && (text.startsWith(QLatin1String("name:")) || text.startsWith(QLatin1String("id:")))) {
+        if (text.section(QLatin1Char(':'), 1).isEmpty())
+            return usageError(
+                QStringLiteral("%1 needs the unit's name or id, as in name:Rack A or id:7C2E0D112233.").arg(text));
+        if (parser.isSet(QStringLiteral("port")))
+            return usageError(QStringLiteral("--port is for addresses: %1 finds the unit's port through DNS-SD.")
+                                  .arg(text.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':')));
+        if (parser.isSet(QStringLiteral("wait"))) {
+            unit->waitMs = secondsOption(parser.value(QStringLiteral("wait")));
+            if (!unit->waitMs)
+                return usageError(QStringLiteral("--wait takes a number of seconds above 0 and up to 3600."));
+        }
+        const CtlResult found = resolveByDiscovery(text, unit);
+        if (found.failed())
+            return {found.status, found.error};
+        return {};
+    }
     QHostAddress host;
     QString refusal;
     if (!UnicastAddress::parse(text, &host, &refusal))
@@ -138,20 +166,6 @@ Parsed unitAddress(const QCommandLineParser &parser, const QString &text, bool t
     return {};
 }
 
-Parsed onOffOption(const QCommandLineParser &parser, const QString &name, std::optional<bool> *value)
-{
-    if (!parser.isSet(name))
-        return {};
-    const QString text = parser.value(name);
-    if (text == QLatin1String("on"))
-        *value = true;
-    else if (text == QLatin1String("off"))
-        *value = false;
-    else
-        return unreadableValue(QStringLiteral("--%1 takes on or off, not \"%2\"").arg(name, text));
-    return {};
-}
-
 Parsed numberOption(const QString &option, const QString &text, const QString &what, int *number)
 {
     if (!positiveNumber(text, number))
@@ -159,91 +173,49 @@ Parsed numberOption(const QString &option, const QString &text, const QString &w
     return {};
 }
 
-Parsed labelOptions(const QCommandLineParser &parser, const QString &option, const QString &what,
-                    QList<QPair<int, QString>> *labels)
+// The options of set: one for each setting of the table, then the locks.
+QList<QCommandLineOption> setOptions()
 {
-    for (const QString &value : parser.values(option)) {
-        const int equals = value.indexOf(QLatin1Char('='));
-        int number = 0;
-        if (equals < 0 || !positiveNumber(value.left(equals), &number))
-            return unreadableValue(
-                QStringLiteral("--%1 takes %2 number, an equals sign and the label, as in 3=Camera 3, "
-                               "not \"%3\"")
-                    .arg(option, what, value));
-        labels->append({number, value.mid(equals + 1)});
-    }
-    return {};
+    QList<QCommandLineOption> options;
+    for (const UnitSetting &s : UnitSettings::all())
+        options.append({QString::fromLatin1(s.option), QString::fromLatin1(s.help), QString::fromLatin1(s.valueName)});
+    options.append({QStringLiteral("unlock-view"),
+                    QStringLiteral("Release the lock on view N (Tessary 16); repeatable."), QStringLiteral("N")});
+    return options;
 }
 
 Parsed setRequest(const QCommandLineParser &parser, SetRequest *r)
 {
-    if (parser.isSet(QStringLiteral("name")))
-        r->name = parser.value(QStringLiteral("name"));
-    if (parser.isSet(QStringLiteral("layout"))) {
-        LayoutId layout;
-        if (!TessaryModel::layoutForWord(parser.value(QStringLiteral("layout")), &layout))
-            return unreadableValue(QStringLiteral("\"%1\" is not a layout: use solo, 2x2, 3x3 or 4x4")
-                                       .arg(parser.value(QStringLiteral("layout"))));
-        r->layout = layout;
-    }
-    if (parser.isSet(QStringLiteral("format"))) {
-        OutputFormat format;
-        if (!TessaryModel::outputFormatForWord(parser.value(QStringLiteral("format")), &format)) {
-            QStringList words;
-            for (int i = 0; i < OutputFormatCount; ++i)
-                words << TessaryModel::outputFormatWord(OutputFormat(i));
-            return unreadableValue(QStringLiteral("\"%1\" is not an output format: the words are %2")
-                                       .arg(parser.value(QStringLiteral("format")), words.join(QStringLiteral(", "))));
-        }
-        r->outputFormat = format;
-    }
-    for (const auto &flag : {qMakePair(QStringLiteral("widescreen-sd"), &r->widescreenSD),
-                             qMakePair(QStringLiteral("border"), &r->displayBorder),
-                             qMakePair(QStringLiteral("labels"), &r->displayLabels),
-                             qMakePair(QStringLiteral("audio-meters"), &r->displayAudioMeters),
-                             qMakePair(QStringLiteral("tally"), &r->displaySdiTally)}) {
-        const Parsed p = onOffOption(parser, flag.first, flag.second);
-        if (p.status >= 0)
-            return p;
-    }
-    for (const auto &source : {qMakePair(QStringLiteral("audio-source"), &r->audioSource),
-                               qMakePair(QStringLiteral("solo-source"), &r->soloSource)}) {
-        if (!parser.isSet(source.first))
+    for (const UnitSetting &s : UnitSettings::all()) {
+        const QString option = QString::fromLatin1(s.option);
+        if (!parser.isSet(option))
             continue;
-        int number = 0;
-        const Parsed p =
-            numberOption(source.first, parser.value(source.first), QStringLiteral("an input number"), &number);
-        if (p.status >= 0)
-            return p;
-        *source.second = number;
-    }
-    Parsed p = labelOptions(parser, QStringLiteral("input-label"), QStringLiteral("an input"), &r->inputLabels);
-    if (p.status >= 0)
-        return p;
-    p = labelOptions(parser, QStringLiteral("view-label"), QStringLiteral("a view"), &r->viewLabels);
-    if (p.status >= 0)
-        return p;
-    if (parser.isSet(QStringLiteral("serial-protocol"))) {
-        const QString word = parser.value(QStringLiteral("serial-protocol"));
-        if (word == QLatin1String("client"))
-            r->serialProtocol = LeitchClient;
-        else if (word == QLatin1String("server"))
-            r->serialProtocol = LeitchServer;
-        else
-            return unreadableValue(QStringLiteral("--serial-protocol takes client or server, not \"%1\"").arg(word));
-    }
-    const Parsed dhcp = onOffOption(parser, QStringLiteral("dhcp"), &r->dhcp);
-    if (dhcp.status >= 0)
-        return dhcp;
-    for (const auto &field : {qMakePair(QStringLiteral("ip-address"), &r->ipAddress),
-                              qMakePair(QStringLiteral("subnet-mask"), &r->subnetMask),
-                              qMakePair(QStringLiteral("gateway"), &r->gateway)}) {
-        if (parser.isSet(field.first))
-            *field.second = parser.value(field.first).trimmed();
+        if (s.kind == UnitSetting::PortLabels) {
+            const QString what = s.group == Input ? QStringLiteral("an input") : QStringLiteral("a view");
+            for (const QString &value : parser.values(option)) {
+                const int equals = value.indexOf(QLatin1Char('='));
+                int number = 0;
+                if (equals < 0 || !positiveNumber(value.left(equals), &number))
+                    return unreadableValue(
+                        QStringLiteral("--%1 takes %2 number, an equals sign and the label, as in 3=Camera 3, "
+                                       "not \"%3\"")
+                            .arg(option, what, value));
+                r->edits.append({&s, number, value.mid(equals + 1)});
+            }
+            continue;
+        }
+        // A repeated option: the last one counts.
+        QString value = parser.values(option).constLast();
+        if (s.kind == UnitSetting::NetworkAddress)
+            value = value.trimmed();
+        const QString problem = UnitSettings::readProblem(s, value);
+        if (!problem.isEmpty())
+            return unreadableValue(QStringLiteral("--%1 %2").arg(option, problem));
+        r->edits.append({&s, 0, value});
     }
     for (const QString &value : parser.values(QStringLiteral("unlock-view"))) {
         int number = 0;
-        p = numberOption(QStringLiteral("unlock-view"), value, QStringLiteral("a view number"), &number);
+        const Parsed p = numberOption(QStringLiteral("unlock-view"), value, QStringLiteral("a view number"), &number);
         if (p.status >= 0)
             return p;
         r->unlockViews.append(number);
@@ -267,8 +239,9 @@ int main(int argc, char **argv)
             .arg(QString::fromLatin1(CommandsText)));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("discover, find, show, set, labels or update."));
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("discover, find, show, set, labels, update, backup, restore or apply."));
     parser.parse(QCoreApplication::arguments());
     const QStringList first = parser.positionalArguments();
     const QString command = first.value(0);
@@ -303,8 +276,14 @@ int main(int argc, char **argv)
     } else if (command == QLatin1String("find")) {
         parser.addPositionalArgument(QStringLiteral("find"),
                                      QStringLiteral("Ask one address directly (DNS on UDP port 5353) for its unit."));
-        parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address."));
+        parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                     QStringLiteral("The unit's IPv4 address, or a range such as 10.1.2.0/24."));
         parser.addOptions({waitOption, jsonOption});
+        parser.addOptions({
+            {QStringLiteral("rate"), QStringLiteral("In a range: addresses asked a second (default 50)."),
+             QStringLiteral("N")},
+            {QStringLiteral("force"), QStringLiteral("Ask a range larger than /16.")},
+        });
     } else if (command == QLatin1String("show")) {
         parser.addPositionalArgument(QStringLiteral("show"), QStringLiteral("Print every setting of a unit."));
         parser.addPositionalArgument(QStringLiteral("ADDRESS"),
@@ -315,44 +294,7 @@ int main(int argc, char **argv)
                                      QStringLiteral("Change settings; exits 0 once the unit has acknowledged them."));
         parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("The unit's IPv4 address."));
         parser.addOptions({portOption, waitOption});
-        parser.addOptions({
-            {QStringLiteral("name"), QStringLiteral("The unit's name (at most 63 bytes of UTF-8)."),
-             QStringLiteral("TEXT")},
-            {QStringLiteral("layout"),
-             QStringLiteral("View layout: solo, 2x2, 3x3 or 4x4 (the Tessary 4 has solo and 2x2)."),
-             QStringLiteral("LAYOUT")},
-            {QStringLiteral("format"),
-             QStringLiteral("Output format, a protocol word of the unit's model: 50i, 60i, 50p, 60p (Tessary 16); "
-                            "1080i50, 1080i5994, 2160p25, 2160p2997 (Tessary 4)."),
-             QStringLiteral("WORD")},
-            {QStringLiteral("widescreen-sd"), QStringLiteral("SD output as 16:9 (on) or 4:3 (off)."),
-             QStringLiteral("on|off")},
-            {QStringLiteral("border"), QStringLiteral("View borders."), QStringLiteral("on|off")},
-            {QStringLiteral("labels"), QStringLiteral("View labels on the picture."), QStringLiteral("on|off")},
-            {QStringLiteral("audio-meters"), QStringLiteral("Audio meters."), QStringLiteral("on|off")},
-            {QStringLiteral("tally"), QStringLiteral("SDI tally."), QStringLiteral("on|off")},
-            {QStringLiteral("audio-source"), QStringLiteral("The input whose audio is output (Tessary 4)."),
-             QStringLiteral("N")},
-            {QStringLiteral("solo-source"), QStringLiteral("The input shown solo (Tessary 4)."), QStringLiteral("N")},
-            {QStringLiteral("input-label"), QStringLiteral("Label of input N (at most 39 bytes of UTF-8); repeatable."),
-             QStringLiteral("N=TEXT")},
-            {QStringLiteral("view-label"),
-             QStringLiteral("Label of view N (Tessary 16; at most 39 bytes of UTF-8); repeatable."),
-             QStringLiteral("N=TEXT")},
-            {QStringLiteral("unlock-view"), QStringLiteral("Release the lock on view N (Tessary 16); repeatable."),
-             QStringLiteral("N")},
-            {QStringLiteral("dhcp"), QStringLiteral("Address by DHCP (on) or the static one (off); over USB."),
-             QStringLiteral("on|off")},
-            {QStringLiteral("ip-address"), QStringLiteral("The static IPv4 address (with --dhcp off); over USB."),
-             QStringLiteral("ADDRESS")},
-            {QStringLiteral("subnet-mask"), QStringLiteral("The static subnet mask; over USB."),
-             QStringLiteral("MASK")},
-            {QStringLiteral("gateway"), QStringLiteral("The static default gateway; over USB."),
-             QStringLiteral("ADDRESS")},
-            {QStringLiteral("serial-protocol"),
-             QStringLiteral("The Leitch serial protocol: client or server (Tessary 16; over USB)."),
-             QStringLiteral("client|server")},
-        });
+        parser.addOptions(setOptions());
     } else if (command == QLatin1String("labels")) {
         parser.addPositionalArgument(QStringLiteral("labels"), QStringLiteral("Label-set files."));
         parser.addPositionalArgument(
@@ -374,6 +316,37 @@ int main(int argc, char **argv)
              QStringLiteral("FILE")},
             {QStringLiteral("force"), QStringLiteral("Upload every image even when the unit is current.")},
         });
+    } else if (command == QLatin1String("backup") || command == QLatin1String("restore")) {
+        const bool backup = command == QLatin1String("backup");
+        parser.addPositionalArgument(command, backup ? QStringLiteral("Save every setting of a unit as a settings "
+                                                                      "document (YAML).")
+                                                     : QStringLiteral("Send the settings of a document that differ "
+                                                                      "from the unit's."));
+        parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                     QStringLiteral("The unit's IPv4 address, or usb:SERIAL."));
+        parser.addPositionalArgument(QStringLiteral("FILE"), backup ? QStringLiteral("The document to write, or -.")
+                                                                    : QStringLiteral("The settings document."));
+        parser.addOptions({portOption, waitOption});
+        if (!backup)
+            parser.addOption(
+                {QStringLiteral("dry-run"), QStringLiteral("Read the unit and list the changes; send none.")});
+    } else if (command == QLatin1String("watch")) {
+        parser.addPositionalArgument(QStringLiteral("watch"),
+                                     QStringLiteral("Print each change the units report, as it happens, until "
+                                                    "interrupted."));
+        parser.addPositionalArgument(QStringLiteral("ADDRESS..."),
+                                     QStringLiteral("Units' IPv4 addresses, name:TEXT or id:HEX."));
+        parser.addOptions({portOption, waitOption});
+        parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object a line.")});
+    } else if (command == QLatin1String("apply")) {
+        parser.addPositionalArgument(QStringLiteral("apply"),
+                                     QStringLiteral("Bring every unit of a fleet file to the settings it gives."));
+        parser.addPositionalArgument(QStringLiteral("FLEET"), QStringLiteral("The fleet file (YAML)."));
+        parser.addOptions({waitOption, jsonOption});
+        parser.addOptions({
+            {QStringLiteral("dry-run"), QStringLiteral("Connect, read and list the changes; send none.")},
+            {QStringLiteral("jobs"), QStringLiteral("Units worked on at once (default 8)."), QStringLiteral("N")},
+        });
     } else {
         return fail(CtlUsage,
                     QStringLiteral("unknown command \"%1\" (tessaryctl --help lists the commands).").arg(command));
@@ -388,8 +361,45 @@ int main(int argc, char **argv)
     const QStringList args = parser.positionalArguments();
     if (command == QLatin1String("labels"))
         subcommand = args.value(1);
-    const bool json = command != QLatin1String("set") && command != QLatin1String("labels") && parser.isSet(jsonOption);
+    const bool json = command != QLatin1String("set") && command != QLatin1String("labels")
+                      && command != QLatin1String("watch") && command != QLatin1String("backup")
+                      && command != QLatin1String("restore") && parser.isSet(jsonOption);
 
+    if (command == QLatin1String("watch")) {
+        if (args.size() < 2)
+            return fail(CtlUsage, QStringLiteral("watch takes one or more addresses."));
+        QList<UnitAddress> units;
+        for (const QString &text : args.mid(1)) {
+            if (text.startsWith(QLatin1String("usb:")))
+                return fail(CtlUsage, QStringLiteral("watch follows units on the network, not %1.").arg(text));
+            UnitAddress unit;
+            const Parsed p = unitAddress(parser, text, true, &unit);
+            if (p.status >= 0)
+                return fail(p.status, p.error);
+            units << unit;
+        }
+        return finish(runWatch(units, parser.isSet(QStringLiteral("json"))));
+    }
+    if (command == QLatin1String("apply")) {
+        if (args.size() != 2)
+            return fail(CtlUsage, QStringLiteral("apply takes one fleet file."));
+        ApplyRequest apply;
+        apply.file = args.at(1);
+        apply.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        apply.json = json;
+        if (parser.isSet(QStringLiteral("jobs"))) {
+            bool ok = false;
+            apply.jobs = parser.value(QStringLiteral("jobs")).toInt(&ok);
+            if (!ok || apply.jobs < 1 || apply.jobs > 256)
+                return fail(CtlUsage, QStringLiteral("--jobs takes a number from 1 to 256."));
+        }
+        if (parser.isSet(waitOption)) {
+            apply.waitMs = secondsOption(parser.value(waitOption));
+            if (!apply.waitMs)
+                return fail(CtlUsage, QStringLiteral("--wait takes a number of seconds above 0 and up to 3600."));
+        }
+        return finish(runApply(apply));
+    }
     if (command == QLatin1String("discover")) {
         if (args.size() != 1)
             return fail(CtlUsage, QStringLiteral("discover takes no address."));
@@ -404,14 +414,37 @@ int main(int argc, char **argv)
         return finish(runDiscover(timeoutMs, json));
     }
 
-    const int expected = command == QLatin1String("labels") ? 4 : 2;
+    const bool documentCommand = command == QLatin1String("backup") || command == QLatin1String("restore");
+    const int expected = command == QLatin1String("labels") ? 4 : documentCommand ? 3 : 2;
     if (command == QLatin1String("labels") && subcommand != QLatin1String("export")
         && subcommand != QLatin1String("import"))
         return fail(CtlUsage, QStringLiteral("labels takes export or import, then the address and the file."));
     if (args.size() != expected) {
-        return fail(CtlUsage, expected == 4 ? QStringLiteral("labels %1 takes an address and a file.").arg(subcommand)
-                                            : QStringLiteral("%1 takes one address.").arg(command));
+        return fail(CtlUsage, expected == 4   ? QStringLiteral("labels %1 takes an address and a file.").arg(subcommand)
+                              : expected == 3 ? QStringLiteral("%1 takes an address and a file.").arg(command)
+                                              : QStringLiteral("%1 takes one address.").arg(command));
     }
+    if (command == QLatin1String("find") && isAddressRange(args.at(addressAt))) {
+        FindRangeRequest find;
+        find.range = args.at(addressAt);
+        find.json = json;
+        find.force = parser.isSet(QStringLiteral("force"));
+        if (parser.isSet(QStringLiteral("rate"))) {
+            bool ok = false;
+            find.rate = parser.value(QStringLiteral("rate")).toInt(&ok);
+            if (!ok || find.rate < 1 || find.rate > 1000)
+                return fail(CtlUsage, QStringLiteral("--rate takes a number of queries a second from 1 to 1000."));
+        }
+        if (parser.isSet(waitOption)) {
+            find.waitMs = secondsOption(parser.value(waitOption));
+            if (!find.waitMs)
+                return fail(CtlUsage, QStringLiteral("--wait takes a number of seconds above 0 and up to 3600."));
+        }
+        return finish(runFindRange(find));
+    }
+    if (command == QLatin1String("find")
+        && (parser.isSet(QStringLiteral("rate")) || parser.isSet(QStringLiteral("force"))))
+        return fail(CtlUsage, QStringLiteral("--rate and --force are for a range of addresses, such as 10.1.2.0/24."));
     if (command == QLatin1String("update") && args.at(addressAt).startsWith(QLatin1String("usb:"))) {
         UnitAddress usb;
         const Parsed parsed = unitAddress(parser, args.at(addressAt), true, &usb);
@@ -445,6 +478,10 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("show"))
         return finish(runShow(unit, json));
+    if (command == QLatin1String("backup"))
+        return finish(runBackup(unit, args.at(2)));
+    if (command == QLatin1String("restore"))
+        return finish(runRestore(unit, args.at(2), parser.isSet(QStringLiteral("dry-run"))));
     if (command == QLatin1String("set")) {
         SetRequest request;
         request.unit = unit;
