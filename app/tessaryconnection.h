@@ -2,6 +2,7 @@
 // The one object through which a product card and its tabs read and change one
 // unit, whatever link is behind it; also says where each setting can be changed.
 
+#include "firmwareverdict.h"
 #include "patchoratypes.h"
 
 #include <QObject>
@@ -69,6 +70,11 @@ public:
     virtual Patchora::SerialProtocol serialProtocol() const = 0;
     virtual void setSerialProtocol(Patchora::SerialProtocol protocol) = 0;
     virtual bool isFirmwareCurrent() = 0;
+    // The unit's software against the installed package (FirmwareVersions::compare).
+    virtual FirmwareVerdict firmwareVerdict()
+    {
+        return isFirmwareCurrent() ? FirmwareVerdict::Current : FirmwareVerdict::UnitOlder;
+    }
     virtual bool networkUpdateSupported() = 0;
     virtual int modelId() const = 0;
 

@@ -314,12 +314,26 @@ bool TessaryNetworkConnection::isFirmwareCurrent()
     return m_firmwareCurrent;
 }
 
+FirmwareVerdict TessaryNetworkConnection::firmwareVerdict()
+{
+    if (!m_firmwareCheckDone)
+        runFirmwareCheck();
+    return m_verdict;
+}
+
 TessaryNetworkConnection::FirmwareCheck TessaryNetworkConnection::checkFirmware(int modelId, int productId, int access,
-                                                                                const QString &internalVersion)
+                                                                                const QString &internalVersion,
+                                                                                const QString &releaseVersion)
 {
     FirmwareCheck result;
     if (access == 0) {
         result.current = true;
+        result.verdict = FirmwareVerdict::Current;
+        return result;
+    }
+    result.verdict = FirmwareVersions::verdictFor(internalVersion, releaseVersion, uint16_t(productId));
+    if (result.verdict == FirmwareVerdict::NoPackage) {
+        result.current = true; // nothing this program could offer
         return result;
     }
     const QStringList groups = internalVersion.split(QLatin1Char('-'), Qt::KeepEmptyParts);
@@ -334,9 +348,10 @@ TessaryNetworkConnection::FirmwareCheck TessaryNetworkConnection::checkFirmware(
                 return result;
         }
     }
-    result.networkUpdate = modelId == ModelTessary16;
-    TessaryXmegaFirmware package(uint16_t(productId), true);
-    result.current = package.isEmpty() || package.internalVersionsText() == internalVersion.toUtf8();
+    // Only a unit that is older (or cannot say) is offered the package; one
+    // that runs newer software is never taken back.
+    result.networkUpdate = modelId == ModelTessary16 && result.verdict != FirmwareVerdict::UnitNewer;
+    result.current = result.verdict == FirmwareVerdict::Current;
     return result;
 }
 
@@ -345,7 +360,7 @@ TessaryNetworkConnection::FirmwareCheck TessaryNetworkConnection::checkFirmware(
     // Before its check a connection offers both paths for either model.
     const int model = view.modelId();
     const int access = TessaryModel::isTessary(model) ? UsbAccess | NetworkAccess : 0;
-    return checkFirmware(model, TessaryModel::productId(model), access, view.internalVersion());
+    return checkFirmware(model, TessaryModel::productId(model), access, view.internalVersion(), view.releaseVersion());
 }
 
 void TessaryNetworkConnection::runFirmwareCheck()
@@ -353,8 +368,10 @@ void TessaryNetworkConnection::runFirmwareCheck()
     const int access = firmwareUpdateAccess();
     m_networkUpdate = false;
     const FirmwareCheck check =
-        checkFirmware(modelId(), productId(), access, m_view ? m_view->internalVersion() : QString());
+        checkFirmware(modelId(), productId(), access, m_view ? m_view->internalVersion() : QString(),
+                      m_view ? m_view->releaseVersion() : QString());
     m_firmwareCurrent = check.current;
+    m_verdict = check.verdict;
     m_networkUpdate = check.networkUpdate;
     m_firmwareCheckDone = true;
 }

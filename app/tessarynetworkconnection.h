@@ -57,6 +57,7 @@ public:
     Patchora::SerialProtocol serialProtocol() const override;
     void setSerialProtocol(Patchora::SerialProtocol protocol) override;
     bool isFirmwareCurrent() override;
+    FirmwareVerdict firmwareVerdict() override;
     bool networkUpdateSupported() override;
     int modelId() const override;
 
@@ -73,10 +74,12 @@ public:
     // Checks an internal-version text against the firmware package of the
     // product: the rule that decides whether a network unit is current.
     struct FirmwareCheck {
-        bool current = false;
+        bool current = false; // nothing to offer: current, or no package to offer
         bool networkUpdate = false;
+        FirmwareVerdict verdict = FirmwareVerdict::Unknown;
     };
-    static FirmwareCheck checkFirmware(int modelId, int productId, int access, const QString &internalVersion);
+    static FirmwareCheck checkFirmware(int modelId, int productId, int access, const QString &internalVersion,
+                                       const QString &releaseVersion = QString());
     // The check a connection to this unit makes, taken before one is opened
     // (from what discovery reported of the unit).
     static FirmwareCheck checkFirmware(const VisibleTessary &view);
@@ -109,6 +112,7 @@ private:
     QString m_addressText;
     uint16_t m_port = DefaultPort;
     bool m_firmwareCurrent = false;
+    FirmwareVerdict m_verdict = FirmwareVerdict::Unknown;
     bool m_networkUpdate = true;
     bool m_firmwareCheckDone = false;
     // sendChanges() waits for the link to settle before it ends sending.

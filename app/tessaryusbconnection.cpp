@@ -260,3 +260,8 @@ int TessaryUSBConnection::modelId() const
 {
     return m_description ? m_description->modelId() : 0;
 }
+
+FirmwareVerdict TessaryUSBConnection::firmwareVerdict()
+{
+    return FirmwareVersions::verdictFor(m_view->internalVersion(), m_view->releaseVersion(), uint16_t(productId()));
+}

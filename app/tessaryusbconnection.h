@@ -62,6 +62,8 @@ public:
     Patchora::SerialProtocol serialProtocol() const override;
     void setSerialProtocol(Patchora::SerialProtocol protocol) override;
     bool isFirmwareCurrent() override { return true; }
+    // From the unit's firmware record, read when it was identified.
+    FirmwareVerdict firmwareVerdict() override;
     bool networkUpdateSupported() override { return true; }
     int modelId() const override;
 

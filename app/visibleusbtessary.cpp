@@ -1,5 +1,7 @@
 #include "visibleusbtessary.h"
 
+#include "firmwareinforecord.h"
+#include "firmwareverdict.h"
 #include "functionaldescription.h"
 #include "itessary.h"
 #include "tessaryusbconnection.h"
@@ -80,6 +82,8 @@ bool VisibleUSBTessary::identify()
         m_name = QString::fromUtf8(name, int(strnlen(name, NameBytes)));
     else
         m_name = genericName();
+    // The firmware record, so that the unit's software is known wherever it is shown.
+    refreshVersion();
     return true;
 }
 
@@ -92,6 +96,7 @@ void VisibleUSBTessary::giveUpIdentify()
 void VisibleUSBTessary::refreshVersion()
 {
     m_releaseVersion.clear();
+    m_internalVersion.clear();
     bool ready = false;
     uint8_t state = 0;
     if (!m_device->IsReady(&ready) || !ready || !m_device->GetFirmwareInfoState(&state) || state != FirmwareRecordValid)
@@ -101,6 +106,9 @@ void VisibleUSBTessary::refreshVersion()
         return;
     const char *text = record + ReleaseTextOffset;
     m_releaseVersion = QString::fromUtf8(text, int(strnlen(text, FirmwareRecordBytes - ReleaseTextOffset)));
+    FirmwareInfoRecord parsed;
+    if (FirmwareInfoRecord::fromBytes(reinterpret_cast<const uint8_t *>(record), FirmwareRecordBytes, parsed))
+        m_internalVersion = FirmwareVersions::textOf(parsed);
 }
 
 bool VisibleUSBTessary::hasSmartPanel() const

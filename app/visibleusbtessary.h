@@ -23,6 +23,8 @@ public:
     QPixmap cardBadge() const override;
     TessaryConnection *createConnection() override;
     void refreshVersion() override;
+    // From the unit's firmware record, as a unit on the network reports it.
+    QString internalVersion() const override { return m_internalVersion; }
     bool hasSmartPanel() const override;
     bool isIdentified() const override { return m_identified; }
     bool identify() override;

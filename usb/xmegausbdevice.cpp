@@ -6,7 +6,9 @@
 #include "iusbinterfaceiterator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
+#include <thread>
 
 using namespace CVT::USB;
 
@@ -207,19 +209,26 @@ bool XmegaUSBDevice::GetEepromStatus(EepromStatus *status)
     return status && vendorIn(RequestEepromStatus, 0, bytes, sizeof bytes) && status->parse(bytes, sizeof bytes);
 }
 
-bool XmegaUSBDevice::StartEepromSession()
+bool XmegaUSBDevice::StartEepromSession(int closeWaitMs)
 {
     EepromStatus status;
     if (!GetEepromStatus(&status))
         return false;
     if (status.sessionOpen) {
-        // A session left open by an earlier run is closed first.
+        // A session left open by an earlier run is closed first. A unit whose
+        // flag never clears must not hold the update (and a core) for ever.
         if (!EndEepromSession())
             return false;
-        do {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(closeWaitMs);
+        for (;;) {
             if (!GetEepromStatus(&status))
                 return false;
-        } while (status.sessionOpen);
+            if (!status.sessionOpen)
+                break;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(SessionPollMs));
+        }
     }
     return vendorOut(RequestOpenSession, 0, nullptr, 0);
 }

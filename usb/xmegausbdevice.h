@@ -66,7 +66,11 @@ public:
     bool writeRegisters(uint32_t address, uint32_t count, const uint8_t *data);
     bool IsBootloaderRunning(bool *running);
     bool RestartApplication();
-    bool StartEepromSession();
+    // A session left open is closed first; its flag is polled every
+    // SessionPollMs for at most closeWaitMs, then the start fails.
+    static constexpr int SessionPollMs = 10;
+    static constexpr int DefaultSessionCloseWaitMs = 5000;
+    bool StartEepromSession(int closeWaitMs = DefaultSessionCloseWaitMs);
     bool EndEepromSession();
     bool SelectEepromChip(uint16_t chip);
     bool GetEepromGeometry(EepromGeometry *geometry);

@@ -1,5 +1,6 @@
 #include "networkfirmwareupdater.h"
 
+#include "firmwareverdict.h"
 #include "tessarykeystore.h"
 #include "tessaryproducts.h"
 #include "tessaryxmegafirmware.h"
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -78,8 +80,32 @@ bool NetworkFirmwareUpdater::startUpdate(const uint8_t address[4])
 
 void NetworkFirmwareUpdater::setStage(int stage)
 {
+    const int before = m_stage;
     m_stage = stage;
+    if (stage == StagePreparing && m_package && m_nextBlobStarted >= 0)
+        startDeadline(m_deadlines.blobBaseMs, m_deadlines.blobPerMiBMs, m_package->GetItemSize(m_nextBlobStarted));
+    else if (stage == StageCommitting && before != StageCommitting)
+        startDeadline(m_deadlines.commitBaseMs, m_deadlines.commitPerMiBMs, m_bytesUploaded);
+    else if (stage != StageSending && m_stageTimer)
+        m_stageTimer->stop();
     emit stageSig(stage, m_uploadNumber, m_blobsToUpdate);
+}
+
+void NetworkFirmwareUpdater::startDeadline(int baseMs, int perMiBMs, qint64 bytes)
+{
+    if (!m_stageTimer)
+        return;
+    const qint64 ms = qint64(baseMs) + qint64(perMiBMs) * ((bytes + 0xFFFFF) / 0x100000);
+    m_lastDeadlineMs = int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
+    m_stageTimer->start(m_lastDeadlineMs);
+}
+
+void NetworkFirmwareUpdater::deadlinePassed()
+{
+    if (m_runState != Running)
+        return;
+    m_status = StageTimedOut;
+    stopRun();
 }
 
 void NetworkFirmwareUpdater::later(int ms, void (NetworkFirmwareUpdater::*slot)())
@@ -95,6 +121,9 @@ void NetworkFirmwareUpdater::run()
     m_stage = StageConnecting;
     m_uploadNumber = 0;
     m_blobsToUpdate = 0;
+    m_bytesUploaded = 0;
+    m_nextBlobStarted = -1;
+    m_commitAcknowledged = false;
     if (m_productId != ProductTessary16 && m_productId != ProductTessary4) {
         m_status = WrongProduct;
     } else if (!m_abandoned) {
@@ -102,6 +131,9 @@ void NetworkFirmwareUpdater::run()
         m_connectTimer->setSingleShot(true);
         m_connectTimer->setInterval(ConnectTimeout);
         connect(m_connectTimer.get(), &QTimer::timeout, m_connectTimer.get(), [this] { deviceConnectTimeout(); });
+        m_stageTimer = std::make_unique<QTimer>();
+        m_stageTimer->setSingleShot(true);
+        connect(m_stageTimer.get(), &QTimer::timeout, m_stageTimer.get(), [this] { deadlinePassed(); });
         m_controller = std::make_unique<UpdateProtocolController>(this);
         UpdateProtocolNetworkConnection *link = &m_controller->connection();
         // Stage tracking only; the controller's own slots were connected first.
@@ -137,6 +169,7 @@ void NetworkFirmwareUpdater::run()
         m_connectTimer->stop();
     }
     m_connectTimer.reset();
+    m_stageTimer.reset();
     m_package.reset();
     m_controller.reset();
     m_runState = Idle;
@@ -219,6 +252,15 @@ bool NetworkFirmwareUpdater::analyseVersions()
     }
     if (usable && entries.size() + 1 != m_blobCount)
         usable = false;
+    // A unit that runs newer software is not taken back unless asked to be.
+    if (!m_uploadAll && !m_package->isEmpty()
+        && FirmwareVersions::compare(
+               unitText,
+               QString::fromLatin1(m_deviceInfo.releaseVersion,
+                                   int(strnlen(m_deviceInfo.releaseVersion, sizeof m_deviceInfo.releaseVersion))),
+               *m_package)
+               == FirmwareVerdict::UnitNewer)
+        return false;
     if (m_uploadAll)
         usable = false;
 
@@ -275,16 +317,24 @@ NetworkFirmwareUpdater::StartResult NetworkFirmwareUpdater::startNextBlob()
         || !m_controller->uploadBlob(reinterpret_cast<const char *>(data), size, m_package->GetItemChip(i),
                                      m_package->GetItemOffset(i)))
         return NotStarted;
+    m_nextBlobStarted = i;
+    m_bytesUploaded += size;
     setStage(StagePreparing);
     selectNextBlob();
     return Started;
 }
 
-void NetworkFirmwareUpdater::failUpload(int status)
+void NetworkFirmwareUpdater::failUpload(int status, bool finishAlways)
 {
-    if (!m_controller->isReady() && m_controller->finish())
-        setStage(StageFinishing);
     m_status = status;
+    if ((finishAlways || !m_controller->isReady()) && m_controller->finish()
+        && m_controller->state() == UpdateProtocolController::Finishing) {
+        // "finish" must reach the unit before the link closes, or it keeps a
+        // half-prepared update: wait for its answer, for a short while.
+        setStage(StageFinishing);
+        later(FinishWaitMs, &NetworkFirmwareUpdater::stopRun);
+        return;
+    }
     stopRun();
 }
 
@@ -321,13 +371,18 @@ void NetworkFirmwareUpdater::uploadFailed(int)
 
 void NetworkFirmwareUpdater::commitComplete()
 {
+    // From here on a dropped link is the unit restarting with its new firmware.
+    m_commitAcknowledged = true;
+    if (m_stageTimer)
+        m_stageTimer->stop();
     emitProgress(100);
     later(1, &NetworkFirmwareUpdater::whatToDoAfterCommit);
 }
 
 void NetworkFirmwareUpdater::commitFailed(int)
 {
-    failUpload(CommitFailed);
+    // The unit may still hold the blobs it took: they are given up as well.
+    failUpload(CommitFailed, true);
 }
 
 void NetworkFirmwareUpdater::finishComplete()
@@ -343,28 +398,32 @@ void NetworkFirmwareUpdater::connectionLost()
 void NetworkFirmwareUpdater::textSent(QString) {}
 void NetworkFirmwareUpdater::textReceived(QString) {}
 
-void NetworkFirmwareUpdater::sendProgress(uint32_t percent)
+void NetworkFirmwareUpdater::sendProgress(uint32_t reported)
 {
+    const uint32_t percent = qMin<uint32_t>(reported, 100);
     const int n = m_blobsToUpdate > 0 ? m_blobsToUpdate : 1;
     emitProgress(int(percent) / (4 * n) + 50 * m_blobsDone / n);
 }
 
-void NetworkFirmwareUpdater::verifyProgress(uint32_t percent)
+void NetworkFirmwareUpdater::verifyProgress(uint32_t reported)
 {
+    const uint32_t percent = qMin<uint32_t>(reported, 100);
     const int n = m_blobsToUpdate > 0 ? m_blobsToUpdate : 1;
     emitProgress((int(percent) + 100) / (4 * n) + 50 * m_blobsDone / n);
 }
 
-void NetworkFirmwareUpdater::eraseProgress(uint32_t percent)
+void NetworkFirmwareUpdater::eraseProgress(uint32_t reported)
 {
+    const uint32_t percent = qMin<uint32_t>(reported, 100);
     const int n = m_blobsToUpdate > 0 ? m_blobsToUpdate : 1;
     emitProgress(int(percent) / (4 * n) + 25 * m_blobsDone / n + 50);
     if (percent == 100 && ++m_blobsDone >= n)
         m_blobsDone = 0;
 }
 
-void NetworkFirmwareUpdater::writeProgress(uint32_t percent)
+void NetworkFirmwareUpdater::writeProgress(uint32_t reported)
 {
+    const uint32_t percent = qMin<uint32_t>(reported, 100);
     const int n = m_blobsToUpdate > 0 ? m_blobsToUpdate : 1;
     emitProgress(int(percent) / (4 * n) + 25 * m_blobsDone / n + 75);
     if (percent == 100)
@@ -392,7 +451,12 @@ void NetworkFirmwareUpdater::whatToDoAfterCommit()
 void NetworkFirmwareUpdater::delayedDeviceRemovedHandling()
 {
     if (isRunning() && m_runState == Running) {
-        m_status = NoDeviceInfo;
+        // A link lost while "finish" is on its way keeps the failure that sent
+        // it; after an acknowledged commit it is the expected restart.
+        if (m_commitAcknowledged)
+            m_status = Succeeded;
+        else if (m_stage != StageFinishing)
+            m_status = NoDeviceInfo;
         stopRun();
     }
 }

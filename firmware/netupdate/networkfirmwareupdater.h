@@ -31,6 +31,7 @@ public:
         WrongProduct = 2,
         UploadFailed = 4,
         CommitFailed = 5,
+        StageTimedOut = 6, // a unit kept a stage going (talking all the while) past its deadline
     };
     // Where a run is; a failure is reported with the stage it happened in.
     enum Stage {
@@ -44,6 +45,8 @@ public:
         StageDone = 7,
     };
     static constexpr int ConnectTimeout = 2000;
+    // How long the answer to "finish" after a failure is waited for.
+    static constexpr int FinishWaitMs = 2000;
 
     explicit NetworkFirmwareUpdater(uint16_t productId, QObject *parent = nullptr);
     // Stops a running update on its own thread and waits for it to end.
@@ -55,6 +58,20 @@ public:
     // Before a start: read the package from this file instead of the model's
     // package beside the program.
     void setPackagePath(const QString &path) { m_packagePath = path; }
+    // Overall deadlines of a blob's upload (prepare, bytes, the unit's check)
+    // and of the commit: every status line restarts the reply timer, so a unit
+    // that keeps talking is bounded only by these. Generous against a unit's
+    // slowest honest timing (a large blob on a slow link, a slow flash).
+    struct StageDeadlines {
+        int blobBaseMs = 60000;
+        int blobPerMiBMs = 5000;
+        int commitBaseMs = 180000;
+        int commitPerMiBMs = 20000;
+    };
+    void setStageDeadlines(const StageDeadlines &deadlines) { m_deadlines = deadlines; }
+    // The deadline of the stage that ran out (after StageTimedOut).
+    int lastDeadlineMs() const { return m_lastDeadlineMs; }
+
     // Before a start: upload every blob of the package, current or not.
     void setUploadAll(bool uploadAll) { m_uploadAll = uploadAll; }
 
@@ -65,12 +82,12 @@ public:
     // IUpdateProtocolControllerDelegate, called on the worker thread.
     void deviceInfoReceived(const UpdateProtocolDeviceInfo &info) override;
     void connectionLost() override;
-    void sendProgress(uint32_t percent) override;
-    void verifyProgress(uint32_t percent) override;
+    void sendProgress(uint32_t reported) override;
+    void verifyProgress(uint32_t reported) override;
     void uploadComplete() override;
     void uploadFailed(int status) override;
-    void eraseProgress(uint32_t percent) override;
-    void writeProgress(uint32_t percent) override;
+    void eraseProgress(uint32_t reported) override;
+    void writeProgress(uint32_t reported) override;
     void commitComplete() override;
     void commitFailed(int status) override;
     void finishComplete() override;
@@ -104,11 +121,15 @@ private:
     bool analyseVersions();
     void selectNextBlob();
     StartResult startNextBlob();
-    void failUpload(int status);
+    // Ends a failed run, first asking the unit to "finish" (unless it holds
+    // nothing, or always with finishAlways).
+    void failUpload(int status, bool finishAlways = false);
     void emitProgress(int percent);
     // Runs a call on the worker thread's loop, never on the owner's thread.
     void later(int ms, void (NetworkFirmwareUpdater::*slot)());
     void setStage(int stage);
+    void startDeadline(int baseMs, int perMiBMs, qint64 bytes);
+    void deadlinePassed();
 
     uint8_t m_unitAddress[4] = {};
     const uint16_t m_productId;
@@ -120,6 +141,9 @@ private:
     std::unique_ptr<TessaryXmegaFirmware> m_package;
     std::unique_ptr<UpdateProtocolController> m_controller;
     std::unique_ptr<QTimer> m_connectTimer;
+    std::unique_ptr<QTimer> m_stageTimer;
+    StageDeadlines m_deadlines;
+    std::atomic<int> m_lastDeadlineMs{0};
     UpdateProtocolDeviceInfo m_deviceInfo;
     struct UnitBlob {
         uint8_t chip = 0;
@@ -135,6 +159,9 @@ private:
     std::atomic<int> m_runState{Idle};
     int m_status = Succeeded;
     int m_stage = StageConnecting;
-    int m_uploadNumber = 0; // 1-based count of the blobs started in this run
+    int m_uploadNumber = 0;     // 1-based count of the blobs started in this run
+    int m_nextBlobStarted = -1; // package index of the blob being uploaded
+    qint64 m_bytesUploaded = 0;
+    bool m_commitAcknowledged = false;
     std::atomic<bool> m_abandoned{false};
 };

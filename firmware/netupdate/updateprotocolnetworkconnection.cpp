@@ -413,19 +413,19 @@ void UpdateProtocolNetworkConnection::onVerifyProgress(int percent)
 {
     restartTimer();
     if (m_pendingRequest == Data)
-        emit percentageVerify(uint32_t(percent));
+        emit percentageVerify(uint32_t(qBound(0, percent, 100))); // what a unit says is not trusted
 }
 
 void UpdateProtocolNetworkConnection::onEraseProgress(int percent)
 {
     restartTimer();
     if (m_pendingRequest == Commit)
-        emit percentageErased(uint32_t(percent));
+        emit percentageErased(uint32_t(qBound(0, percent, 100)));
 }
 
 void UpdateProtocolNetworkConnection::onWriteProgress(int percent)
 {
     restartTimer();
     if (m_pendingRequest == Commit)
-        emit percentageWritten(uint32_t(percent));
+        emit percentageWritten(uint32_t(qBound(0, percent, 100)));
 }

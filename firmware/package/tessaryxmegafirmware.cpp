@@ -81,6 +81,17 @@ QStringList TessaryXmegaFirmware::packageDirectories()
     return {TessaryKeyStore::executableDirectory(), QStringLiteral(TESSARY_DATA_DIR)};
 }
 
+QString TessaryXmegaFirmware::noPackageSentence(uint16_t productId)
+{
+    QStringList folders;
+    for (const QString &folder : packageDirectories())
+        folders << QDir::toNativeSeparators(folder);
+    const TessaryProduct *product = TessaryProducts::forUsbProduct(productId);
+    return QStringLiteral("No firmware package for the %1 is installed: put the maker's %2 in %3.")
+        .arg(product ? QString::fromLatin1(product->name) : QStringLiteral("unit"),
+             FirmwarePackageLayout::fileNameFor(productId), folders.join(QStringLiteral(" or ")));
+}
+
 QString TessaryXmegaFirmware::packagePath(uint16_t productId)
 {
     const QString name = FirmwarePackageLayout::fileNameFor(productId);

@@ -45,6 +45,9 @@ public:
     // The model's package in the first of packageDirectories() that holds it;
     // empty when none does or the product has no package.
     static QString packagePath(uint16_t productId);
+    // "No firmware package for the Tessary 16 is installed: put the maker's
+    // data-bd9e.bin in ... or ...": where the program looks, for the user.
+    static QString noPackageSentence(uint16_t productId);
 
     int GetItemCount() override;
     const uint8_t *GetItemData(int index) override;

@@ -142,18 +142,35 @@ bool FirmwareUpdater::isFirmwareCurrent(bool *current)
     FirmwareInfoRecord record;
     if (!FirmwareInfoRecord::fromBytes(bytes, sizeof bytes, record))
         return false;
+    *current = verdictOf(record) == FirmwareVerdict::Current;
+    return *current;
+}
+
+FirmwareVerdict FirmwareUpdater::verdictOf(const FirmwareInfoRecord &record) const
+{
     TessaryXmegaFirmware package(uint16_t(m_productId), true);
-    if (record.magic != FirmwareInfoRecord::Magic || record.entryCount > FirmwareInfoRecord::MaximumEntries
-        || package.GetItemCount() != record.entryCount + 1)
-        return false;
-    for (int i = 0; i < record.entryCount; ++i) {
-        const FirmwareImageEntry &e = record.entries[i];
-        int position = -1;
-        if (!package.MatchesImage(e.imageId, e.imageVersion, e.chip, e.offset, &position))
-            return false;
+    if (package.isEmpty())
+        return FirmwareVerdict::NoPackage;
+    if (!record.isValid())
+        return FirmwareVerdict::Unknown;
+    const QString release = QString::fromLatin1(
+        record.releaseVersion, int(qstrnlen(record.releaseVersion, FirmwareInfoRecord::ReleaseVersionSize)));
+    return FirmwareVersions::compare(FirmwareVersions::textOf(record), release, package);
+}
+
+FirmwareVerdict FirmwareUpdater::firmwareVerdict()
+{
+    if (!TessaryXmegaFirmware(uint16_t(m_productId), true).isEmpty() && m_device) {
+        uint8_t state = 0;
+        uint8_t bytes[FirmwareInfoRecord::Size] = {};
+        FirmwareInfoRecord record;
+        if (!m_device->GetFirmwareInfoState(&state) || state != 0x48
+            || !m_device->GetFirmwareInfoData(bytes, uint8_t(sizeof bytes))
+            || !FirmwareInfoRecord::fromBytes(bytes, sizeof bytes, record))
+            return FirmwareVerdict::Unknown;
+        return verdictOf(record);
     }
-    *current = true;
-    return true;
+    return FirmwareVerdict::NoPackage;
 }
 
 QByteArray FirmwareUpdater::lastStatus() const

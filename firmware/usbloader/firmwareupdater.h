@@ -5,6 +5,7 @@
 // Completion codes: 0 programmed, 1 no package for this product, 3 the
 // package was refused or programming failed.
 
+#include "firmwareverdict.h"
 #include "itessary.h"
 #include <memory>
 
@@ -14,6 +15,7 @@
 
 #include <atomic>
 
+struct FirmwareInfoRecord;
 class TessaryXmegaLoaderCallbacks;
 class TessaryAPIXmegaFirmware;
 class TessaryXmegaFirmware;
@@ -33,6 +35,10 @@ public:
     // Whether the unit's information record names exactly the package's
     // images; false when the answer could not be read.
     bool isFirmwareCurrent(bool *current);
+    // The unit's firmware record against the model's package (FirmwareVersions);
+    // Unknown when the unit keeps no record or it cannot be read.
+    FirmwareVerdict firmwareVerdict();
+    FirmwareVerdict verdictOf(const FirmwareInfoRecord &record) const;
 
     // Why the package would not be programmed into this unit; empty when it
     // may. Nothing is sent to the unit for this.

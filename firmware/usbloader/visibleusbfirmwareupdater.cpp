@@ -26,8 +26,9 @@ bool VisibleUSBFirmwareUpdater::firmwareIsCurrent()
     const int id = m_updater->productId();
     if (!TessaryProducts::forUsbProduct(unsigned(id)))
         return false;
-    bool current = false;
-    return m_updater->isFirmwareCurrent(&current) && current;
+    // Nothing to offer counts as current: a unit that runs newer software than
+    // the package is never taken back, and without a package nothing is written.
+    return !FirmwareVersions::offersUpdate(m_updater->firmwareVerdict());
 }
 
 void VisibleUSBFirmwareUpdater::startUpdate()

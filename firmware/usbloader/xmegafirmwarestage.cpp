@@ -2,7 +2,34 @@
 
 #include "deviceloaderstatus.h"
 
+#include <QElapsedTimer>
 #include <QThread>
+
+#include <mutex>
+
+namespace {
+
+std::mutex limitsMutex;
+XmegaFirmwareStage::PollLimits limits;
+
+QByteArray seconds(qint64 ms)
+{
+    return QByteArray::number(double(ms) / 1000.0) + (ms == 1000 ? " second" : " seconds");
+}
+
+} // namespace
+
+XmegaFirmwareStage::PollLimits XmegaFirmwareStage::pollLimits()
+{
+    std::lock_guard<std::mutex> lock(limitsMutex);
+    return limits;
+}
+
+void XmegaFirmwareStage::setPollLimits(const PollLimits &newLimits)
+{
+    std::lock_guard<std::mutex> lock(limitsMutex);
+    limits = newLimits;
+}
 
 void XmegaFirmwareStage::Progress::Report(uint32_t done, uint32_t total)
 {
@@ -79,6 +106,10 @@ bool XmegaFirmwareStage::erase(XmegaUSBDevice &unit, DeviceLoaderStatus &status)
         status.ReportError("ERROR: Unable to erase Eeprom");
         return false;
     }
+    const PollLimits limit = pollLimits();
+    const qint64 deadlineMs = limit.eraseBaseMs + qint64(limit.erasePerSectorMs) * count;
+    QElapsedTimer clock;
+    clock.start();
     for (;;) {
         EraseStatus erase;
         if (!unit.GetEraseStatus(&erase)) {
@@ -94,6 +125,10 @@ bool XmegaFirmwareStage::erase(XmegaUSBDevice &unit, DeviceLoaderStatus &status)
             percent = erase.percent(&p) ? int32_t(p) / 2 : 0;
         }
         status.SetStatus("Erasing Eeprom", percent);
+        if (clock.elapsed() >= deadlineMs) {
+            status.ReportError("ERROR: Eeprom erase did not end within " + seconds(deadlineMs));
+            return false;
+        }
         QThread::msleep(EraseWaitMs);
     }
 }
@@ -112,6 +147,11 @@ bool XmegaFirmwareStage::write(XmegaUSBDevice &unit, DeviceLoaderStatus &status)
         status.ReportError("ERROR: Error writing eeprom");
         return false;
     }
+    const PollLimits limit = pollLimits();
+    const qint64 deadlineMs =
+        limit.commitBaseMs + qint64(limit.commitPerChunkMs) * ((qint64(m_size) + 0x7FFF) / 0x8000);
+    QElapsedTimer clock;
+    clock.start();
     for (;;) {
         bool busy = false;
         if (!unit.IsWriteBusy(&busy)) {
@@ -121,6 +161,10 @@ bool XmegaFirmwareStage::write(XmegaUSBDevice &unit, DeviceLoaderStatus &status)
         if (!busy)
             return true;
         status.SetStatus("Finishing write", -1);
+        if (clock.elapsed() >= deadlineMs) {
+            status.ReportError("ERROR: Eeprom write was not committed within " + seconds(deadlineMs));
+            return false;
+        }
         QThread::msleep(CommitWaitMs);
     }
 }

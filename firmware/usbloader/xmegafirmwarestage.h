@@ -29,6 +29,19 @@ public:
     static constexpr unsigned long EraseWaitMs = 100;
     static constexpr unsigned long CommitWaitMs = 500;
 
+    // How long a unit may report itself busy before the stage fails: an
+    // erase or commit that never ends must not hold the update for ever.
+    // Generous against a unit's slowest flash (seconds per 64 KiB sector).
+    struct PollLimits {
+        int eraseBaseMs = 10000;
+        int erasePerSectorMs = 2000;
+        int commitBaseMs = 10000;
+        int commitPerChunkMs = 500; // per 32 KiB written
+    };
+    static PollLimits pollLimits();
+    // Tests shorten them; set before a run starts.
+    static void setPollLimits(const PollLimits &limits);
+
     XmegaFirmwareStage(int32_t chip, uint32_t offset, const uint8_t *data, uint32_t size)
         : XmegaEepromStage(chip, offset)
         , m_data(data)

@@ -7,7 +7,13 @@ bool XmegaBeginEepromStage::Execute(XmegaUSBDevice &unit, DeviceLoaderStatus &st
 {
     if (unit.StartEepromSession())
         return true;
-    status.ReportError("ERROR: Unable to start Eeprom session");
+    // A session flag that never clears is told apart from a failed request.
+    EepromStatus state;
+    if (unit.GetEepromStatus(&state) && state.sessionOpen)
+        status.ReportError("ERROR: Eeprom session left open did not close within "
+                           + QByteArray::number(XmegaUSBDevice::DefaultSessionCloseWaitMs / 1000) + " seconds");
+    else
+        status.ReportError("ERROR: Unable to start Eeprom session");
     return false;
 }
 

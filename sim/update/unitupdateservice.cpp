@@ -50,6 +50,11 @@ bool UnitUpdateService::start(SimUnit &unit, QString *error)
     // Started by hand while a restart was pending (or never coming): it is over.
     m_restartTimer.stop();
     m_restarting = false;
+    // The 4-input model is updated over USB only: it has no update port.
+    if (unit.options().inputs == 4) {
+        log(QStringLiteral("no update port (the 4-input model is updated over USB)"));
+        return true;
+    }
     m_server = new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &UnitUpdateService::onNewConnection);
     if (!m_server->listen(unit.address(), m_chosenPort ? m_chosenPort : m_settings.port)) {
@@ -93,6 +98,20 @@ bool UnitUpdateService::faultsApplyTo(int connectionNumber) const
 uint16_t UnitUpdateService::productId() const
 {
     return m_unit && m_unit->options().inputs == 4 ? uint16_t(UsbProductTessary4) : uint16_t(UsbProductTessary16);
+}
+
+uint16_t UnitUpdateService::reportedProductId() const
+{
+    if (m_backAs == UpdateFaults::BackAsOtherProduct)
+        return productId() == UsbProductTessary4 ? uint16_t(UsbProductTessary16) : uint16_t(UsbProductTessary4);
+    return productId();
+}
+
+QByteArray UnitUpdateService::reportedUniqueId() const
+{
+    if (m_backAs == UpdateFaults::BackAsOtherId)
+        return QByteArrayLiteral("0ddba11cafe0");
+    return m_unit ? m_unit->state().uniqueId() : QByteArray();
 }
 
 uint32_t UnitUpdateService::chipSize(uint32_t chip) const
@@ -188,6 +207,8 @@ void UnitUpdateService::restart()
     log(QStringLiteral("restarting; every link drops"));
     emit restarting();
     m_unit->stop(); // drops every link, stops this service too and saves the state
+    if (faultsApplyTo(m_accepted))
+        m_backAs = m_settings.faults.backAs;
     if (m_settings.faults.noRestart && faultsApplyTo(m_accepted)) {
         log(QStringLiteral("not coming back (fault)"));
         return;

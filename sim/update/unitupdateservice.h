@@ -58,6 +58,9 @@ public:
     // What a commit wrote at chip and address; empty when nothing was written there.
     QByteArray memory(uint32_t chip, uint32_t address) const { return m_memory.value(qMakePair(chip, address)); }
     int commits() const { return m_commits; }
+    // "finish" requests that arrived, on any connection.
+    int finishes() const { return m_finishes; }
+    void finishReceived() { ++m_finishes; }
     int restarts() const { return m_restarts; }
     int connectionsAccepted() const { return m_accepted; }
     bool isRestarting() const { return m_restarting; }
@@ -65,6 +68,9 @@ public:
     // Unit facts the sessions need.
     SimUnit &unit() { return *m_unit; }
     uint16_t productId() const;
+    // What its device information says: another device's after a back-as fault.
+    uint16_t reportedProductId() const;
+    QByteArray reportedUniqueId() const;
     // The bytes of memory a chip has; 0 for a chip the unit does not have.
     uint32_t chipSize(uint32_t chip) const;
     uint32_t infoOffset() const;
@@ -101,6 +107,8 @@ private:
     QTimer m_restartTimer;
     bool m_restarting = false;
     int m_commits = 0;
+    int m_finishes = 0;
+    UpdateFaults::BackAs m_backAs = UpdateFaults::BackAsItself;
     int m_restarts = 0;
     int m_accepted = 0;
 };

@@ -124,7 +124,7 @@ void UpdateClientSession::blobBytesArrived(int offset, qint64 length)
     // The unit checks as the bytes arrive and says so every tenth.
     if (m_faults.progressMs == 0 && percent / 10 > m_lastVerify / 10 && percent < 100) {
         m_lastVerify = percent;
-        m_encoder.verifyProgress(percent);
+        verify(percent);
     }
     if (m_blob.data.size() >= qint64(m_prepare.size))
         blobDone();
@@ -136,13 +136,17 @@ void UpdateClientSession::blobDone()
     const QByteArray expected(reinterpret_cast<const char *>(m_prepare.signature), sizeof m_prepare.signature);
     const bool matches = m_signature->result() == expected;
     m_signature.reset();
+    if (m_faults.endless == UpdateFaults::VerifyForEver) {
+        talkForEver([this] { m_encoder.verifyProgress(99); });
+        return;
+    }
     m_busy = true;
     QVector<std::function<void()>> lines;
     if (m_faults.progressMs > 0)
         for (int p = 0; p <= 100; p += 50)
-            lines << [this, p] { m_encoder.verifyProgress(p); };
+            lines << [this, p] { verify(p); };
     else
-        lines << [this] { m_encoder.verifyProgress(100); };
+        lines << [this] { verify(100); };
     sendPaced(lines, [this, matches] {
         if (!matches) {
             m_service->log(QStringLiteral("update connection %1: blob at chip %2 address 0x%3 has a wrong signature")
@@ -182,6 +186,27 @@ void UpdateClientSession::sendPaced(const QVector<std::function<void()>> &lines,
         next();
 }
 
+void UpdateClientSession::verify(int percent)
+{
+    if (m_faults.verifySays.isEmpty()) {
+        m_encoder.verifyProgress(percent);
+        return;
+    }
+    const QByteArray line = "status: verify=" + m_faults.verifySays.toLatin1() + "\r\n";
+    send(line.constData(), unsigned(line.size()));
+}
+
+void UpdateClientSession::talkForEver(const std::function<void()> &line)
+{
+    m_busy = true;
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this, line] {
+        if (!m_closed)
+            line();
+    });
+    timer->start(m_faults.repeatMs);
+}
+
 void UpdateClientSession::refuse(UpdateProtocolErrorCodeId reason)
 {
     m_encoder.error(reason);
@@ -208,12 +233,12 @@ void UpdateClientSession::onDeviceInfoRequest()
     UpdateProtocolDeviceInfo info;
     info.protocolVersion = 1;
     info.productIdType = UpdateProtocolProductIdUsb;
-    const uint16_t product = m_service->productId();
+    const uint16_t product = m_service->reportedProductId();
     info.productId[0] = 0x1E;
     info.productId[1] = 0xDB;
     info.productId[2] = uint8_t(product >> 8);
     info.productId[3] = uint8_t(product);
-    const QByteArray uniqueId = unit.state().uniqueId().left(int(sizeof info.uniqueId) - 1);
+    const QByteArray uniqueId = m_service->reportedUniqueId().left(int(sizeof info.uniqueId) - 1);
     std::memcpy(info.uniqueId, uniqueId.constData(), size_t(uniqueId.size()));
     const QByteArray internal = unit.firmware().internalVersions.toLatin1().left(int(sizeof info.internalVersions) - 1);
     std::memcpy(info.internalVersions, internal.constData(), size_t(internal.size()));
@@ -269,6 +294,10 @@ void UpdateClientSession::onPrepare(const UpdateProtocolPrepare &request)
         refuse(problem);
         return;
     }
+    if (m_faults.endless == UpdateFaults::ChatterAfterPrepare) {
+        talkForEver([this] { send("thinking\r\n", 10); });
+        return;
+    }
     m_prepare = request;
     m_blob = UnitUpdateService::Blob();
     m_blob.chip = request.chipId;
@@ -295,6 +324,10 @@ void UpdateClientSession::onCommit()
         refuse(m_faults.refuseReason);
         return;
     }
+    if (m_faults.endless == UpdateFaults::EraseForEver) {
+        talkForEver([this] { m_encoder.eraseProgress(50); });
+        return;
+    }
     m_busy = true;
     QVector<std::function<void()>> lines;
     const int steps[] = {0, 50, 100};
@@ -309,11 +342,16 @@ void UpdateClientSession::onCommit()
         m_staged.clear();
         m_committed = true;
         m_encoder.ok();
+        if (m_faults.dropAt == UpdateFaults::DropAfterCommit) {
+            m_socket->flush();
+            close();
+        }
     });
 }
 
 void UpdateClientSession::onFinish()
 {
+    m_service->finishReceived();
     if (m_faults.dropAt == UpdateFaults::DropAtFinish) {
         close();
         return;

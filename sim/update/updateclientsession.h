@@ -50,6 +50,10 @@ private:
     // Sends the lines one after another, `progressMs` apart, then runs `done`.
     void sendPaced(const QVector<std::function<void()>> &lines, const std::function<void()> &done);
     UpdateProtocolErrorCodeId prepareProblem(const UpdateProtocolPrepare &request) const;
+    // A "status: verify=" line (or the fault's nonsense in its place).
+    void verify(int percent);
+    // The endless fault: `line` every repeatMs until the link ends.
+    void talkForEver(const std::function<void()> &line);
 
     UnitUpdateService *m_service;
     QTcpSocket *m_socket;

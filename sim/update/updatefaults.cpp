@@ -2,6 +2,8 @@
 
 #include "updateprotocolunitencoder.h"
 
+#include <QRegularExpression>
+
 namespace Sim {
 
 namespace {
@@ -21,7 +23,8 @@ bool number(const QString &text, int minimum, int &out)
 void registerUpdateServiceKeys()
 {
     for (const char *key : {"update-port", "update-restart-ms", "update-greeting", "update-drop-at",
-                            "update-drop-after-bytes", "update-refuse-prepare", "update-error", "update-progress-ms"})
+                            "update-drop-after-bytes", "update-refuse-prepare", "update-error", "update-progress-ms",
+                            "update-endless", "update-repeat-ms", "update-verify-says", "update-back-as"})
         registerServiceKey(QLatin1String(key), true);
     registerServiceKey(QStringLiteral("update-refuse-commit"), false);
     registerServiceKey(QStringLiteral("update-no-restart"), false);
@@ -69,8 +72,12 @@ bool updateSettingsFor(const UnitOptions &options, UpdateSettings &out, QString 
                 out.faults.dropAt = UpdateFaults::DropAtCommit;
             else if (stage == QLatin1String("finish") && count.isEmpty())
                 out.faults.dropAt = UpdateFaults::DropAtFinish;
+            else if (value == QLatin1String("after-commit"))
+                out.faults.dropAt = UpdateFaults::DropAfterCommit;
             else
-                return bad(key, value, QStringLiteral("is greeting, deviceinfo, prepare, prepare-N, commit or finish"));
+                return bad(
+                    key, value,
+                    QStringLiteral("is greeting, deviceinfo, prepare, prepare-N, commit, after-commit or finish"));
         } else if (key == QLatin1String("update-drop-after-bytes")) {
             if (!number(value, 0, n))
                 return bad(key, value, QStringLiteral("needs a whole number of bytes"));
@@ -103,6 +110,29 @@ bool updateSettingsFor(const UnitOptions &options, UpdateSettings &out, QString 
                            QStringLiteral("is one of syntax, invalid value, unsupported request, unsupported "
                                           "parameter, no resource, invalid size, invalid state, checksum mismatch, "
                                           "commit failed, rejected"));
+        } else if (key == QLatin1String("update-endless")) {
+            if (value == QLatin1String("chatter"))
+                out.faults.endless = UpdateFaults::ChatterAfterPrepare;
+            else if (value == QLatin1String("verify"))
+                out.faults.endless = UpdateFaults::VerifyForEver;
+            else if (value == QLatin1String("erase"))
+                out.faults.endless = UpdateFaults::EraseForEver;
+            else
+                return bad(key, value, QStringLiteral("is chatter, verify or erase"));
+        } else if (key == QLatin1String("update-back-as")) {
+            if (value == QLatin1String("other-id"))
+                out.faults.backAs = UpdateFaults::BackAsOtherId;
+            else if (value == QLatin1String("other-product"))
+                out.faults.backAs = UpdateFaults::BackAsOtherProduct;
+            else
+                return bad(key, value, QStringLiteral("is other-id or other-product"));
+        } else if (key == QLatin1String("update-verify-says")) {
+            if (value.isEmpty() || value.size() > 20 || value.contains(QRegularExpression(QStringLiteral("\\s"))))
+                return bad(key, value, QStringLiteral("needs a word of at most 20 characters"));
+            out.faults.verifySays = value;
+        } else if (key == QLatin1String("update-repeat-ms")) {
+            if (!number(value, 1, out.faults.repeatMs))
+                return bad(key, value, QStringLiteral("needs a whole number of milliseconds from 1"));
         } else if (key == QLatin1String("update-progress-ms")) {
             if (!number(value, 0, out.faults.progressMs))
                 return bad(key, value, QStringLiteral("needs a whole number of milliseconds"));
@@ -122,13 +152,20 @@ QString updateUsageText()
         "faulty-connections=K limits them to the first K update connections):\n"
         "  --update-greeting bad|silent      a line that is no greeting, or none at all\n"
         "  --update-drop-at STAGE            drop the link at greeting, deviceinfo, prepare,\n"
-        "                                    prepare-N (the Nth), commit or finish\n"
+        "                                    prepare-N (the Nth), commit, after-commit (right after\n"
+        "                                    the commit's \"ok\") or finish\n"
         "  --update-drop-after-bytes N       drop the link after N bytes of blob data\n"
         "  --update-refuse-prepare N         refuse the Nth prepare with --update-error\n"
         "  --update-refuse-commit            refuse the commit with --update-error\n"
         "  --update-error REASON             the reason, e.g. \"no resource\" (default rejected)\n"
         "  --update-progress-ms M            pause M ms before each verify, erase and write status line\n"
-        "  --update-no-restart               after a committed update the unit never comes back\n");
+        "  --update-no-restart               after a committed update the unit never comes back\n"
+        "  --update-endless chatter|verify|erase   never end a stage but keep talking: an unknown line\n"
+        "                                    after \"prepare:\", \"status: verify=99\" after a blob, or\n"
+        "                                    \"status: erase=50\" after \"commit\", every --update-repeat-ms\n"
+        "  --update-repeat-ms M              how often (default 500)\n"
+        "  --update-back-as other-id|other-product   after the restart another device answers\n"
+        "  --update-verify-says WORD         every \"status: verify=\" line carries WORD, e.g. 4294967295\n");
 }
 
 } // namespace Sim

@@ -14,7 +14,15 @@ struct UpdateFaults {
     enum Greeting { NormalGreeting, BadGreeting, SilentGreeting };
     // Where the unit drops the link: when the request arrives (or, for the
     // greeting, instead of sending it).
-    enum DropAt { NoDrop, DropAtGreeting, DropAtDeviceInfo, DropAtPrepare, DropAtCommit, DropAtFinish };
+    enum DropAt {
+        NoDrop,
+        DropAtGreeting,
+        DropAtDeviceInfo,
+        DropAtPrepare,
+        DropAtCommit,
+        DropAtFinish,
+        DropAfterCommit
+    };
 
     Greeting greeting = NormalGreeting;
     DropAt dropAt = NoDrop;
@@ -25,11 +33,20 @@ struct UpdateFaults {
     UpdateProtocolErrorCodeId refuseReason = UpdateProtocolErrorRejected;
     int progressMs = 0;     // pause before each "status:" line of the check and the commit
     bool noRestart = false; // after a committed update the unit never comes back
+    // A unit that keeps talking and never ends a stage, one line every repeatMs.
+    enum Endless { NotEndless, ChatterAfterPrepare, VerifyForEver, EraseForEver };
+    Endless endless = NotEndless;
+    int repeatMs = 500;
+    // After a committed update's restart another device answers on the address.
+    enum BackAs { BackAsItself, BackAsOtherId, BackAsOtherProduct };
+    BackAs backAs = BackAsItself;
+    QString verifySays; // the value of every "status: verify=" line, as text (a unit's nonsense)
 
     bool any() const
     {
         return greeting != NormalGreeting || dropAt != NoDrop || dropAfterBytes >= 0 || refusePrepare > 0
-               || refuseCommit || progressMs > 0 || noRestart;
+               || refuseCommit || progressMs > 0 || noRestart || endless != NotEndless || !verifySays.isEmpty()
+               || backAs != BackAsItself;
     }
 };
 

@@ -244,13 +244,15 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
     case 0x30:
         return shaped(true, 6) ? data(eepromStatusBytes()) : stall();
     case 0x31:
-        if (!shaped(false, 0) || m_session)
+        if (!shaped(false, 0) || m_session || m_sessionStuck)
             return stall();
         m_session = true;
         return data();
     case 0x32:
         if (!shaped(false, 0))
             return stall();
+        // A stuck unit keeps reporting the session it was told to close.
+        m_sessionStuck = (m_session || m_sessionStuck) && m_options.faults.stuckSession;
         m_session = false;
         m_chip = -1;
         m_writing = false;
@@ -284,7 +286,7 @@ UsbAnswer UsbUnitModel::vendor(uint8_t type, uint8_t request, uint16_t value, ui
         m_eraseFirst = first;
         m_eraseCount = count;
         m_eraseDone = 0;
-        m_eraseBusyLeft = m_options.faults.busyPolls;
+        m_eraseBusyLeft = m_options.faults.busyAfterErase ? m_options.faults.busyPolls : 0;
         return data();
     }
     case 0x38:
@@ -399,9 +401,10 @@ UsbAnswer UsbUnitModel::writeRegisterRange(uint16_t offset, const uint8_t *bytes
 QByteArray UsbUnitModel::eepromStatusBytes()
 {
     QByteArray s(6, '\0');
-    s[0] = char(m_session ? 1 : 0);
-    if (m_writeBusyLeft > 0) {
-        --m_writeBusyLeft;
+    s[0] = char(m_session || m_sessionStuck ? 1 : 0);
+    if (m_writeBusyLeft != 0) {
+        if (m_writeBusyLeft > 0)
+            --m_writeBusyLeft;
         s[1] = 1;
     }
     return s;
@@ -410,9 +413,10 @@ QByteArray UsbUnitModel::eepromStatusBytes()
 QByteArray UsbUnitModel::eraseStatusBytes()
 {
     QByteArray s;
-    const bool busy = m_eraseBusyLeft > 0;
+    const bool busy = m_eraseBusyLeft != 0;
     if (busy) {
-        --m_eraseBusyLeft;
+        if (m_eraseBusyLeft > 0)
+            --m_eraseBusyLeft;
         m_eraseDone = std::min(m_eraseCount, m_eraseDone + std::max(1u, m_eraseCount / 2));
     } else {
         m_eraseDone = m_eraseCount;
@@ -439,7 +443,7 @@ UsbAnswer UsbUnitModel::bulkOut(const uint8_t *bytes, int length)
         return stall();
     Chip &c = m_chips[size_t(m_chip)];
     if (length == 0) {
-        m_writeBusyLeft = f.busyPolls;
+        m_writeBusyLeft = f.busyAfterWrite ? f.busyPolls : 0;
         takeWrittenRecord(c);
         return data();
     }
@@ -466,6 +470,13 @@ void UsbUnitModel::setFaults(const UsbFaults &faults)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_options.faults = faults;
     m_faultPasses = 0;
+    // A fault taken away ends what it left behind.
+    if (!faults.stuckSession)
+        m_sessionStuck = false;
+    if (faults.busyPolls != UsbFaults::Forever) {
+        m_writeBusyLeft = std::max(0, m_writeBusyLeft);
+        m_eraseBusyLeft = std::max(0, m_eraseBusyLeft);
+    }
 }
 
 bool UsbUnitModel::faultArmed(int request)

@@ -114,6 +114,7 @@ private:
     // Memory engine.
     std::vector<Chip> m_chips;
     bool m_session = false;
+    bool m_sessionStuck = false; // stuck-session: a closed session still reads open
     int m_chip = -1;
     bool m_writing = false;
     uint64_t m_writeCursor = 0;

@@ -99,8 +99,18 @@ bool parseUsbSpec(const QString &spec, UsbUnitOptions &out, QString *error)
             if (!parseNumber(value, 0, 1000000, out.faults.faultAfter))
                 return bad("needs a number of requests");
         } else if (key == "busy") {
-            if (!parseNumber(value, 0, 1000000, out.faults.busyPolls))
-                return bad("needs a number of status reads");
+            if (value == "forever")
+                out.faults.busyPolls = UsbFaults::Forever;
+            else if (!parseNumber(value, 0, 1000000, out.faults.busyPolls))
+                return bad("needs a number of status reads or \"forever\"");
+        } else if (key == "busy-at") {
+            if (value != "erase" && value != "write")
+                return bad("must be erase or write");
+            out.faults.busyAfterErase = value == "erase";
+            out.faults.busyAfterWrite = value == "write";
+        } else if (key == "stuck-session") {
+            if (!parseBool(value, out.faults.stuckSession))
+                return bad("must be true or false");
         } else if (key == "mailbox-lag") {
             if (!parseNumber(value, 0, 1000000, out.faults.mailboxLagReads))
                 return bad("needs a number of reads");
@@ -192,7 +202,9 @@ QString usbUsageText()
                           "  vendor=0xV product=0xP    present another maker's identifiers\n"
                           "  stall=REQ no-answer=REQ unplug-at=REQ corrupt=REQ   faults of one request\n"
                           "                            (REQ a code such as 0x53, or bulk for memory data)\n"
-                          "  busy=N                    memory engine busy for N polls after erase and write\n"
+                          "  busy=N|forever            memory engine busy for N polls after erase and write\n"
+                          "  busy-at=erase|write       busy= only after erases, or only after writes\n"
+                          "  stuck-session=true        closing a memory session leaves its flag set\n"
                           "  mailbox-lag=N             the firmware-information mailbox answers after N reads\n"
                           "  --run COMMAND ARGS...     run COMMAND beside the units, exit with its status\n");
 }

@@ -17,9 +17,14 @@ struct UsbFaults {
     int noAnswerRequest = -1; // never answer this request
     int unplugAtRequest = -1; // unplug while this request is in flight
     int corruptRequest = -1;  // flip the bits of the first byte this request reads
-    int busyPolls = 0;        // the memory engine reports busy for this many status reads after each erase and write
-    int faultAfter = 0;       // the first this many requests a fault names are answered normally
-    int mailboxLagReads = 0;  // the firmware-information mailbox answers an index only after this many reads
+    static constexpr int Forever = -1;
+    int busyPolls = 0;          // the memory engine reports busy for this many status reads after each erase and write
+                                // (Forever: it never ends)
+    bool busyAfterErase = true; // busy= applies to erases
+    bool busyAfterWrite = true; // busy= applies to the commit of a write
+    bool stuckSession = false;  // closing a session leaves its flag set
+    int faultAfter = 0;         // the first this many requests a fault names are answered normally
+    int mailboxLagReads = 0;    // the firmware-information mailbox answers an index only after this many reads
 };
 
 struct UsbUnitOptions {

@@ -255,7 +255,12 @@ void tst_TessaryNetworkConnection::firmwareCurrentRule_data()
     QTest::newRow("4, equal to the package") << 16 << package4 << true << false;
     QTest::newRow("16, other version") << 13 << "01:00:00000000:00030006-02:00:02000000:00020101" << false << true;
     QTest::newRow("16, lower case") << 13 << package16.toLower().replace("0a", "0a") << true << true;
-    QTest::newRow("16, lower-case digits") << 13 << "01:00:00000000:0003000a-02:00:02000000:00020101" << false << true;
+    // A unit newer than the package is not current, and is never offered the package.
+    QTest::newRow("16, newer image") << 13 << "01:00:00000000:0003000a-02:00:02000000:00020101" << false << false;
+    QTest::newRow("16, one image older, one newer")
+        << 13 << "01:00:00000000:00030006-02:00:02000000:00020102" << false << false;
+    QTest::newRow("16, the package's images in another order")
+        << 13 << "02:00:02000000:00020101-01:00:00000000:00030007" << true << true;
     QTest::newRow("16, field missing") << 13 << "01:00:00000000-02:00:02000000:00020101" << false << false;
     QTest::newRow("16, empty field") << 13 << "01::00000000:00030007-02:00:02000000:00020101" << false << false;
     QTest::newRow("16, prefix") << 13 << "0x01:00:00000000:00030007-02:00:02000000:00020101" << false << false;

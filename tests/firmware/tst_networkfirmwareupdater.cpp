@@ -60,9 +60,22 @@ private:
     QObject m_context;
 };
 
-Outcome runUpdate(const QString &address, uint16_t product = Product16)
+// Deadlines short enough for a test, long against the emulator's honest timing.
+NetworkFirmwareUpdater::StageDeadlines shortDeadlines()
+{
+    NetworkFirmwareUpdater::StageDeadlines d;
+    d.blobBaseMs = 3000;
+    d.blobPerMiBMs = 1000;
+    d.commitBaseMs = 3000;
+    d.commitPerMiBMs = 1000;
+    return d;
+}
+
+Outcome runUpdate(const QString &address, uint16_t product = Product16, bool shortStages = false)
 {
     VisibleNetworkFirmwareUpdater updater(product, address);
+    if (shortStages)
+        updater.worker()->setStageDeadlines(shortDeadlines());
     Outcome out;
     Watcher watcher(updater, out);
     updater.startUpdate();
@@ -260,14 +273,28 @@ void tst_NetworkFirmwareUpdater::interruptedUpdate_data()
         << "update-refuse-prepare=2" << int(U::UploadFailed) << int(U::StageFinishing) << "finishing";
     QTest::newRow("finish: link dropped") << "update-refuse-prepare=2,update-drop-at=finish" << int(U::UploadFailed)
                                           << int(U::StageFinishing) << "finishing";
+    // Units that keep talking but never end a stage: each stage has a deadline.
+    QTest::newRow("unknown lines after prepare, for ever")
+        << "update-endless=chatter" << int(U::StageTimedOut) << int(U::StagePreparing) << "preparing blob 1 of 2";
+    QTest::newRow("verify=99 for ever") << "update-endless=verify" << int(U::StageTimedOut) << int(U::StageSending)
+                                        << "sending blob 1 of 2";
+    QTest::newRow("erase=50 for ever") << "update-endless=erase" << int(U::StageTimedOut) << int(U::StageCommitting)
+                                       << "committing";
+    // After the commit's "ok" a dropped link is the unit restarting.
+    QTest::newRow("commit acknowledged, then the link drops")
+        << "update-drop-at=after-commit" << int(U::Succeeded) << int(U::StageDone) << "done";
+    // What a unit reports is kept to 0..100 (checked for every row below).
+    QTest::newRow("verify beyond any percentage")
+        << "update-verify-says=4294967295" << int(U::Succeeded) << int(U::StageDone) << "done";
     for (const char *reason : {"syntax", "invalid value", "unsupported request", "unsupported parameter", "no resource",
                                "invalid size", "invalid state", "checksum mismatch", "commit failed", "rejected"}) {
         QTest::newRow(qPrintable(QString("prepare refused: %1").arg(reason)))
             << QString("update-refuse-prepare=1,update-error=%1").arg(reason) << int(U::UploadFailed)
             << int(U::StagePreparing) << "preparing blob 1 of 2";
     }
+    // A refused commit is followed by "finish" too: whatever the unit holds is given up.
     QTest::newRow("commit refused") << "update-refuse-commit,update-error=commit failed" << int(U::CommitFailed)
-                                    << int(U::StageCommitting) << "committing";
+                                    << int(U::StageFinishing) << "finishing";
     QTest::newRow("slow progress is no failure")
         << "update-progress-ms=30" << int(U::Succeeded) << int(U::StageDone) << "done";
 }
@@ -282,13 +309,17 @@ void tst_NetworkFirmwareUpdater::interruptedUpdate()
     const QString address = nextAddress();
     const UpdateTest::Unit unit =
         startUnit(address, QString("internal-version=%1,faulty-connections=1,%2").arg(olderImage1(), faults));
-    const Outcome failed = runUpdate(address);
+    const Outcome failed = runUpdate(address, Product16, true);
     QVERIFY(failed.finished);
     QCOMPARE(failed.workerStatus, status);
     QCOMPARE(failed.status, status == 0 ? 0 : 1);
+    for (int p : failed.progress)
+        QVERIFY2(p >= 0 && p <= 100, qPrintable(QString::number(p)));
     if (status != 0) {
         QCOMPARE(failed.stage, stage);
         QCOMPARE(failed.stageText, stageText);
+        // "finish" reached the unit exactly when the updater said it sent one.
+        QCOMPARE(unit.update->finishes(), stage == int(NetworkFirmwareUpdater::StageFinishing) ? 1 : 0);
         QVERIFY(failed.firmwareVersions.isEmpty());
         QCOMPARE(unit.update->commits(), 0);
         QCOMPARE(unit.update->restarts(), 0);
@@ -310,19 +341,23 @@ void tst_NetworkFirmwareUpdater::wrongProductIsRefusedBeforeAnyUpload_data()
 {
     QTest::addColumn<int>("unitInputs");
     QTest::addColumn<int>("updaterProduct");
-    QTest::newRow("4-input updater, 16-input unit") << 16 << int(Product4);
-    QTest::newRow("16-input updater, 4-input unit") << 4 << int(Product16);
-    QTest::newRow("unknown product") << 16 << 0x1234;
+    QTest::addColumn<int>("status");
+    using U = NetworkFirmwareUpdater;
+    QTest::newRow("4-input updater, 16-input unit") << 16 << int(Product4) << int(U::WrongProduct);
+    // The 4-input model is updated over USB only: nothing listens on its update port.
+    QTest::newRow("16-input updater, 4-input unit") << 4 << int(Product16) << int(U::NoDeviceInfo);
+    QTest::newRow("unknown product") << 16 << 0x1234 << int(U::WrongProduct);
 }
 
 void tst_NetworkFirmwareUpdater::wrongProductIsRefusedBeforeAnyUpload()
 {
     QFETCH(int, unitInputs);
     QFETCH(int, updaterProduct);
+    QFETCH(int, status);
     const QString address = nextAddress();
     const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1(), unitInputs);
     const Outcome out = runUpdate(address, uint16_t(updaterProduct));
-    QCOMPARE(out.workerStatus, int(NetworkFirmwareUpdater::WrongProduct));
+    QCOMPARE(out.workerStatus, status);
     QCOMPARE(out.status, 1);
     QVERIFY(out.progress.isEmpty());
     QVERIFY(unit.update->receivedBlobs().isEmpty());

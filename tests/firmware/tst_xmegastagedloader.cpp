@@ -8,6 +8,7 @@
 #include "deviceloaderstatus.h"
 #include "openedxmegaunit.h"
 #include "tessaryxmegafirmware.h"
+#include "xmegafirmwarestage.h"
 #include "xmegastagedloader.h"
 #include "xmegausbdevice.h"
 
@@ -88,7 +89,17 @@ class TestXmegaStagedLoader : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("TESSARY_FIRMWARE_DIR", qgetenv("TESSARY_RUNTIME_DIR")); }
+    void initTestCase()
+    {
+        qputenv("TESSARY_FIRMWARE_DIR", qgetenv("TESSARY_RUNTIME_DIR"));
+        // Short bounds, so that a unit busy for ever fails within the test's time.
+        XmegaFirmwareStage::PollLimits limits;
+        limits.eraseBaseMs = 1500;
+        limits.erasePerSectorMs = 0;
+        limits.commitBaseMs = 2000;
+        limits.commitPerChunkMs = 0;
+        XmegaFirmwareStage::setPollLimits(limits);
+    }
     void programsTheWholePackage();
     void faultAtAStage_data();
     void faultAtAStage();
@@ -96,6 +107,7 @@ private slots:
     void refusedBeforeAnythingIsErased();
     void itemEndingAtTheEndOfTheMemoryFits();
     void unitInItsBootloaderIsRestartedNotProgrammed();
+    void sessionThatNeverClosesFailsInTime();
 };
 
 void TestXmegaStagedLoader::programsTheWholePackage()
@@ -149,6 +161,18 @@ void TestXmegaStagedLoader::faultAtAStage_data()
         << "stall=bulk,fault-after=5" << QByteArray("Chip 0 offset 0: ERROR: Error writing eeprom") << false;
     QTest::newRow("start of a write refused")
         << "stall=0x39" << QByteArray("Chip 0 offset 0: ERROR: Error writing eeprom") << false;
+    // Units that never finish: every poll has a deadline, and the stage that ran out is named.
+    QTest::newRow("session flag never clears")
+        << "corrupt=0x30" << QByteArray("Begin Eeprom: ERROR: Eeprom session left open did not close within 5 seconds")
+        << false;
+    QTest::newRow("erase never ends") << "busy=forever,busy-at=erase"
+                                      << QByteArray(
+                                             "Chip 0 offset 0: ERROR: Eeprom erase did not end within 1.5 seconds")
+                                      << false;
+    QTest::newRow("commit never ends") << "busy=forever,busy-at=write"
+                                       << QByteArray(
+                                              "Chip 0 offset 0: ERROR: Eeprom write was not committed within 2 seconds")
+                                       << false;
 }
 
 void TestXmegaStagedLoader::faultAtAStage()
@@ -247,6 +271,27 @@ void TestXmegaStagedLoader::unitInItsBootloaderIsRestartedNotProgrammed()
     QVERIFY(delegate.percents.contains(20) && delegate.percents.contains(80));
     QCOMPARE(delegate.percents.last(), 100);
     QVERIFY(QTest::qWaitFor([&] { return u.model().restarts() == 1; }, 3000));
+}
+
+void TestXmegaStagedLoader::sessionThatNeverClosesFailsInTime()
+{
+    // The first run ends its session; the unit keeps reporting it open, so the
+    // next run gives up on it (instead of polling for ever), and once the unit
+    // behaves again a run programs it.
+    OpenedUnit u("model=16,serial=S2,stuck-session=true");
+    QVERIFY(u.unit);
+    TessaryXmegaFirmware package(0xBD9E, false);
+    QByteArray text;
+    QVERIFY(XmegaStagedLoader::LoadFirmware(u.unit, package, nullptr, &text));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!XmegaStagedLoader::LoadFirmware(u.unit, package, nullptr, &text));
+    QCOMPARE(text, QByteArray("Begin Eeprom: ERROR: Eeprom session left open did not close within 5 seconds"));
+    QVERIFY(clock.elapsed() >= XmegaUSBDevice::DefaultSessionCloseWaitMs);
+    QVERIFY(!anyStartsWith(u.log().mid(u.log().lastIndexOf("41 32 0000 0")), "41 37"));
+    u.model().setFaults(Sim::UsbFaults());
+    QVERIFY(XmegaStagedLoader::LoadFirmware(u.unit, package, nullptr, &text));
+    QVERIFY(holdsPackage(u, package));
 }
 
 TESSARY_USB_TEST_MAIN(TestXmegaStagedLoader, QGuiApplication)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace UpdateTest {
@@ -50,8 +51,10 @@ struct Unit {
     Sim::UnitUpdateService *update = nullptr;
 };
 
-// `spec` adds unit keys, e.g. "internal-version=...,update-drop-at=commit".
-inline Unit startUnit(const QString &address, const QString &spec = QString(), int inputs = 16)
+// `spec` adds unit keys, e.g. "internal-version=...,update-drop-at=commit";
+// `beforeStart` may attach further services.
+inline Unit startUnit(const QString &address, const QString &spec = QString(), int inputs = 16,
+                      const std::function<void(Sim::SimUnit &)> &beforeStart = {})
 {
     Sim::UnitOptions options;
     QString error;
@@ -64,6 +67,8 @@ inline Unit startUnit(const QString &address, const QString &spec = QString(), i
     Unit unit;
     unit.sim = std::make_unique<Sim::SimUnit>(options);
     unit.update = Sim::addUpdateService(*unit.sim, &error);
+    if (beforeStart)
+        beforeStart(*unit.sim);
     if (!unit.update || !unit.sim->start(&error))
         qFatal("unit did not start: %s", qPrintable(error));
     return unit;

@@ -111,6 +111,7 @@ private slots:
     void prepareBeforeDeviceInfoIsRefused();
     void atMostFiveBlobsAndNoOverlap();
     void finishGivesUpStagedBlobs();
+    void fourInputUnitHasNoUpdatePort();
     void aLongLineIsDroppedAndTheLinkGoesOn();
 };
 
@@ -130,8 +131,18 @@ void tst_UnitUpdateService::refusesWhatAUnitRefuses_data()
     QTest::newRow("nothing to send") << 16 << 0u << 0u << 0 << true << QByteArray("prepare: error: invalid size");
     QTest::newRow("past the end of the memory")
         << 16 << 0u << 0x4000000u - 16 << 17 << true << QByteArray("prepare: error: invalid size");
-    QTest::newRow("past the 4-input memory")
-        << 4 << 0u << 0x800000u << 1 << true << QByteArray("prepare: error: invalid size");
+}
+
+void tst_UnitUpdateService::fourInputUnitHasNoUpdatePort()
+{
+    // The 4-input model is updated over USB only: as a unit, nothing listens.
+    const QString at = nextAddress();
+    const UpdateTest::Unit unit = startUnit(at, QString(), 4);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(at), 9994);
+    QVERIFY(!socket.waitForConnected(2000));
+    QCOMPARE(socket.error(), QAbstractSocket::ConnectionRefusedError);
+    QCOMPARE(unit.update->connectionsAccepted(), 0);
 }
 
 void tst_UnitUpdateService::refusesWhatAUnitRefuses()

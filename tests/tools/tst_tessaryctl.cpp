@@ -507,9 +507,33 @@ void tst_TessaryCtl::findAsksTheAddressDirectly_data()
     QTest::addColumn<int>("inputs");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("current");
+    QTest::addColumn<QString>("firmware"); // the verdict's word
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("line"); // what the text says of it
     QTest::newRow("Tessary 16, firmware of the package")
-        << 16 << "internal-version=01:00:00000000:00030007-02:00:02000000:00020101" << true;
-    QTest::newRow("Tessary 4 with panel, other firmware") << 4 << "smart-panel=yes" << false;
+        << 16 << "internal-version=01:00:00000000:00030007-02:00:02000000:00020101,release-version=2.1.1" << true
+        << "current"
+        << "2.1.1"
+        << "  Firmware:         current\n";
+    QTest::newRow("Tessary 16, the package's images in another order and case")
+        << 16 << "internal-version=02:00:02000000:00020101-01:00:00000000:00030007,release-version=2.1.1" << true
+        << "current"
+        << "2.1.1"
+        << "  Firmware:         current\n";
+    QTest::newRow("Tessary 16, an older image")
+        << 16 << "internal-version=01:00:00000000:00030006-02:00:02000000:00020101,release-version=2.1.1" << false
+        << "older"
+        << "2.1.1"
+        << "older than the package";
+    QTest::newRow("Tessary 16, the package's images, a later release")
+        << 16 << "internal-version=01:00:00000000:00030007-02:00:02000000:00020101,release-version=8.1.2" << false
+        << "newer"
+        << "8.1.2"
+        << "newer than the package";
+    QTest::newRow("Tessary 4 with panel, versions that say nothing")
+        << 4 << "smart-panel=yes,release-version=8.1.2" << false << "unknown"
+        << "8.1.2"
+        << "  Firmware:         unknown";
 }
 
 void tst_TessaryCtl::findAsksTheAddressDirectly()
@@ -517,6 +541,9 @@ void tst_TessaryCtl::findAsksTheAddressDirectly()
     QFETCH(int, inputs);
     QFETCH(QString, keys);
     QFETCH(bool, current);
+    QFETCH(QString, firmware);
+    QFETCH(QString, release);
+    QFETCH(QString, line);
     Sim::registerDiscoveryServiceKeys();
     Sim::UnitOptions options;
     QString error;
@@ -541,13 +568,14 @@ void tst_TessaryCtl::findAsksTheAddressDirectly()
     QCOMPARE(u.value("address").toString(), address);
     QCOMPARE(u.value("smartPanel").toBool(), inputs == 4);
     QCOMPARE(u.value("firmwareCurrent").toBool(), current);
-    QCOMPARE(u.value("releaseVersion").toString(), QString("8.1.2"));
+    QCOMPARE(u.value("firmware").toString(), firmware);
+    QCOMPARE(u.value("releaseVersion").toString(), release);
 
     const CtlTest::Run text = run({"find", address});
     QCOMPARE(text.status, 0);
     QVERIFY(text.out.startsWith("Found Unit\n"));
     QVERIFY(text.out.contains("  Address:          " + address + "\n"));
-    QVERIFY(text.out.contains(current ? "  Firmware:         current\n" : "differs from the package"));
+    QVERIFY2(text.out.contains(line), qPrintable(text.out));
 }
 
 void tst_TessaryCtl::labelsTakesOptionsBeforeItsSubcommand()

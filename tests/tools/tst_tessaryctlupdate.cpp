@@ -49,11 +49,16 @@ private slots:
     void interruptedUpdateNamesItsStage();
     void packageProblemsAreRefusedBeforeAnythingIsSent_data();
     void packageProblemsAreRefusedBeforeAnythingIsSent();
+    void verdictDecidesWhatIsWritten_data();
+    void verdictDecidesWhatIsWritten();
+    void greetingProblemsSayWhatHappened_data();
+    void greetingProblemsSayWhatHappened();
 };
 
 void tst_TessaryCtlUpdate::initTestCase()
 {
     UpdateTest::useBuildRuntime();
+    Sim::registerDiscoveryServiceKeys();
     QVERIFY(QFile::exists(CtlTest::program()));
 }
 
@@ -169,28 +174,41 @@ void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage_data()
     QTest::addColumn<int>("exitStatus");
     QTest::addColumn<QString>("stage");
     QTest::addColumn<bool>("restartsByHand"); // the unit never came back: power it up again
+    QTest::addColumn<int>("finishes");        // "finish" requests that reached the unit
 
     // tessaryctl's first update connection only asks for the device information,
     // so faults of the transfer are put on the second connection.
     QTest::newRow("greeting: link dropped")
-        << "faulty-connections=1,update-drop-at=greeting" << 2 << "waiting for the greeting" << false;
+        << "faulty-connections=1,update-drop-at=greeting" << 2 << "waiting for the greeting" << false << 0;
     QTest::newRow("greeting: silent") << "faulty-connections=1,update-greeting=silent" << 2
-                                      << "waiting for the greeting" << false;
+                                      << "waiting for the greeting" << false << 0;
     QTest::newRow("device information: link dropped")
-        << "faulty-connections=1,update-drop-at=deviceinfo" << 2 << "reading the device information" << false;
+        << "faulty-connections=1,update-drop-at=deviceinfo" << 2 << "reading the device information" << false << 0;
     QTest::newRow("first prepare: link dropped")
-        << "faulty-connections=2,update-drop-at=prepare-1" << 5 << "preparing blob 1 of 2" << false;
+        << "faulty-connections=2,update-drop-at=prepare-1" << 5 << "preparing blob 1 of 2" << false << 0;
     QTest::newRow("second prepare: link dropped")
-        << "faulty-connections=2,update-drop-at=prepare-2" << 5 << "preparing blob 2 of 2" << false;
+        << "faulty-connections=2,update-drop-at=prepare-2" << 5 << "preparing blob 2 of 2" << false << 0;
     QTest::newRow("mid-blob: link dropped")
-        << "faulty-connections=2,update-drop-after-bytes=20000" << 5 << "sending blob 1 of 2" << false;
+        << "faulty-connections=2,update-drop-after-bytes=20000" << 5 << "sending blob 1 of 2" << false << 0;
     QTest::newRow("prepare refused") << "faulty-connections=2,update-refuse-prepare=1,update-error=no resource" << 4
-                                     << "preparing blob 1 of 2" << false;
-    QTest::newRow("commit: link dropped") << "faulty-connections=2,update-drop-at=commit" << 5 << "committing" << false;
-    QTest::newRow("commit refused") << "faulty-connections=2,update-refuse-commit" << 4 << "committing" << false;
-    QTest::newRow("finish: link dropped")
-        << "faulty-connections=2,update-refuse-prepare=2,update-drop-at=finish" << 4 << "finishing" << false;
-    QTest::newRow("restart: never back") << "faulty-connections=2,update-no-restart" << 2 << "restart" << true;
+                                     << "preparing blob 1 of 2" << false << 0;
+    // A blob was taken: "finish" gives it up before the link closes.
+    QTest::newRow("second prepare refused")
+        << "faulty-connections=2,update-refuse-prepare=2" << 4 << "failed while preparing blob 2 of 2" << false << 1;
+    QTest::newRow("commit: link dropped")
+        << "faulty-connections=2,update-drop-at=commit" << 5 << "committing" << false << 0;
+    QTest::newRow("commit refused") << "faulty-connections=2,update-refuse-commit" << 4 << "committing" << false << 1;
+    QTest::newRow("finish: link dropped") << "faulty-connections=2,update-refuse-prepare=2,update-drop-at=finish" << 4
+                                          << "failed while preparing blob 2 of 2" << false << 1;
+    QTest::newRow("restart: never back") << "faulty-connections=2,update-no-restart" << 2
+                                         << "did not come back within 2 seconds" << true << 0;
+    // Whatever answers after the restart must be the unit that was updated.
+    QTest::newRow("restart: another unit answers")
+        << "faulty-connections=2,update-back-as=other-id" << 2
+        << "the update is not confirmed: what answers there now is Tessary 16 (unique id 0ddba11cafe0)" << false << 0;
+    QTest::newRow("restart: another model answers")
+        << "faulty-connections=2,update-back-as=other-product" << 2
+        << "the update is not confirmed: what answers there now is Tessary 4" << false << 0;
 }
 
 void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage()
@@ -199,6 +217,7 @@ void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage()
     QFETCH(int, exitStatus);
     QFETCH(QString, stage);
     QFETCH(bool, restartsByHand);
+    QFETCH(int, finishes);
 
     const QString address = nextAddress();
     const UpdateTest::Unit unit = startUnit(address, QString("internal-version=%1,%2").arg(olderImage1(), faults));
@@ -206,6 +225,9 @@ void tst_TessaryCtlUpdate::interruptedUpdateNamesItsStage()
     QCOMPARE(failed.status, exitStatus);
     QVERIFY2(failed.err.contains(stage), qPrintable(failed.err));
     QVERIFY2(!failed.out.contains("Updated"), qPrintable(failed.out));
+    QCOMPARE(unit.update->finishes(), finishes);
+    if (failed.err.contains("not confirmed"))
+        return; // the unit that answers is not the one this test can finish
     if (restartsByHand) {
         QCOMPARE(unit.update->commits(), 1);
         QString error;
@@ -228,7 +250,9 @@ void tst_TessaryCtlUpdate::packageProblemsAreRefusedBeforeAnythingIsSent_data()
     QTest::addColumn<int>("exitStatus");
     QTest::addColumn<QString>("message");
     QTest::newRow("package of the other model")
-        << 4 << "data-bd9e.bin" << 3 << "is a package for the Tessary 16, but the unit";
+        << 16 << "data-bdd2.bin" << 3 << "is a package for the Tessary 4, but the unit";
+    // A Tessary 4 is updated over USB only, whatever package is named.
+    QTest::newRow("a Tessary 4 over the network") << 4 << "data-bdd2.bin" << 3 << "updated over USB only";
     QTest::newRow("package of the other model, the other way")
         << 16 << "data-bdd2.bin" << 3 << "is a package for the Tessary 4, but the unit";
     QTest::newRow("no such file") << 16 << "missing.bin" << 6 << "cannot be used";
@@ -257,14 +281,85 @@ void tst_TessaryCtlUpdate::packageProblemsAreRefusedBeforeAnythingIsSent()
         file = dir.filePath(package);
     }
     const QString address = nextAddress();
-    const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1(), inputs);
+    // With its service record, which names the model.
+    const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1(), inputs,
+                                            [](Sim::SimUnit &u) { Sim::addDiscoveryServices(u, false); });
     const CtlTest::Run r = run({"update", address, "--package", file});
     QCOMPARE(r.status, exitStatus);
     QVERIFY2(r.err.contains(message) && r.err.contains("nothing was sent", Qt::CaseInsensitive), qPrintable(r.err));
-    // Only the question for the device information reached the unit.
-    QCOMPARE(unit.update->connectionsAccepted(), 1);
+    // Only the question for the device information reached the unit (a Tessary 4 has no update port).
+    QCOMPARE(unit.update->connectionsAccepted(), inputs == 4 ? 0 : 1);
     QVERIFY(unit.update->receivedBlobs().isEmpty());
     QCOMPARE(unit.update->commits(), 0);
+}
+
+void tst_TessaryCtlUpdate::verdictDecidesWhatIsWritten_data()
+{
+    QTest::addColumn<QString>("internal");
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("blobs");      // uploaded without --force
+    QTest::addColumn<QString>("forced"); // what --force says first; empty: not asked
+    QTest::newRow("current, entries in another order and lower case")
+        << "02:00:02000000:00020101-01:00:00000000:00030007"
+        << "2.1.1"
+        << "The unit is current; nothing was written" << 0 << QString();
+    QTest::newRow("an image newer than the package's")
+        << "01:00:00000000:00030008-02:00:02000000:00020101"
+        << "2.1.1"
+        << "runs newer software than the package" << 0 << "This is a downgrade";
+    QTest::newRow("a later release with the package's images")
+        << packageVersions16() << "2.2.0"
+        << "runs newer software than the package" << 0 << "This is a downgrade";
+    QTest::newRow("an older release") << packageVersions16() << "2.0.9"
+                                      << "Updated Tessary 16" << 1 << QString();
+}
+
+void tst_TessaryCtlUpdate::verdictDecidesWhatIsWritten()
+{
+    QFETCH(QString, internal);
+    QFETCH(QString, release);
+    QFETCH(QString, said);
+    QFETCH(int, blobs);
+    QFETCH(QString, forced);
+    const QString address = nextAddress();
+    const UpdateTest::Unit unit =
+        startUnit(address, QString("internal-version=%1,release-version=%2").arg(internal.toLower(), release));
+    const CtlTest::Run r = run({"update", address});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(said), qPrintable(r.out));
+    QCOMPARE(unit.update->receivedBlobs().size(), blobs);
+    if (forced.isEmpty())
+        return;
+    const CtlTest::Run f = run({"update", address, "--force"});
+    QVERIFY2(f.status == 0, qPrintable(f.err));
+    QVERIFY2(f.out.contains(forced) && f.out.contains("Updated Tessary 16"), qPrintable(f.out));
+    QCOMPARE(unit.sim->firmware().internalVersions, packageVersions16());
+}
+
+void tst_TessaryCtlUpdate::greetingProblemsSayWhatHappened_data()
+{
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<QString>("message");
+    // Something answered: not "no unit", and the time said is the time waited.
+    QTest::newRow("no greeting") << "update-greeting=silent"
+                                 << "took the connection but did not give its device information; gave up after 5 "
+                                    "seconds";
+    QTest::newRow("not a greeting") << "update-greeting=bad"
+                                    << "took the connection but did not give its device information; gave up after "
+                                       "5 seconds";
+}
+
+void tst_TessaryCtlUpdate::greetingProblemsSayWhatHappened()
+{
+    QFETCH(QString, faults);
+    QFETCH(QString, message);
+    const QString address = nextAddress();
+    const UpdateTest::Unit unit = startUnit(address, faults);
+    const CtlTest::Run r = run({"update", address});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(!r.err.contains("No unit answered") && !r.err.contains("10 seconds"), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(tst_TessaryCtlUpdate)

@@ -44,6 +44,9 @@ void TestTessaryctlUsb::discoverListsTheAttachedUnits()
     QVERIFY(first.value("address").isNull());
     for (const char *key : {"internalVersion", "releaseVersion", "smartPanel", "firmwareCurrent"})
         QVERIFY2(first.contains(key), key);
+    // A fresh unit keeps no firmware record: its software is unknown, not current.
+    QCOMPARE(first.value("firmware").toString(), QString("unknown"));
+    QCOMPARE(first.value("firmwareCurrent").toBool(), false);
     // A unit that is slow to become ready is waited for.
     QCOMPARE(bySerial.value("D4").value("name").toString(), QString("Truck"));
 
@@ -181,6 +184,11 @@ void TestTessaryctlUsb::refusals_data()
                                   << "does not take over USB";
     QTest::newRow("never ready") << QStringList{"show", "usb:RF2", "--wait", "0.5"} << 2
                                  << "The unit at usb:RF2 did not get ready within 0.5 seconds.";
+    QTest::newRow("unplugged while getting ready") << QStringList{"show", "usb:RF4", "--wait", "2"} << 2
+                                                   << "The unit at usb:RF4 was unplugged before it got ready.";
+    // A USB update has no port: no parser complaint about one.
+    QTest::newRow("update of a unit never ready")
+        << QStringList{"update", "usb:RF2", "--wait", "0.5"} << 2 << "did not get ready";
 }
 
 void TestTessaryctlUsb::refusals()
@@ -191,6 +199,7 @@ void TestTessaryctlUsb::refusals()
     UsbTest::PluggedUnit unit("model=16,serial=RF1,name=Kept");
     UsbTest::PluggedUnit never("model=4,serial=RF2,ready-after=100000");
     UsbTest::PluggedUnit four("model=4,serial=RF3");
+    UsbTest::PluggedUnit leaving("model=4,serial=RF4,ready-after=100000,unplug-at=0x53,fault-after=2");
     QTemporaryDir dir;
     const QString file = dir.filePath("labels.txt");
     QFile labels(file);
@@ -202,6 +211,7 @@ void TestTessaryctlUsb::refusals()
     const CtlTest::Run run = CtlTest::run(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(error), qPrintable(run.err));
+    QVERIFY2(!run.err.contains("QCommandLineParser"), qPrintable(run.err));
     // Nothing was written to the unit.
     QCOMPARE(unit->model().registers(0x50, 64), before.mid(0x50, 64));
     QCOMPARE(unit->model().registers(0x90, 16), before.mid(0x90, 16));

@@ -393,18 +393,29 @@ void tst_AdminUtilityWindow::listViewSortsFiltersAndOpens()
     QCOMPARE(list->proxy()->index(0, DeviceListModel::ConnectionColumn).data().toString(), QString("By IP address"));
     // A unit whose firmware is not the package's says so, with the reason on hover.
     QVERIFY(w.family->networkDeviceFound(SampleUnits::record("Delta", 16, QString(), QString(), false,
-                                                             "01:00:00000000:00000001-02:00:00000000:00000001")));
+                                                             "01:00:00000000:00000001-02:00:02000000:00000001")));
     int deltaRow = -1;
     for (int row = 0; row < list->model()->rowCount(); ++row) {
         if (list->model()->deviceAt(row)->name() == "Delta")
             deltaRow = row;
     }
     const QModelIndex delta = list->model()->index(deltaRow, DeviceListModel::FirmwareColumn);
-    QCOMPARE(delta.data().toString(), QString("2.1.1, differs"));
-    QVERIFY(delta.data(Qt::ToolTipRole).toString().contains("differs from the firmware package"));
+    QCOMPARE(delta.data().toString(), QString("2.1.1, update available"));
+    QVERIFY(delta.data(Qt::ToolTipRole).toString().contains("carries newer software"));
+    // One that runs newer software than the package is not offered it.
+    QVERIFY(w.family->networkDeviceFound(SampleUnits::record("Echo", 16, QString(), QString(), false,
+                                                             "01:00:00000000:000FFFFF-02:00:02000000:00020101")));
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        if (list->model()->deviceAt(row)->name() == "Echo") {
+            const QModelIndex echo = list->model()->index(row, DeviceListModel::FirmwareColumn);
+            QCOMPARE(echo.data().toString(), QString("2.1.1, newer"));
+            QVERIFY(echo.data(Qt::ToolTipRole).toString().contains("runs newer software"));
+        }
+    }
     QCOMPARE(list->model()->index(delta.row(), DeviceListModel::ConnectionColumn).data().toString(),
              QString("Network"));
     QVERIFY(w.family->networkDeviceLost(SampleUnits::record("Delta")));
+    QVERIFY(w.family->networkDeviceLost(SampleUnits::record("Echo")));
 
     QTest::keyClicks(list->filterField(), "ARLI");
     QCOMPARE(names(), QStringList{"Charlie"});

@@ -60,8 +60,8 @@ void tst_UnitsMenu::initTestCase()
         QSKIP("UDP port 5353 of 127.0.0.2 is taken: run inside a private network namespace (unshare -n)");
 }
 
-std::unique_ptr<Sim::SimUnit> tst_UnitsMenu::startUnit(int host, const QString &name, int inputs,
-                                                       const QString &faults, bool discovery)
+std::unique_ptr<Sim::SimUnit> tst_UnitsMenu::startUnit(int host, const QString &name, int inputs, const QString &faults,
+                                                       bool discovery)
 {
     Sim::UnitOptions options;
     QString error;
@@ -230,8 +230,9 @@ void tst_UnitsMenu::labelSetGoesToEachSelectedUnit()
     const QStringList details = column(panel, ResultsPanel::DetailColumn);
     QCOMPARE(details.at(0), QString("3 labels changed."));
     QCOMPARE(details.at(1), QString("1 label changed. 2 labels skipped: the unit lacks their ports."));
-    QCOMPARE(details.at(2), QString("The unit refused 2 changes (NAK: \"INPUT LABELS:\", \"OUTPUT LABELS:\"); they were "
-                                     "not applied."));
+    QCOMPARE(details.at(2),
+             QString("The unit refused 2 changes (NAK: \"INPUT LABELS:\", \"OUTPUT LABELS:\"); they were "
+                     "not applied."));
     QCOMPARE(QString::fromUtf8(a->state().label(Patchora::Input, 0)), QString("Cam 1"));
     QCOMPARE(QString::fromUtf8(a->state().label(Patchora::Input, 4)), QString("Cam 5"));
     QCOMPARE(QString::fromUtf8(a->state().label(Patchora::Output, 0)), QString("Program"));

@@ -72,6 +72,8 @@ private slots:
     void fpgaVersionAndModelValues();
     void firmwareInformationMailbox_data();
     void firmwareInformationMailbox();
+    void slowMailboxFromItsFirstRead_data();
+    void slowMailboxFromItsFirstRead();
     void everyOperationFailsOnceTheUnitIsGone();
 };
 
@@ -310,6 +312,33 @@ void TestTessaryApi::firmwareInformationMailbox_data()
     QTest::newRow("answers at once") << 0 << true;
     QTest::newRow("answers on the fifth read") << 4 << true;
     QTest::newRow("answers too late") << 5 << false;
+}
+
+void TestTessaryApi::slowMailboxFromItsFirstRead_data()
+{
+    QTest::addColumn<int>("lag");
+    for (int lag = 1; lag <= 4; ++lag)
+        QTest::newRow(qPrintable(QString("lag %1").arg(lag))) << lag;
+}
+
+void TestTessaryApi::slowMailboxFromItsFirstRead()
+{
+    // A mailbox never asked before starts at {0, 0}: its echo already names
+    // index 0, so the stale 0 must not pass for the record's first byte.
+    QFETCH(int, lag);
+    PluggedApi unit(QString("model=16,serial=FW2,mailbox-lag=%1").arg(lag));
+    QVERIFY(unit.api);
+    QByteArray record(72, '\0');
+    for (int i = 0; i < record.size(); ++i)
+        record[i] = char(0xA0 + i);
+    unit.plugged->model().setFirmwareRecord(record);
+    QByteArray buffer(72, '\0');
+    QVERIFY(unit.api->GetFirmwareInfoData(buffer.data(), 72));
+    QCOMPARE(buffer, record);
+    // And again, with the echo left at the last index.
+    buffer.fill('\0');
+    QVERIFY(unit.api->GetFirmwareInfoData(buffer.data(), 72));
+    QCOMPARE(buffer, record);
 }
 
 void TestTessaryApi::firmwareInformationMailbox()

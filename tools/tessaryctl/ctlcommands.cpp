@@ -11,6 +11,7 @@
 #include "operationqueue.h"
 #include "tessaryfamily.h"
 #include "tessarymodel.h"
+#include "tessaryxmegafirmware.h"
 #include "unitsession.h"
 #include "visiblebonjourtessary.h"
 
@@ -128,7 +129,9 @@ FoundUnit foundUnit(const VisibleBonjourTessary &device, const QString &address)
     u.internalVersion = device.internalVersion();
     u.releaseVersion = device.releaseVersion();
     u.smartPanel = device.hasSmartPanel();
-    u.firmwareCurrent = TessaryNetworkConnection::checkFirmware(device).current;
+    u.firmware = TessaryNetworkConnection::checkFirmware(device).verdict;
+    u.firmwareCurrent = u.firmware == FirmwareVerdict::Current;
+    u.productId = TessaryModel::productId(device.modelId());
     u.address = address;
     return u;
 }
@@ -159,6 +162,7 @@ void printFound(const QList<FoundUnit> &units, bool json)
             o["releaseVersion"] = u.releaseVersion;
             o["smartPanel"] = u.smartPanel;
             o["firmwareCurrent"] = u.firmwareCurrent;
+            o["firmware"] = FirmwareVersions::word(u.firmware);
             o["address"] = u.address.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(u.address);
             if (!u.usbSerial.isEmpty()) {
                 o["usb"] = true;
@@ -179,8 +183,7 @@ void printFound(const QList<FoundUnit> &units, bool json)
               << "  Internal version: " << shown(u.internalVersion) << "\n"
               << "  Release version:  " << shown(u.releaseVersion) << "\n"
               << "  Smart panel:      " << (u.smartPanel ? "yes" : "no") << "\n"
-              << "  Firmware:         "
-              << (u.firmwareCurrent ? "current" : "differs from the package beside tessaryctl") << "\n";
+              << "  Firmware:         " << firmwareText(u.firmware, u.productId) << "\n";
         if (!u.usbSerial.isEmpty())
             out() << "  Address:          usb:" << shown(u.usbSerial) << "\n";
         else
@@ -382,6 +385,50 @@ CtlResult runDiscover(int timeoutMs, bool json)
     return CtlResult::ok();
 }
 
+QString firmwareText(FirmwareVerdict verdict, int productId)
+{
+    switch (verdict) {
+    case FirmwareVerdict::Current:
+        return QStringLiteral("current");
+    case FirmwareVerdict::UnitOlder:
+        return QStringLiteral("older than the package beside tessaryctl (tessaryctl update installs it)");
+    case FirmwareVerdict::UnitNewer:
+        return QStringLiteral("newer than the package beside tessaryctl (it is not offered)");
+    case FirmwareVerdict::NoPackage:
+        return TessaryXmegaFirmware::noPackageSentence(uint16_t(productId));
+    default:
+        return QStringLiteral("unknown (the unit's versions cannot be compared with the package)");
+    }
+}
+
+QString terminalText(const QString &text)
+{
+    return shown(text);
+}
+
+int modelAnsweringAt(const QString &address, int waitMs)
+{
+    BonjourInfoQuery query;
+    bool ok = false;
+    QEventLoop loop;
+    QObject::connect(&query, &BonjourInfoQuery::bonjourInfoQueryReceived, &loop, [&](bool accepted) {
+        ok = accepted;
+        loop.quit();
+    });
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    if (!query.queryAt(QHostAddress(address)))
+        return 0;
+    loop.exec();
+    query.cancel();
+    if (!ok)
+        return 0;
+    TessaryFamily family;
+    if (!family.networkDeviceFound(query.info()) || family.devices().empty())
+        return 0;
+    auto *unit = dynamic_cast<VisibleBonjourTessary *>(family.devices().front());
+    return unit ? unit->modelId() : 0;
+}
+
 CtlResult runFind(const QString &address, int waitMs, bool json)
 {
     BonjourInfoQuery query;
@@ -439,6 +486,8 @@ CtlResult runShow(const UnitAddress &where, bool json)
 
 CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool json)
 {
+    // The check reads what the connection already holds; it changes nothing on the unit.
+    const FirmwareVerdict firmware = const_cast<TessaryConnection &>(c).firmwareVerdict();
     // The network settings and the serial protocol, where this connection can read them.
     const bool network = c.networkSettingsAccess() & c.accessChannel();
     const bool serial = c.serialProtocolAccess() & c.accessChannel();
@@ -455,6 +504,7 @@ CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool jso
         o["model"] = TessaryModel::modelName(c.modelId());
         o["modelId"] = c.modelId();
         o["uniqueId"] = uniqueId;
+        o["firmware"] = FirmwareVersions::word(firmware);
         QJsonObject networkObject;
         for (const UnitSetting &s : UnitSettings::all()) {
             const QString key = QLatin1String(s.jsonKey);
@@ -491,6 +541,7 @@ CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool jso
     out() << "Name:            " << shown(c.name()) << "\n"
           << "Model:           " << modelText(c) << " (model " << c.modelId() << ")\n"
           << "Unique id:       " << shown(uniqueId) << "\n"
+          << "Firmware:        " << firmwareText(firmware, c.productId()) << "\n"
           << "Layout:          " << TessaryModel::layoutWord(c.viewLayout()) << "\n"
           << "Output format:   " << TessaryModel::outputFormatWord(c.outputFormat()) << "\n"
           << "SD aspect ratio: " << (c.widescreenSD() ? "16:9" : "4:3") << "\n"

@@ -7,8 +7,10 @@
 #include "patchoratypes.h"
 #include "unitsettings.h"
 
+#include "firmwareverdict.h"
 #include <QList>
 #include <QPair>
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -37,6 +39,13 @@ struct SetRequest {
 CtlResult runDiscover(int timeoutMs, bool json);
 CtlResult runDiscoverUsb(int timeoutMs, bool json);
 CtlResult runFind(const QString &address, int waitMs, bool json);
+// What the unit's software is against the package, for the "Firmware:" line.
+QString firmwareText(FirmwareVerdict verdict, int productId);
+// Text from a unit with its control characters escaped (\x1B), safe on a terminal.
+QString terminalText(const QString &text);
+// The model a unit at the address names in its service record (direct DNS
+// query), or 0 when nothing answers as a Tessary within waitMs.
+int modelAnsweringAt(const QString &address, int waitMs);
 CtlResult runShow(const UnitAddress &unit, bool json);
 CtlResult runSet(const SetRequest &request);
 CtlResult runLabelsExport(const UnitAddress &unit, const QString &file);
@@ -61,6 +70,8 @@ struct FoundUnit {
     QString releaseVersion;
     bool smartPanel = false;
     bool firmwareCurrent = false;
+    FirmwareVerdict firmware = FirmwareVerdict::Unknown;
+    int productId = 0;
     QString address;   // empty when not known
     QString usbSerial; // set for a unit attached by USB
     uint16_t port = 0; // the control port DNS-SD gave, 0 when not known

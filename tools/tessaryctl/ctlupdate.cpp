@@ -1,5 +1,7 @@
 #include "ctlupdate.h"
 
+#include "ctlcommands.h"
+
 #include "firmwareupdater.h"
 #include "networkfirmwareupdater.h"
 #include "tessarykeystore.h"
@@ -20,6 +22,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -39,10 +42,28 @@ QString modelOf(uint16_t product)
     return product == Product4 ? QStringLiteral("Tessary 4") : QStringLiteral("Tessary 16");
 }
 
-QString seconds(int ms)
+QString seconds(qint64 ms)
 {
     return QStringLiteral("%1 second%2").arg(QString::number(ms / 1000.0)).arg(ms == 1000 ? "" : "s");
 }
+
+// Whole seconds, for a wait that was measured rather than chosen.
+QString measuredSeconds(qint64 ms)
+{
+    return seconds((ms + 500) / 1000 * 1000);
+}
+
+QString usbOnlySentence(const QString &address)
+{
+    return QStringLiteral("The unit at %1 is a Tessary 4, which is updated over USB only: connect it by USB and run "
+                          "\"tessaryctl update usb:SERIAL\" (tessaryctl discover --usb lists the serial numbers); "
+                          "nothing was sent.")
+        .arg(address);
+}
+
+// How long the unit's service record is waited for before the update port is
+// touched: it tells a Tessary 4 (no network update) apart.
+constexpr int ModelQueryWaitMs = 1000;
 
 // What the user sees while the update runs: a bar on a terminal, plain lines
 // otherwise, or JSON events.
@@ -124,6 +145,7 @@ struct RunResult {
     QString stageText;
     bool uploaded = false;
     QString refusal;
+    int deadlineMs = 0;
 };
 
 RunResult runWorker(uint16_t product, const uint8_t address[4], const UpdateRequest &request, Reporter &reporter)
@@ -136,10 +158,14 @@ RunResult runWorker(uint16_t product, const uint8_t address[4], const UpdateRequ
     QObject::connect(
         &worker, &NetworkFirmwareUpdater::stageSig, &loop,
         [&](int stage, int blob, int count) {
-            result.stage = stage;
-            result.stageText = NetworkFirmwareUpdater::stageText(stage, blob, count);
+            const QString text = NetworkFirmwareUpdater::stageText(stage, blob, count);
+            // "finish" after a failure is not where it failed: the request before it is.
+            if (stage != NetworkFirmwareUpdater::StageFinishing) {
+                result.stage = stage;
+                result.stageText = text;
+            }
             result.uploaded = result.uploaded || stage >= NetworkFirmwareUpdater::StagePreparing;
-            reporter.stage(result.stageText);
+            reporter.stage(text);
         },
         Qt::QueuedConnection);
     QObject::connect(
@@ -158,6 +184,7 @@ RunResult runWorker(uint16_t product, const uint8_t address[4], const UpdateRequ
     worker.startUpdate(address);
     loop.exec();
     reporter.endBar();
+    result.deadlineMs = worker.lastDeadlineMs();
     return result;
 }
 
@@ -180,17 +207,33 @@ CtlResult runUpdate(const UpdateRequest &request)
         return failure(reporter, CtlFileError, QStringLiteral("package"),
                        keys.errorString() + QStringLiteral(" Nothing was sent."));
 
-    // 1. Who is there, and what does it run?
+    // 1. Who is there, and what does it run? A Tessary 4 has no network update:
+    // its service record says so before the update port is touched.
     reporter.stage(QStringLiteral("asking the unit for its device information"));
+    if (modelAnsweringAt(request.address, qMin(request.answerWaitMs, ModelQueryWaitMs)) == Patchora::ModelTessary4)
+        return failure(reporter, CtlInvalidValue, QStringLiteral("reading the device information"),
+                       usbOnlySentence(request.address));
     UpdateProbe probe;
+    QElapsedTimer asked;
+    asked.start();
     if (!probe.ask(address, request.answerWaitMs, false)) {
         const QString stage = NetworkFirmwareUpdater::stageText(probe.stage(), 0, 0);
+        const QString waited = measuredSeconds(asked.elapsed());
+        if (probe.stage() >= NetworkFirmwareUpdater::StageGreeting)
+            return failure(reporter, CtlNoUnit, stage,
+                           QStringLiteral("The device on the update port (9994) of %1 took the connection but did not "
+                                          "give its device information; gave up after %2 (stopped while %3).")
+                               .arg(request.address, waited, stage));
         return failure(reporter, CtlNoUnit, stage,
-                       QStringLiteral("No unit answered on the update port (9994) of %1 within %2 (stopped while %3).")
-                           .arg(request.address, seconds(request.answerWaitMs), stage));
+                       QStringLiteral("No unit answered on the update port (9994) of %1; gave up after %2 (stopped "
+                                      "while %3).")
+                           .arg(request.address, waited, stage));
     }
     const UpdateProtocolDeviceInfo before = probe.info();
     const uint16_t product = before.productId16();
+    if (product == Product4)
+        return failure(reporter, CtlInvalidValue, QStringLiteral("reading the device information"),
+                       usbOnlySentence(request.address));
     if (product != Product16 && product != Product4) {
         return failure(reporter, CtlNoUnit, QStringLiteral("reading the device information"),
                        QStringLiteral("The device at %1 is not a Tessary (product id %2).")
@@ -204,12 +247,17 @@ CtlResult runUpdate(const UpdateRequest &request)
                     {"model", modelOf(product)},
                     {"uniqueId", QString::fromLatin1(before.uniqueId)},
                     {"before", versionsObject(beforeInternal, beforeRelease)}});
-    reporter.line(QStringLiteral("%1 at %2 runs %3 (release %4).")
-                      .arg(modelOf(product), request.address, beforeInternal, beforeRelease));
+    reporter.line(
+        QStringLiteral("%1 at %2 runs %3 (release %4).")
+            .arg(modelOf(product), request.address, terminalText(beforeInternal), terminalText(beforeRelease)));
 
     // 2. The package, checked whole before anything is sent.
     const QString file =
         request.packageFile.isEmpty() ? TessaryXmegaFirmware::packagePath(product) : request.packageFile;
+    if (file.isEmpty())
+        return failure(reporter, CtlFileError, QStringLiteral("package"),
+                       TessaryXmegaFirmware::noPackageSentence(product)
+                           + QStringLiteral(" Or name one with --package FILE. Nothing was sent."));
     TessaryXmegaFirmware package(product, false, file, keys.packageDigestPrefix());
     if (package.isEmpty()) {
         const uint16_t other = product == Product16 ? Product4 : Product16;
@@ -224,8 +272,26 @@ CtlResult runUpdate(const UpdateRequest &request)
                            .arg(file, modelOf(product), package.errorString()));
     }
     const QString packageInternal = QString::fromLatin1(package.internalVersionsText());
-    const QString packageRelease = QString::fromLatin1(TessaryXmegaFirmware::DefaultReleaseVersion);
-    const bool current = beforeInternal == packageInternal && beforeRelease == packageRelease;
+    const QString packageRelease = package.GetReleaseVersion();
+    const FirmwareVerdict verdict = FirmwareVersions::compare(beforeInternal, beforeRelease, package);
+    if (verdict == FirmwareVerdict::UnitNewer) {
+        if (!request.force) {
+            reporter.event({{"event", "result"},
+                            {"updated", false},
+                            {"current", false},
+                            {"firmware", FirmwareVersions::word(verdict)},
+                            {"before", versionsObject(beforeInternal, beforeRelease)},
+                            {"after", versionsObject(beforeInternal, beforeRelease)}});
+            reporter.line(QStringLiteral("The unit runs newer software than the package (%1, release %2); nothing "
+                                         "was written (--force writes the older package, a downgrade).")
+                              .arg(packageInternal, packageRelease));
+            return CtlResult::ok();
+        }
+        reporter.line(QStringLiteral("This is a downgrade: the package (%1, release %2) is older than what the unit "
+                                     "runs.")
+                          .arg(packageInternal, packageRelease));
+    }
+    const bool current = verdict == FirmwareVerdict::Current;
     if (current && !request.force) {
         reporter.event({{"event", "result"},
                         {"updated", false},
@@ -252,6 +318,9 @@ CtlResult runUpdate(const UpdateRequest &request)
             exitStatus = CtlInvalidValue;
             why = QStringLiteral("the unit reported another product");
             break;
+        case NetworkFirmwareUpdater::StageTimedOut:
+            why = QStringLiteral("the unit kept reporting but did not end it within %1").arg(seconds(run.deadlineMs));
+            break;
         default:
             why = run.stage <= NetworkFirmwareUpdater::StageDeviceInfo
                       ? QStringLiteral("the unit did not give its device information in time")
@@ -275,19 +344,35 @@ CtlResult runUpdate(const UpdateRequest &request)
         return CtlResult::ok();
     }
 
-    // 4. The unit restarts with the new firmware: wait until it says so.
+    // 4. The unit restarts with the new firmware: wait until it says so. What
+    // answers must be the unit that was updated, not another device.
     reporter.stage(QStringLiteral("waiting for the unit to restart"));
+    const QByteArray uniqueId(before.uniqueId, int(strnlen(before.uniqueId, sizeof before.uniqueId)));
     QElapsedTimer clock;
     clock.start();
     QString afterInternal;
     QString afterRelease;
     bool back = false;
-    while (!back && clock.elapsed() < request.restartWaitMs) {
+    bool lastAnswered = false;
+    QString stranger;
+    while (!back && stranger.isEmpty() && clock.elapsed() < request.restartWaitMs) {
         UpdateProbe again;
-        if (again.ask(address, int(qMax<qint64>(1, request.restartWaitMs - clock.elapsed())), true)) {
-            afterInternal = UpdateProbe::internalVersions(again.info());
-            afterRelease = UpdateProbe::releaseVersion(again.info());
-            back = afterInternal == packageInternal && afterRelease == packageRelease;
+        lastAnswered = again.ask(address, int(qMax<qint64>(1, request.restartWaitMs - clock.elapsed())), true);
+        if (lastAnswered) {
+            const UpdateProtocolDeviceInfo &info = again.info();
+            const QByteArray id(info.uniqueId, int(strnlen(info.uniqueId, sizeof info.uniqueId)));
+            if (id != uniqueId || info.productId16() != product) {
+                stranger = QStringLiteral("%1 (unique id %2)")
+                               .arg(info.productId16() == Product16 || info.productId16() == Product4
+                                        ? modelOf(info.productId16())
+                                        : QStringLiteral("a device with product id %1")
+                                              .arg(info.productId16(), 4, 16, QLatin1Char('0')),
+                                    terminalText(QString::fromLatin1(id)));
+                break;
+            }
+            afterInternal = UpdateProbe::internalVersions(info);
+            afterRelease = UpdateProbe::releaseVersion(info);
+            back = FirmwareVersions::compare(afterInternal, afterRelease, package) == FirmwareVerdict::Current;
         }
         if (!back) {
             QEventLoop pause;
@@ -295,11 +380,19 @@ CtlResult runUpdate(const UpdateRequest &request)
             pause.exec();
         }
     }
+    if (!stranger.isEmpty())
+        return failure(
+            reporter, CtlNoUnit, QStringLiteral("restart"),
+            QStringLiteral("The unit at %1 took the update, but the update is not confirmed: what answers "
+                           "there now is %2, not the %3 (unique id %4) that was updated.")
+                .arg(request.address, stranger, modelOf(product), terminalText(QString::fromLatin1(uniqueId))));
     if (!back) {
-        const QString what = afterInternal.isEmpty()
-                                 ? QStringLiteral("did not come back within %1").arg(seconds(request.restartWaitMs))
-                                 : QStringLiteral("still reports %1 (release %2) after %3")
-                                       .arg(afterInternal, afterRelease, seconds(request.restartWaitMs));
+        // Only a unit that is answering now "still reports" anything.
+        const QString what =
+            !lastAnswered || afterInternal.isEmpty()
+                ? QStringLiteral("did not come back within %1").arg(seconds(request.restartWaitMs))
+                : QStringLiteral("still reports %1 (release %2) after %3")
+                      .arg(terminalText(afterInternal), terminalText(afterRelease), seconds(request.restartWaitMs));
         return failure(reporter, CtlNoUnit, QStringLiteral("restart"),
                        QStringLiteral("The unit at %1 took the update but %2 (stage: restart). Run the update again "
                                       "once it answers.")
@@ -310,9 +403,9 @@ CtlResult runUpdate(const UpdateRequest &request)
                     {"current", true},
                     {"before", versionsObject(beforeInternal, beforeRelease)},
                     {"after", versionsObject(afterInternal, afterRelease)}});
-    reporter.line(
-        QStringLiteral("Updated %1 at %2: %3 (release %4) -> %5 (release %6).")
-            .arg(modelOf(product), request.address, beforeInternal, beforeRelease, afterInternal, afterRelease));
+    reporter.line(QStringLiteral("Updated %1 at %2: %3 (release %4) -> %5 (release %6).")
+                      .arg(modelOf(product), request.address, terminalText(beforeInternal), terminalText(beforeRelease),
+                           terminalText(afterInternal), terminalText(afterRelease)));
     return CtlResult::ok();
 }
 
@@ -332,15 +425,31 @@ CtlResult runUsbUpdate(const QString &serial, const UpdateRequest &request)
         return failure(reporter, CtlNoUnit, QStringLiteral("looking for the unit"),
                        QStringLiteral("No unit with serial number %1 is attached by USB.").arg(serial));
     const QString where = QStringLiteral("%1 at usb:%2").arg(unit->device->modelName(), serial);
+    const CtlResult ready = usbUnitReady(*unit, QStringLiteral("usb:") + serial, request.answerWaitMs);
+    if (ready.failed())
+        return failure(reporter, ready.status, QStringLiteral("looking for the unit"), ready.error);
 
     FirmwareUpdater updater;
     updater.setDevice(unit->device->device());
-    bool current = false;
-    const bool answered = updater.isFirmwareCurrent(&current);
-    if (answered && current && !request.force) {
-        reporter.event({{"event", "result"}, {"updated", false}, {"current", true}});
+    const uint16_t product = uint16_t(updater.productId());
+    const FirmwareVerdict verdict = updater.firmwareVerdict();
+    if (verdict == FirmwareVerdict::NoPackage)
+        return failure(reporter, CtlFileError, QStringLiteral("package"),
+                       TessaryXmegaFirmware::noPackageSentence(product) + QStringLiteral(" Nothing was sent."));
+    if (verdict == FirmwareVerdict::Current && !request.force) {
+        reporter.event({{"event", "result"}, {"updated", false}, {"current", true}, {"firmware", "current"}});
         reporter.line(QStringLiteral("%1 is current; nothing was written.").arg(where));
         return CtlResult::ok();
+    }
+    if (verdict == FirmwareVerdict::UnitNewer) {
+        if (!request.force) {
+            reporter.event({{"event", "result"}, {"updated", false}, {"current", false}, {"firmware", "newer"}});
+            reporter.line(QStringLiteral("%1 runs newer software than the package; nothing was written (--force "
+                                         "writes the older package, a downgrade).")
+                              .arg(where));
+            return CtlResult::ok();
+        }
+        reporter.line(QStringLiteral("This is a downgrade: the package is older than what %1 runs.").arg(where));
     }
 
     reporter.stage(QStringLiteral("programming the unit"));

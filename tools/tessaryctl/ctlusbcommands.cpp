@@ -1,6 +1,7 @@
 #include "ctlcommands.h"
 
 #include "labelsetfile.h"
+#include "tessarymodel.h"
 #include "tessaryusbconnection.h"
 #include "unitsession.h"
 #include "usbunitsession.h"
@@ -48,7 +49,9 @@ CtlResult runDiscoverUsb(int timeoutMs, bool json)
         u.internalVersion = device->internalVersion();
         u.releaseVersion = device->releaseVersion();
         u.smartPanel = device->hasSmartPanel();
-        u.firmwareCurrent = true; // checked against the package when its card is opened
+        u.productId = TessaryModel::productId(device->modelId());
+        u.firmware = FirmwareVersions::verdictFor(u.internalVersion, u.releaseVersion, uint16_t(u.productId));
+        u.firmwareCurrent = u.firmware == FirmwareVerdict::Current;
         u.usbSerial = unit.serial;
         units << u;
     }

@@ -16,8 +16,9 @@ namespace {
 
 QString lockWord(LockState lock)
 {
-    return lock == Unlocked ? QStringLiteral("unlocked") : lock == Owned ? QStringLiteral("owned")
-                                                                          : QStringLiteral("locked");
+    return lock == Unlocked ? QStringLiteral("unlocked")
+           : lock == Owned  ? QStringLiteral("owned")
+                            : QStringLiteral("locked");
 }
 
 } // namespace
@@ -90,9 +91,9 @@ void WatchedUnit::compare()
     if (present != m_present || !m_reported) {
         m_present = present;
         m_reported = true;
-        print(QStringLiteral("presence"), present ? (m_everPresent ? QStringLiteral("present (reconnected)")
-                                                                   : QStringLiteral("present"))
-                                                  : QStringLiteral("absent (reconnecting)"));
+        print(QStringLiteral("presence"),
+              present ? (m_everPresent ? QStringLiteral("present (reconnected)") : QStringLiteral("present"))
+                      : QStringLiteral("absent (reconnecting)"));
         if (present && !m_everPresent) {
             m_everPresent = true;
             m_last = snapshot();

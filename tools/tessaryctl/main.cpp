@@ -119,7 +119,8 @@ Parsed unitAddress(const QCommandLineParser &parser, const QString &text, bool t
         unit->usbSerial = text.mid(4);
         if (unit->usbSerial.isEmpty())
             return usageError(QStringLiteral("usb: needs the unit's serial number, as in usb:T16A."));
-        if (parser.isSet(QStringLiteral("port")))
+        // optionNames(): "update" defines no --port, and isSet() would complain of it.
+        if (parser.optionNames().contains(QStringLiteral("port")))
             return usageError(QStringLiteral("--port is for units on the network, not usb:%1.").arg(unit->usbSerial));
         if (parser.isSet(QStringLiteral("wait"))) {
             unit->waitMs = secondsOption(parser.value(QStringLiteral("wait")));

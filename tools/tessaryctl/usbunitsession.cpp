@@ -1,10 +1,13 @@
 #include "usbunitsession.h"
 
+#include "iusbdevice.h"
 #include "tessary16.h"
 #include "tessarynotifier.h"
 #include "tessaryusbconnection.h"
 #include "unitsession.h"
+#include "usbresult.h"
 #include "usbserialnumber.h"
+#include "usbtypes.h"
 #include "visibleusbtessary.h"
 #include "xmegausbdevice.h"
 
@@ -20,6 +23,22 @@ namespace {
 constexpr int PollMs = 200;
 constexpr WId NoWindow = 1; // a recipient the transport accepts; no window has it here
 } // namespace
+
+// Whether the unit has left the bus: a request to it finds no device.
+bool unplugged(ITessary *api)
+{
+    auto *tessary = dynamic_cast<CVT::TessaryAPI::Tessary16 *>(api);
+    if (!tessary || !tessary->unit() || !tessary->unit()->device())
+        return false;
+    uint8_t flag = 0;
+    CVT::USB::ControlRequest request;
+    request.requestType = XmegaUSBDevice::RequestTypeIn;
+    request.request = 0x10; // the bootloader flag, which every unit answers
+    request.index = tessary->unit()->interfaceNumber();
+    request.length = 1;
+    request.data = &flag;
+    return tessary->unit()->device()->ControlTransfer(&request) == CVT::USB::UsbDeviceGone;
+}
 
 QString serialNumberOf(ITessary *api)
 {
@@ -91,6 +110,17 @@ const UsbUnitScan::Unit *UsbUnitScan::find(const QString &serial) const
     return nullptr;
 }
 
+CtlResult usbUnitReady(const UsbUnitScan::Unit &unit, const QString &where, int waitMs)
+{
+    if (!unit.device->uniqueId().isEmpty())
+        return CtlResult::ok();
+    if (unplugged(unit.device->device()))
+        return CtlResult::failure(CtlNoUnit,
+                                  QStringLiteral("The unit at %1 was unplugged before it got ready.").arg(where));
+    return CtlResult::failure(
+        CtlNoUnit, QStringLiteral("The unit at %1 did not get ready within %2.").arg(where, secondsText(waitMs)));
+}
+
 UsbUnitSession::UsbUnitSession(const QString &serial, int waitMs) : m_serial(serial), m_waitMs(waitMs) {}
 
 UsbUnitSession::~UsbUnitSession() = default;
@@ -114,10 +144,9 @@ CtlResult UsbUnitSession::open()
     if (!m_unit)
         return CtlResult::failure(
             CtlNoUnit, QStringLiteral("No unit with the serial number \"%1\" is attached by USB.").arg(m_serial));
-    if (m_unit->device->uniqueId().isEmpty())
-        return CtlResult::failure(
-            CtlNoUnit,
-            QStringLiteral("The unit at %1 did not get ready within %2.").arg(where(), secondsText(m_waitMs)));
+    const CtlResult ready = usbUnitReady(*m_unit, where(), m_waitMs);
+    if (ready.failed())
+        return ready;
     m_connection = std::make_unique<TessaryUSBConnection>(m_unit->device);
     return CtlResult::ok();
 }

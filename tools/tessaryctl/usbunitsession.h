@@ -72,3 +72,7 @@ private:
 // The USB serial number the unit reports in its descriptors; empty when it
 // has none or the unit does not answer.
 QString serialNumberOf(CVT::TessaryAPI::ITessary *device);
+
+// Success for a unit that identified itself; otherwise a sentence saying
+// whether it was unplugged or did not get ready within waitMs.
+CtlResult usbUnitReady(const UsbUnitScan::Unit &unit, const QString &where, int waitMs);

@@ -42,10 +42,22 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
     }
 
     beginGroupedRows();
-    if (connection->isFirmwareCurrent()) {
+    const FirmwareVerdict verdict = connection->firmwareVerdict();
+    if (verdict == FirmwareVerdict::Current) {
         m_softwareLabel = addValueRow(tr("Software Version:"), carriedVersion());
+    } else if (!FirmwareVersions::offersUpdate(verdict)) {
+        // Nothing is offered: the unit runs newer software, or there is no package.
+        const QString text =
+            verdict == FirmwareVerdict::UnitNewer
+                ? tr("Runs newer software than version %1 that Tessary Setup carries").arg(carriedVersion())
+                : tr("No firmware package is installed");
+        m_softwareLabel = addValueRow(tr("Software:"), text);
+        if (verdict == FirmwareVerdict::NoPackage)
+            m_softwareLabel->setToolTip(TessaryXmegaFirmware::noPackageSentence(uint16_t(connection->productId())));
     } else {
-        const QString text = tr("Version %1 is available for update").arg(carriedVersion());
+        const QString text = verdict == FirmwareVerdict::Unknown
+                                 ? tr("Unknown version; version %1 can be installed").arg(carriedVersion())
+                                 : tr("Version %1 is available for update").arg(carriedVersion());
         const int updateAccess = connection->firmwareUpdateAccess();
         if (updateAccess & m_channel) {
             const ValueWithButton row = addValueWithButtonRow(tr("Software:"), text, tr("Update Now"));

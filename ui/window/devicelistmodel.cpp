@@ -54,16 +54,17 @@ QString DeviceListModel::connectionText(const VisibleDevice *device)
     return device->familyName();
 }
 
-int DeviceListModel::firmwareState(const VisibleDevice *device) const
+FirmwareVerdict DeviceListModel::firmwareState(const VisibleDevice *device) const
 {
     const auto *tessary = dynamic_cast<const VisibleTessary *>(device);
     if (!tessary || tessary->internalVersion().isEmpty())
-        return FirmwareUnknown;
-    const QString key = QString::number(tessary->modelId()) + QLatin1Char('/') + tessary->internalVersion();
+        return FirmwareVerdict::Unknown;
+    const QString key = QString::number(tessary->modelId()) + QLatin1Char('/') + tessary->internalVersion()
+                        + QLatin1Char('/') + tessary->releaseVersion();
     auto known = m_firmwareCurrent.constFind(key);
     if (known == m_firmwareCurrent.constEnd())
-        known = m_firmwareCurrent.insert(key, TessaryNetworkConnection::checkFirmware(*tessary).current);
-    return known.value() ? FirmwareCurrent : FirmwareDiffers;
+        known = m_firmwareCurrent.insert(key, TessaryNetworkConnection::checkFirmware(*tessary).verdict);
+    return known.value();
 }
 
 QString DeviceListModel::firmwareText(const VisibleDevice *device) const
@@ -75,10 +76,12 @@ QString DeviceListModel::firmwareText(const VisibleDevice *device) const
         return QString();
     const QString release = tessary->releaseVersion();
     switch (firmwareState(device)) {
-    case FirmwareCurrent:
+    case FirmwareVerdict::Current:
         return release.isEmpty() ? tr("Current") : tr("%1, current").arg(release);
-    case FirmwareDiffers:
-        return release.isEmpty() ? tr("Differs") : tr("%1, differs").arg(release);
+    case FirmwareVerdict::UnitOlder:
+        return release.isEmpty() ? tr("Update available") : tr("%1, update available").arg(release);
+    case FirmwareVerdict::UnitNewer:
+        return release.isEmpty() ? tr("Newer") : tr("%1, newer").arg(release);
     default:
         return release.isEmpty() ? tr("Unknown") : release;
     }
@@ -89,8 +92,18 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
     const VisibleDevice *device = deviceAt(index.row());
     if (!device || index.column() < 0 || index.column() >= ColumnCount)
         return QVariant();
-    if (role == Qt::ToolTipRole && index.column() == FirmwareColumn && firmwareState(device) == FirmwareDiffers)
-        return tr("The unit's firmware differs from the firmware package beside Tessary Setup.");
+    if (role == Qt::ToolTipRole && index.column() == FirmwareColumn) {
+        switch (firmwareState(device)) {
+        case FirmwareVerdict::UnitOlder:
+            return tr("The firmware package beside Tessary Setup carries newer software for this unit.");
+        case FirmwareVerdict::UnitNewer:
+            return tr("The unit runs newer software than the firmware package beside Tessary Setup.");
+        case FirmwareVerdict::NoPackage:
+            return tr("No firmware package for this model is installed.");
+        default:
+            break;
+        }
+    }
     if (role != Qt::DisplayRole && role != SortRole && role != Qt::ToolTipRole)
         return QVariant();
     switch (index.column()) {

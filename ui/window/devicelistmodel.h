@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmwareverdict.h"
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QVector>
@@ -33,8 +34,8 @@ public:
     QString firmwareText(const VisibleDevice *device) const;
 
 private:
-    enum FirmwareState { FirmwareUnknown, FirmwareCurrent, FirmwareDiffers };
-    int firmwareState(const VisibleDevice *device) const;
+    // The unit's software against the installed package (FirmwareVersions).
+    FirmwareVerdict firmwareState(const VisibleDevice *device) const;
 
 private slots:
     void onAdded(VisibleDevice *device);
@@ -46,5 +47,5 @@ private:
     QVector<VisibleDevice *> m_rows;
     // Whether a model's firmware version text matches the package beside the
     // program: the answer needs the package file, so each is read once.
-    mutable QHash<QString, bool> m_firmwareCurrent;
+    mutable QHash<QString, FirmwareVerdict> m_firmwareCurrent;
 };

@@ -344,17 +344,30 @@ bool Tessary16::GetFirmwareInfoData(void *buffer, uint8_t length)
     auto *out = static_cast<uint8_t *>(buffer);
     const uint32_t mailbox = m_mapper->FirmwareInfoMailbox();
     uint8_t copy[2] = {0xFF, 0xFF}; // data, echo
-    for (int i = 0; i < length; ++i) {
+    // A slow unit keeps its last answer for a few reads; the echo tells a new
+    // answer from it. An echo that already reads 0 (a mailbox never asked, or
+    // left so) would pass a stale answer for index 0: ask for index 1 first.
+    if (!read(mailbox, 2, copy))
+        return false;
+    const auto ask = [&](uint8_t i) {
         if (!writeByte(mailbox, i))
             return false;
-        for (int attempt = 0; copy[1] != uint8_t(i) && attempt < MailboxReads; ++attempt) {
+        copy[1] = uint8_t(i + 1); // not an answer to i until the unit says so
+        for (int attempt = 0; copy[1] != i && attempt < MailboxReads; ++attempt) {
             if (!read(mailbox, 2, copy))
                 return false;
         }
-        if (copy[1] != uint8_t(i)) {
+        if (copy[1] != i) {
             std::fputs("--- GetFirmwareInfoData: readRegisters not ready\n", stdout);
             return false;
         }
+        return true;
+    };
+    if (copy[1] == 0 && length > 1 && !ask(1))
+        return false;
+    for (int i = 0; i < length; ++i) {
+        if (!ask(uint8_t(i)))
+            return false;
         out[i] = copy[0];
     }
     return true;
