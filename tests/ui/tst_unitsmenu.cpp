@@ -4,6 +4,7 @@
 #include "devicelistview.h"
 #include "rememberedunits.h"
 #include "resultspanel.h"
+#include "settingsreview.h"
 #include "simunit.h"
 #include "unitdiscoveryservices.h"
 #include "unitjob.h"
@@ -40,6 +41,8 @@ private slots:
     void keyboardOpensTheMenus();
     void labelSetGoesToEachSelectedUnit();
     void cancelLeavesUnitsNotStartedAlone();
+    void saveSettingsWritesOneDocumentPerUnit();
+    void applySettingsShowsTheDryRunFirst();
     void rememberedUnitsComeBackAfterARestart();
 
 private:
@@ -307,6 +310,99 @@ void tst_UnitsMenu::cancelLeavesUnitsNotStartedAlone()
         QCOMPARE(QString::fromUtf8(sims[size_t(i)]->state().label(Patchora::Input, 0)) == "Slow 1", started);
     }
     QVERIFY(panel->closeButton()->isEnabled());
+}
+
+void tst_UnitsMenu::saveSettingsWritesOneDocumentPerUnit()
+{
+    auto a = startUnit(2, "Rack A-01");
+    auto b = startUnit(3, "Rack A-02");
+    auto c = startUnit(4, "Rack A-03", 16, "protocol-major=3");
+    Window w;
+    w.add("Rack A-01", 16, "127.0.0.2");
+    w.add("Rack A-02", 16, "127.0.0.3");
+    w.add("Rack A-03", 16, "127.0.0.4");
+    QTemporaryDir folder;
+    const QString kept = folder.filePath("Rack A-02.yaml");
+    writeFile("unused", "");
+    {
+        QFile old(kept);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+    }
+    DeviceListView *list = showList(w);
+    QTest::keyClick(list->view(), Qt::Key_A, Qt::ControlModifier);
+    UnitsMenu *units = w->unitsMenu();
+    QVERIFY(units->saveSettings(folder.path()));
+    // A file that exists is replaced only when the user says so.
+    QTRY_VERIFY(units->messageBox() && units->messageBox()->isVisible());
+    QVERIFY(units->messageBox()->text().contains("\"Rack A-02.yaml\" exists already"));
+    QAbstractButton *keep = nullptr;
+    for (QAbstractButton *button : units->messageBox()->buttons())
+        keep = button->text() == "Keep Them" ? button : keep;
+    QVERIFY(keep);
+    keep->click();
+    ResultsPanel *panel = units->resultsPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->run() && !panel->isRunning(), 20000);
+    QCOMPARE(column(panel, ResultsPanel::StateColumn), (QStringList{"Done", "Unchanged", "Failed"}));
+    QCOMPARE(column(panel, ResultsPanel::DetailColumn).at(0), QString("Saved as \"Rack A-01.yaml\"."));
+    QVERIFY(column(panel, ResultsPanel::DetailColumn).at(2).contains("protocol version"));
+    QFile saved(folder.filePath("Rack A-01.yaml"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray document = saved.readAll();
+    QVERIFY(document.startsWith("tessary-settings: 1"));
+    QVERIFY(document.contains("name: Rack A-01"));
+    QVERIFY(document.contains("address: 127.0.0.2"));
+    QFile old(kept);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old\n"));
+    QVERIFY(!QFileInfo::exists(folder.filePath("Rack A-03.yaml")));
+
+    // Names that are no file names, and two units of one name.
+    QCOMPARE(UnitsMenu::documentFileName("Rack/A\x01"), QString("Rack_A_.yaml"));
+    QCOMPARE(UnitsMenu::documentFileName("..hidden"), QString("hidden.yaml"));
+    QCOMPARE(UnitsMenu::documentFileName("  "), QString("Tessary.yaml"));
+}
+
+void tst_UnitsMenu::applySettingsShowsTheDryRunFirst()
+{
+    auto a = startUnit(2, "Rack A-01");
+    auto b = startUnit(3, "Rack A-02", 4);
+    auto c = startUnit(4, "Rack A-03", 16, "nak-every=1");
+    Window w;
+    w.add("Rack A-01", 16, "127.0.0.2");
+    w.add("Rack A-02", 4, "127.0.0.3");
+    w.add("Rack A-03", 16, "127.0.0.4");
+    const QString before = QString::fromUtf8(a->state().label(Patchora::Input, 2));
+    const QString path = writeFile("replay.yaml", "tessary-settings: 1\nlabels:\n  inputs: {3: Replay, 9: Nine}\n");
+    DeviceListView *list = showList(w);
+    QTest::keyClick(list->view(), Qt::Key_A, Qt::ControlModifier);
+    UnitsMenu *units = w->unitsMenu();
+    QVERIFY(units->applySettings(path));
+    QTRY_VERIFY_WITH_TIMEOUT(units->review() && units->review()->isVisible(), 20000);
+    auto *review = qobject_cast<SettingsReview *>(units->review());
+    const QString text = review->text();
+    QVERIFY2(text.contains(QString("  Input 3: %1 → Replay").arg(before)), qPrintable(text));
+    QVERIFY2(text.contains("Rack A-02 (127.0.0.3): 1 setting would change."), qPrintable(text));
+    // The dry run sent nothing.
+    QCOMPARE(QString::fromUtf8(a->state().label(Patchora::Input, 2)), before);
+
+    // Cancel sends nothing either.
+    review->reject();
+    QTRY_VERIFY(!units->review());
+    QCOMPARE(QString::fromUtf8(a->state().label(Patchora::Input, 2)), before);
+
+    QVERIFY(units->applySettings(path));
+    QTRY_VERIFY_WITH_TIMEOUT(units->review() && units->review()->isVisible(), 20000);
+    review = qobject_cast<SettingsReview *>(units->review());
+    QVERIFY(review->applyButton()->isEnabled());
+    QTest::mouseClick(review->applyButton(), Qt::LeftButton);
+    ResultsPanel *panel = units->resultsPanel();
+    QTRY_VERIFY_WITH_TIMEOUT(panel->run() && panel->run()->title().startsWith("Settings") && !panel->isRunning(),
+                             20000);
+    QCOMPARE(column(panel, ResultsPanel::StateColumn), (QStringList{"Done", "Done", "Failed"}));
+    QCOMPARE(QString::fromUtf8(a->state().label(Patchora::Input, 2)), QString("Replay"));
+    QCOMPARE(QString::fromUtf8(b->state().label(Patchora::Input, 2)), QString("Replay"));
+    QVERIFY(column(panel, ResultsPanel::DetailColumn).at(2).startsWith("The unit refused"));
 }
 
 void tst_UnitsMenu::rememberedUnitsComeBackAfterARestart()

@@ -2,11 +2,13 @@
 
 #include "devicelistmodel.h"
 #include "networkconnection.h"
+#include "settingsdocument.h"
 #include "tessaryconnection.h"
 #include "tessarymodel.h"
 #include "tessarynetworkconnection.h"
 #include "visibletessary.h"
 
+#include <QFileInfo>
 #include <QMap>
 
 using namespace Patchora;
@@ -305,4 +307,81 @@ QString LabelSetJob::skippedText() const
 QString LabelSetJob::doneText() const
 {
     return (m_changed == 1 ? tr("1 label changed.") : tr("%1 labels changed.").arg(m_changed)) + skippedText();
+}
+
+SaveSettingsJob::SaveSettingsJob(VisibleDevice *unit, const QString &path, QObject *parent)
+    : ConnectedUnitJob(unit, parent)
+    , m_path(path)
+{
+}
+
+bool SaveSettingsJob::work(TessaryConnection &c)
+{
+    const auto *tessary = dynamic_cast<const VisibleTessary *>(unit());
+    UnitOrigin origin;
+    origin.model = TessaryModel::modelName(c.modelId());
+    if (tessary) {
+        origin.id = QString::fromLatin1(tessary->uniqueId());
+        origin.firmware = tessary->releaseVersion();
+    }
+    origin.address = address();
+    QString error;
+    if (!writeWholeFile(m_path, settingsDocumentOf(c, origin), &error)) {
+        finish(Failed, tr("%1; nothing was written.").arg(error));
+        return false;
+    }
+    finish(Done, tr("Saved as \"%1\".").arg(QFileInfo(m_path).fileName()));
+    return false;
+}
+
+ApplySettingsJob::ApplySettingsJob(VisibleDevice *unit, const QList<UnitSettings::Edit> &edits, bool dryRun,
+                                   QObject *parent)
+    : ConnectedUnitJob(unit, parent)
+    , m_edits(edits)
+    , m_dryRun(dryRun)
+{
+}
+
+QString ApplySettingsJob::changeText(const UnitSettings::Change &change)
+{
+    const UnitSetting &s = *change.setting;
+    QString key;
+    if (s.kind == UnitSetting::PortLabels)
+        key = s.group == Input ? tr("Input %1").arg(change.number) : tr("View %1").arg(change.number);
+    else {
+        key = QString::fromUtf8(s.what);
+        if (!key.isEmpty())
+            key[0] = key[0].toUpper();
+    }
+    const auto shown = [](const QString &text) { return text.isEmpty() ? tr("(none)") : text; };
+    return QStringLiteral("%1: %2 → %3").arg(key, shown(change.from), shown(change.to));
+}
+
+bool ApplySettingsJob::work(TessaryConnection &c)
+{
+    const SettingsPlan plan = planSettings(c, m_edits);
+    m_lines.clear();
+    for (const UnitSettings::Change &change : plan.changes)
+        m_lines << changeText(change);
+    m_skipped = plan.skipped.join(QLatin1Char(' '));
+    for (const QString &skipped : plan.skipped)
+        m_lines << tr("Skipped: %1").arg(skipped);
+    m_changes = int(plan.changes.size());
+    if (plan.changes.isEmpty()) {
+        finish(Unchanged, (tr("Every setting already matches.") + QLatin1Char(' ') + m_skipped).trimmed());
+        return false;
+    }
+    if (m_dryRun) {
+        finish(Done, (m_changes == 1 ? tr("1 setting would change.") : tr("%1 settings would change.").arg(m_changes))
+                         + (m_skipped.isEmpty() ? QString() : QLatin1Char(' ') + m_skipped));
+        return false;
+    }
+    UnitSettings::applyChanges(c, plan.changes);
+    return true;
+}
+
+QString ApplySettingsJob::doneText() const
+{
+    return (m_changes == 1 ? tr("1 setting changed.") : tr("%1 settings changed.").arg(m_changes))
+           + (m_skipped.isEmpty() ? QString() : QLatin1Char(' ') + m_skipped);
 }

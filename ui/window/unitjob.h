@@ -6,6 +6,7 @@
 // the job's edits, every wait bounded.
 
 #include "labelsetfile.h"
+#include "unitsettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -123,4 +124,64 @@ private:
     QList<LabelSetRecord> m_records;
     int m_changed = 0;
     int m_skipped = 0;
+};
+
+// One unit's settings document, written into a file; nothing is sent.
+class SaveSettingsJob : public ConnectedUnitJob {
+    Q_OBJECT
+public:
+    SaveSettingsJob(VisibleDevice *unit, const QString &path, QObject *parent = nullptr);
+
+protected:
+    bool work(TessaryConnection &connection) override;
+    QString doneText() const override { return QString(); }
+
+private:
+    QString m_path;
+};
+
+// Settings onto one unit: in a dry run the changes are only listed (and the
+// link sends nothing), else they are sent. `lines` says key by key what
+// changes, "Input 3: Camera 3 → Replay", then what is left out.
+class ApplySettingsJob : public ConnectedUnitJob {
+    Q_OBJECT
+public:
+    ApplySettingsJob(VisibleDevice *unit, const QList<UnitSettings::Edit> &edits, bool dryRun,
+                     QObject *parent = nullptr);
+
+    QStringList lines() const { return m_lines; }
+    int changeCount() const { return m_changes; }
+    const QList<UnitSettings::Edit> &edits() const { return m_edits; }
+    // "Input 3: Camera 3 → Replay".
+    static QString changeText(const UnitSettings::Change &change);
+
+protected:
+    bool work(TessaryConnection &connection) override;
+    QString doneText() const override;
+
+private:
+    QList<UnitSettings::Edit> m_edits;
+    bool m_dryRun;
+    QStringList m_lines;
+    QString m_skipped;
+    int m_changes = 0;
+};
+
+// A row that ends as it starts, with a sentence: a unit the action leaves out.
+class NoteJob : public UnitJob {
+    Q_OBJECT
+public:
+    NoteJob(VisibleDevice *unit, State state, const QString &detail, QObject *parent = nullptr)
+        : UnitJob(unit, parent)
+        , m_end(state)
+        , m_text(detail)
+    {
+    }
+
+protected:
+    void run() override { finish(m_end, m_text); }
+
+private:
+    State m_end;
+    QString m_text;
 };

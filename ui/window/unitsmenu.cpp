@@ -2,11 +2,15 @@
 
 #include "adminutilitywindow.h"
 #include "devicelist.h"
+#include "devicelistmodel.h"
 #include "devicelistview.h"
+#include "fleetfile.h"
 #include "labelsetcontroller.h"
 #include "labelsetfile.h"
 #include "rememberedunits.h"
 #include "resultspanel.h"
+#include "settingsdocument.h"
+#include "settingsreview.h"
 #include "unitjob.h"
 #include "unitrun.h"
 #include "visibledevice.h"
@@ -19,6 +23,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +46,10 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
     m_selectAll = m_menu->addAction(tr("Select &All Shown"));
     m_selectAll->setShortcut(QKeySequence::SelectAll);
     m_menu->addSeparator();
+    m_saveSettings = m_menu->addAction(tr("&Save Settings…"));
+    m_saveSettings->setShortcut(QKeySequence::Save);
+    m_applySettings = m_menu->addAction(tr("A&pply Settings…"));
+    m_applySettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     m_loadLabelSet = m_menu->addAction(tr("&Load Label Set…"));
     m_loadLabelSet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     m_menu->addSeparator();
@@ -61,7 +70,7 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &UnitsMenu::updateActions);
         connect(list->proxy(), &QAbstractItemModel::rowsRemoved, this, &UnitsMenu::updateActions);
     }
-    window->gallery()->addActions({m_loadLabelSet, m_forget});
+    window->gallery()->addActions({m_saveSettings, m_applySettings, m_loadLabelSet, m_forget});
     connect(window->pages(), &QStackedWidget::currentChanged, this, &UnitsMenu::updateActions);
     connect(window->deviceList(), &DeviceList::deviceListSelected, this, &UnitsMenu::updateActions);
     connect(window->deviceList(), &DeviceList::deviceListAdded, this, &UnitsMenu::updateActions);
@@ -78,6 +87,8 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
             list->view()->selectAll();
     });
     connect(m_loadLabelSet, &QAction::triggered, this, &UnitsMenu::chooseLabelSet);
+    connect(m_saveSettings, &QAction::triggered, this, &UnitsMenu::chooseSaveFolder);
+    connect(m_applySettings, &QAction::triggered, this, &UnitsMenu::chooseSettingsFile);
     connect(m_forget, &QAction::triggered, this, [this] {
         for (VisibleDevice *unit : selectedUnits()) {
             const QString address = m_remembered->addressOf(unit);
@@ -156,6 +167,8 @@ void UnitsMenu::updateActions()
     DeviceListView *list = listView();
     m_selectAll->setEnabled(list && m_window->pages()->currentWidget() == list && list->proxy()->rowCount() > 0);
     m_loadLabelSet->setEnabled(tessaries && !running);
+    m_saveSettings->setEnabled(tessaries && !running);
+    m_applySettings->setEnabled(tessaries && !running && !m_review);
     m_forget->setEnabled(remembered);
     m_askAgain->setEnabled(silent);
 }
@@ -238,6 +251,218 @@ bool UnitsMenu::loadLabelSet(const QString &path)
         return false;
     startRun(tr("Label set \"%1\"").arg(name), jobs, LabelSetUnitsAtOnce);
     return true;
+}
+
+QString UnitsMenu::documentFileName(const QString &unitName)
+{
+    QString name;
+    for (const QChar ch : unitName.trimmed())
+        name += (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.category() == QChar::Other_Control)
+                    ? QChar('_')
+                    : ch;
+    // No hidden files, and no name that is only dots.
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QStringLiteral("Tessary");
+    return name + QStringLiteral(".yaml");
+}
+
+void UnitsMenu::chooseSaveFolder()
+{
+    if (!m_saveSettings->isEnabled())
+        return;
+    auto *dialog = new QFileDialog(m_window, tr("Save the Settings of the Selected Units into a Folder"),
+                                   LabelSetController::storedFolder());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setObjectName(QStringLiteral("SaveSettingsDialog"));
+    connect(dialog, &QFileDialog::fileSelected, this, &UnitsMenu::saveSettings);
+    dialog->open();
+}
+
+bool UnitsMenu::saveSettings(const QString &folder)
+{
+    QList<VisibleDevice *> units;
+    for (VisibleDevice *unit : selectedUnits()) {
+        if (dynamic_cast<VisibleTessary *>(unit) || dynamic_cast<RememberedUnitDevice *>(unit))
+            units.append(unit);
+    }
+    if (units.isEmpty() || !QFileInfo(folder).isDir()) {
+        tell(tr("Settings not saved"), tr("\"%1\" is no folder. Nothing was written.").arg(folder));
+        return false;
+    }
+    // Two units of one name get "Rack (2).yaml" and so on, never one file.
+    QStringList paths;
+    QStringList existing;
+    for (VisibleDevice *unit : qAsConst(units)) {
+        const QString file = documentFileName(unit->name());
+        QString path = QDir(folder).filePath(file);
+        for (int n = 2; paths.contains(path); ++n)
+            path = QDir(folder).filePath(file.chopped(5) + QStringLiteral(" (%1).yaml").arg(n));
+        paths << path;
+        if (QFileInfo::exists(path))
+            existing << QFileInfo(path).fileName();
+    }
+    if (existing.isEmpty()) {
+        startSave(units, paths, false);
+        return true;
+    }
+    delete m_message;
+    m_message = new QMessageBox(QMessageBox::Question, tr("Replace the existing files?"),
+                                existing.size() == 1 ? tr("\"%1\" exists already in this folder.").arg(existing.first())
+                                                     : tr("%1 of the files exist already in this folder: %2.")
+                                                           .arg(existing.size())
+                                                           .arg(existing.join(QStringLiteral(", "))),
+                                QMessageBox::NoButton, m_window);
+    m_message->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *replace = m_message->addButton(tr("Replace"), QMessageBox::DestructiveRole);
+    QPushButton *keep = m_message->addButton(tr("Keep Them"), QMessageBox::AcceptRole);
+    m_message->setDefaultButton(m_message->addButton(QMessageBox::Cancel));
+    connect(m_message, &QMessageBox::buttonClicked, this, [this, units, paths, replace, keep](QAbstractButton *b) {
+        if (b == static_cast<QAbstractButton *>(replace))
+            startSave(units, paths, true);
+        else if (b == static_cast<QAbstractButton *>(keep))
+            startSave(units, paths, false);
+    });
+    m_message->open();
+    return true;
+}
+
+void UnitsMenu::startSave(const QList<VisibleDevice *> &units, const QStringList &paths, bool replace)
+{
+    QList<UnitJob *> jobs;
+    for (int i = 0; i < units.size(); ++i) {
+        const QString &path = paths.at(i);
+        if (!replace && QFileInfo::exists(path))
+            jobs.append(
+                new NoteJob(units.at(i), UnitJob::Unchanged,
+                            tr("\"%1\" exists already; it was left as it was.").arg(QFileInfo(path).fileName())));
+        else
+            jobs.append(new SaveSettingsJob(units.at(i), path));
+    }
+    startRun(tr("Save Settings"), jobs, LabelSetUnitsAtOnce);
+}
+
+void UnitsMenu::chooseSettingsFile()
+{
+    if (!m_applySettings->isEnabled())
+        return;
+    auto *dialog =
+        new QFileDialog(m_window, tr("Apply Settings to the Selected Units"), LabelSetController::storedFolder(),
+                        tr("Settings documents and fleet files (*.yaml *.yml *.json);;All files (*)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setObjectName(QStringLiteral("ApplySettingsDialog"));
+    connect(dialog, &QFileDialog::fileSelected, this, &UnitsMenu::applySettings);
+    dialog->open();
+}
+
+namespace {
+// The fleet entry that names the unit, or null.
+const FleetEntry *entryFor(const FleetFile &fleet, VisibleDevice *unit)
+{
+    const auto *tessary = dynamic_cast<const VisibleTessary *>(unit);
+    const QString address = DeviceListModel::addressText(unit);
+    for (const FleetEntry &entry : fleet.units) {
+        switch (entry.matchBy) {
+        case FleetEntry::ByAddress:
+            if (!address.isEmpty() && QHostAddress(entry.match) == QHostAddress(address))
+                return &entry;
+            break;
+        case FleetEntry::ById:
+            if (tessary && entry.match.compare(QString::fromLatin1(tessary->uniqueId()), Qt::CaseInsensitive) == 0)
+                return &entry;
+            break;
+        case FleetEntry::ByName:
+            if (entry.match == unit->name())
+                return &entry;
+            break;
+        case FleetEntry::BySerial:
+            break;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+bool UnitsMenu::applySettings(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly))
+        head = file.read(4096);
+    file.close();
+    const bool isFleet = head.contains("tessary-fleet");
+    SettingsDocument document;
+    FleetFile fleet;
+    QString error;
+    if (isFleet ? !FleetFile::load(path, &fleet, &error) : !SettingsDocument::load(path, &document, &error)) {
+        tell(tr("Settings not applied"), tr("%1. Nothing was sent.").arg(error));
+        return false;
+    }
+    QList<UnitJob *> jobs;
+    for (VisibleDevice *unit : selectedUnits()) {
+        if (!isFleet) {
+            jobs.append(new ApplySettingsJob(unit, document.edits, true));
+            continue;
+        }
+        if (const FleetEntry *entry = entryFor(fleet, unit))
+            jobs.append(new ApplySettingsJob(unit, entry->edits, true));
+        else
+            jobs.append(new NoteJob(unit, UnitJob::Unchanged,
+                                    tr("No entry of \"%1\" matches this unit; it is left alone.").arg(name)));
+    }
+    if (jobs.isEmpty())
+        return false;
+    startRun(tr("Dry run of \"%1\"").arg(name), jobs, LabelSetUnitsAtOnce);
+    UnitRun *dryRun = m_panel->run();
+    connect(dryRun, &UnitRun::ended, this, [this, name, dryRun] { review(name, dryRun); });
+    return true;
+}
+
+void UnitsMenu::review(const QString &fileName, UnitRun *dryRun)
+{
+    if (dryRun->isCancelled())
+        return;
+    delete m_review;
+    auto *dialog = new SettingsReview(fileName, dryRun, m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_review = dialog;
+    // The units to send to, and the rows of the others, taken now: the dry
+    // run goes when the panel shows the next run.
+    QList<UnitJob *> plan;
+    struct Row {
+        VisibleDevice *unit;
+        QList<UnitSettings::Edit> edits;
+        UnitJob::State state;
+        QString detail;
+    };
+    QList<Row> rows;
+    for (UnitJob *job : dryRun->jobs()) {
+        auto *apply = qobject_cast<ApplySettingsJob *>(job);
+        rows.append({job->unit(), apply ? apply->edits() : QList<UnitSettings::Edit>(), job->state(), job->detail()});
+    }
+    connect(dialog, &QDialog::accepted, this, [this, fileName, rows] {
+        QList<UnitJob *> jobs;
+        for (const Row &row : rows) {
+            // A unit that left the list while the review was open is not asked.
+            if (!row.unit || m_window->deviceList()->indexOf(row.unit) < 0)
+                continue;
+            if (row.state == UnitJob::Done)
+                jobs.append(new ApplySettingsJob(row.unit, row.edits, false));
+            else
+                jobs.append(new NoteJob(row.unit, row.state, row.detail));
+        }
+        if (!jobs.isEmpty())
+            startRun(tr("Settings \"%1\"").arg(fileName), jobs, LabelSetUnitsAtOnce);
+    });
+    connect(dialog, &QDialog::finished, this, &UnitsMenu::updateActions);
+    dialog->open();
+    updateActions();
 }
 
 void UnitsMenu::startRun(const QString &title, const QList<UnitJob *> &jobs, int atOnce)

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class AdminUtilityWindow;
+class QDialog;
 class DeviceListView;
 class QAction;
 class QMenu;
@@ -34,6 +35,10 @@ public:
     QAction *openAction() const { return m_open; }
     QAction *selectAllAction() const { return m_selectAll; }
     QAction *loadLabelSetAction() const { return m_loadLabelSet; }
+    QAction *saveSettingsAction() const { return m_saveSettings; }
+    QAction *applySettingsAction() const { return m_applySettings; }
+    // The review of the last dry run, while it is open.
+    QDialog *review() const { return m_review; }
     QAction *forgetAction() const { return m_forget; }
     QAction *askAgainAction() const { return m_askAgain; }
     // The message box of the last problem or question, while it is open.
@@ -46,9 +51,18 @@ public:
     // The actions without their file dialogs, as the dialogs call them.
     // False (and a message) when the file cannot be used; nothing is sent then.
     bool loadLabelSet(const QString &path);
+    // One document per unit into the folder, named after the unit; files that
+    // exist are replaced only when the user says so.
+    bool saveSettings(const QString &folder);
+    // A settings document or fleet file: the dry run, then its review.
+    bool applySettings(const QString &path);
+    // The file a unit's settings go to in the folder ("Rack A-01.yaml").
+    static QString documentFileName(const QString &unitName);
 
 public slots:
     void chooseLabelSet();
+    void chooseSaveFolder();
+    void chooseSettingsFile();
     void showContextMenu(const QPoint &position);
     void updateActions();
 
@@ -59,12 +73,17 @@ private:
     DeviceListView *listView() const;
     void startRun(const QString &title, const QList<UnitJob *> &jobs, int atOnce);
     void tell(const QString &title, const QString &text);
+    void startSave(const QList<VisibleDevice *> &units, const QStringList &paths, bool replace);
+    void review(const QString &fileName, UnitRun *dryRun);
 
     AdminUtilityWindow *m_window;
     QMenu *m_menu;
     QAction *m_open;
     QAction *m_selectAll;
     QAction *m_loadLabelSet;
+    QAction *m_saveSettings;
+    QAction *m_applySettings;
+    QPointer<QDialog> m_review;
     QAction *m_forget;
     QAction *m_askAgain;
     ResultsPanel *m_panel;
