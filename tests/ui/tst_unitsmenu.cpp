@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include "../firmware/updatefixture.h"
+
 #include "devicelistmodel.h"
 #include "devicelistview.h"
 #include "rememberedunits.h"
@@ -43,6 +45,7 @@ private slots:
     void cancelLeavesUnitsNotStartedAlone();
     void saveSettingsWritesOneDocumentPerUnit();
     void applySettingsShowsTheDryRunFirst();
+    void updateSoftwareGoesOneUnitAtATime();
     void rememberedUnitsComeBackAfterARestart();
 
 private:
@@ -57,6 +60,7 @@ private:
 void tst_UnitsMenu::initTestCase()
 {
     WindowTest::prepareEnvironment();
+    UpdateTest::useBuildRuntime();
     Sim::registerDiscoveryServiceKeys();
     QUdpSocket probe;
     if (!probe.bind(QHostAddress("127.0.0.2"), 5353))
@@ -403,6 +407,53 @@ void tst_UnitsMenu::applySettingsShowsTheDryRunFirst()
     QCOMPARE(QString::fromUtf8(a->state().label(Patchora::Input, 2)), QString("Replay"));
     QCOMPARE(QString::fromUtf8(b->state().label(Patchora::Input, 2)), QString("Replay"));
     QVERIFY(column(panel, ResultsPanel::DetailColumn).at(2).startsWith("The unit refused"));
+}
+
+void tst_UnitsMenu::updateSoftwareGoesOneUnitAtATime()
+{
+    const QString older = UpdateTest::olderImage1();
+    const UpdateTest::Unit a = UpdateTest::startUnit("127.0.0.2", "internal-version=" + older);
+    const UpdateTest::Unit b = UpdateTest::startUnit(
+        "127.0.0.3", "internal-version=" + older + ",update-refuse-commit,update-error=commit failed");
+    Window w;
+    const auto add = [&](const QString &name, int inputs, const QString &address, const QString &versions) {
+        QVERIFY(w.family->networkDeviceFound(SampleUnits::record(name, inputs, address, QString(), false, versions)));
+    };
+    add("Rack D-01", 16, "127.0.0.2", older);
+    add("Rack D-02", 16, "127.0.0.3", older);
+    add("Rack D-03", 16, "127.0.0.4", QString()); // current
+    add("Rack D-04", 4, "127.0.0.5", older);
+    DeviceListView *list = showList(w);
+    QTest::keyClick(list->view(), Qt::Key_A, Qt::ControlModifier);
+    UnitsMenu *units = w->unitsMenu();
+    QVERIFY(units->updateSoftwareAction()->isEnabled());
+    units->updateSoftwareAction()->trigger();
+    QTRY_VERIFY(units->messageBox() && units->messageBox()->isVisible());
+    QVERIFY(units->messageBox()->text().startsWith("2 units run older software"));
+    QAbstractButton *update = nullptr;
+    for (QAbstractButton *button : units->messageBox()->buttons())
+        update = button->text() == "Update" ? button : update;
+    QVERIFY(update);
+    update->click();
+
+    ResultsPanel *panel = units->resultsPanel();
+    QTRY_VERIFY(panel->run() && panel->run()->title() == "Update Software");
+    int most = 0;
+    bool progress = false;
+    connect(panel->run(), &UnitRun::jobChanged, this, [&] {
+        most = qMax(most, panel->run()->count(UnitJob::Working));
+        progress = progress || panel->rows()->topLevelItem(0)->text(ResultsPanel::StateColumn).startsWith("Working, ");
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isRunning(), 60000);
+    QCOMPARE(most, 1);
+    QVERIFY(progress);
+    QCOMPARE(column(panel, ResultsPanel::StateColumn), (QStringList{"Done", "Failed", "Unchanged", "Unchanged"}));
+    const QStringList details = column(panel, ResultsPanel::DetailColumn);
+    QVERIFY2(details.at(1).contains("did not commit"), qPrintable(details.at(1)));
+    QCOMPARE(details.at(2), QString("Left out: It runs the software of this program's package already."));
+    QVERIFY2(details.at(3).startsWith("Left out: A Tessary 4 is updated over USB only"), qPrintable(details.at(3)));
+    QTRY_COMPARE(a.sim->firmware().internalVersions, UpdateTest::packageVersions16());
+    QCOMPARE(b.sim->firmware().internalVersions, older);
 }
 
 void tst_UnitsMenu::rememberedUnitsComeBackAfterARestart()

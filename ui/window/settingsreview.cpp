@@ -26,8 +26,8 @@ SettingsReview::SettingsReview(const QString &fileName, UnitRun *dryRun, QWidget
     int changes = 0;
     for (UnitJob *job : dryRun->jobs()) {
         auto *row = new QTreeWidgetItem(m_tree);
-        row->setText(0, job->address().isEmpty() ? job->unitName()
-                                                 : tr("%1 (%2)").arg(job->unitName(), job->address()));
+        row->setText(0,
+                     job->address().isEmpty() ? job->unitName() : tr("%1 (%2)").arg(job->unitName(), job->address()));
         row->setText(1, job->state() == UnitJob::Failed ? tr("Failed: %1").arg(job->detail()) : job->detail());
         if (auto *apply = qobject_cast<ApplySettingsJob *>(job)) {
             if (job->state() == UnitJob::Done) {

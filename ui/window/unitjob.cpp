@@ -1,11 +1,15 @@
 #include "unitjob.h"
 
 #include "devicelistmodel.h"
+#include "firmwareverdict.h"
 #include "networkconnection.h"
+#include "networkfirmwareupdater.h"
 #include "settingsdocument.h"
 #include "tessaryconnection.h"
 #include "tessarymodel.h"
 #include "tessarynetworkconnection.h"
+#include "visiblebonjourtessary.h"
+#include "visiblenetworkfirmwareupdater.h"
 #include "visibletessary.h"
 
 #include <QFileInfo>
@@ -384,4 +388,88 @@ QString ApplySettingsJob::doneText() const
 {
     return (m_changes == 1 ? tr("1 setting changed.") : tr("%1 settings changed.").arg(m_changes))
            + (m_skipped.isEmpty() ? QString() : QLatin1Char(' ') + m_skipped);
+}
+
+UpdateSoftwareJob::UpdateSoftwareJob(VisibleDevice *unit, int productId, QObject *parent)
+    : UnitJob(unit, parent)
+    , m_productId(productId)
+{
+}
+
+UpdateSoftwareJob::~UpdateSoftwareJob() = default;
+
+QString UpdateSoftwareJob::leftOutReason(const VisibleDevice *unit)
+{
+    const auto *tessary = dynamic_cast<const VisibleTessary *>(unit);
+    if (!tessary)
+        return tr("The unit does not answer.");
+    const auto *network = dynamic_cast<const VisibleBonjourTessary *>(unit);
+    if (!network)
+        return tr("Units on USB are updated one at a time from their card.");
+    if (tessary->modelId() == ModelTessary4)
+        return tr("A Tessary 4 is updated over USB only: connect it by USB and update it from its card.");
+    if (DeviceListModel::addressText(unit).isEmpty())
+        return tr("The unit's address is not known yet.");
+    switch (TessaryNetworkConnection::checkFirmware(*tessary).verdict) {
+    case FirmwareVerdict::UnitOlder:
+        return QString();
+    case FirmwareVerdict::Current:
+        return tr("It runs the software of this program's package already.");
+    case FirmwareVerdict::UnitNewer:
+        return tr("It runs newer software than this program carries; it is not offered the older package.");
+    case FirmwareVerdict::NoPackage:
+        return tr("No firmware package for this model is installed.");
+    case FirmwareVerdict::Unknown:
+        break;
+    }
+    return tr("Its software versions cannot be compared with the package's.");
+}
+
+QString UpdateSoftwareJob::statusText(int status)
+{
+    switch (status) {
+    case NetworkFirmwareUpdater::NoDeviceInfo:
+        return tr("The unit's update service did not answer, or the link was lost; nothing was committed.");
+    case NetworkFirmwareUpdater::WrongProduct:
+        return tr("The unit is not of the package's model; nothing was written.");
+    case NetworkFirmwareUpdater::UploadFailed:
+        return tr("The unit did not take the software; it keeps the software it had.");
+    case NetworkFirmwareUpdater::CommitFailed:
+        return tr("The unit did not commit the software; it keeps the software it had.");
+    case NetworkFirmwareUpdater::StageTimedOut:
+        return tr("The unit kept a stage of the update going past its deadline; the update was stopped.");
+    default:
+        return tr("The update failed (status %1).").arg(status);
+    }
+}
+
+void UpdateSoftwareJob::run()
+{
+    const QString at = address();
+    uint8_t bytes[4];
+    if (!VisibleNetworkFirmwareUpdater::parseAddress(at, bytes)) {
+        finish(Failed, tr("The unit's address is not known; nothing was written."));
+        return;
+    }
+    m_updater = std::make_unique<VisibleNetworkFirmwareUpdater>(uint16_t(m_productId), at);
+    setProgress(0);
+    connect(m_updater.get(), &DeviceFirmwareUpdater::firmwareUpdateProgress, this,
+            [this](int percent) { setProgress(percent); });
+    // The worker's own status and the unit's refusal say what went wrong;
+    // its signals arrive before the updater's summary of them.
+    NetworkFirmwareUpdater *worker = m_updater->worker();
+    connect(worker, &NetworkFirmwareUpdater::unitRefusedSig, this, [this](const QString &line) { m_refusal = line; });
+    connect(worker, &NetworkFirmwareUpdater::firmwaresUpdateCompleteSig, this, [this](int status) {
+        if (status == NetworkFirmwareUpdater::Succeeded)
+            finish(Done, tr("The software was written and committed; the unit restarts with it."));
+        else if (!m_refusal.isEmpty())
+            finish(Failed, statusText(status) + QLatin1Char(' ') + tr("The unit said: \"%1\".").arg(m_refusal));
+        else
+            finish(Failed, statusText(status));
+    });
+    connect(m_updater.get(), &DeviceFirmwareUpdater::firmwareUpdated, this, [this](int status) {
+        if (status != 0)
+            finish(Failed, tr("The update could not start; nothing was written."));
+    });
+    m_updater->startUpdate();
 }

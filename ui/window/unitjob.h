@@ -55,6 +55,12 @@ signals:
 protected:
     virtual void run() = 0;
     void setProgress(int percent);
+    // A started job that cannot be left half done (an update): the window
+    // does not close under it.
+public:
+    virtual bool mustFinish() const { return false; }
+
+protected:
     void finish(State state, const QString &detail);
 
 private:
@@ -184,4 +190,29 @@ protected:
 private:
     State m_end;
     QString m_text;
+};
+
+class VisibleNetworkFirmwareUpdater;
+
+// The firmware package onto one unit on the network, with its progress. A
+// started update always runs to its end: cancelling a run leaves it going.
+class UpdateSoftwareJob : public UnitJob {
+    Q_OBJECT
+public:
+    UpdateSoftwareJob(VisibleDevice *unit, int productId, QObject *parent = nullptr);
+    ~UpdateSoftwareJob() override;
+
+    // Why the unit is not offered the package, or empty when it is.
+    static QString leftOutReason(const VisibleDevice *unit);
+    // The sentence of an updater's final status.
+    static QString statusText(int status);
+    bool mustFinish() const override { return true; }
+
+protected:
+    void run() override;
+
+private:
+    int m_productId;
+    QString m_refusal;
+    std::unique_ptr<VisibleNetworkFirmwareUpdater> m_updater;
 };

@@ -11,6 +11,7 @@
 #include "resultspanel.h"
 #include "settingsdocument.h"
 #include "settingsreview.h"
+#include "tessarymodel.h"
 #include "unitjob.h"
 #include "unitrun.h"
 #include "visibledevice.h"
@@ -32,6 +33,7 @@
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeView>
 
 UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
@@ -52,6 +54,8 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
     m_applySettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     m_loadLabelSet = m_menu->addAction(tr("&Load Label Set…"));
     m_loadLabelSet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    m_updateSoftware = m_menu->addAction(tr("&Update Software…"));
+    m_updateSoftware->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     m_menu->addSeparator();
     m_askAgain = m_menu->addAction(tr("Ask A&gain"));
     m_forget = m_menu->addAction(tr("&Forget Unit"));
@@ -70,7 +74,7 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &UnitsMenu::updateActions);
         connect(list->proxy(), &QAbstractItemModel::rowsRemoved, this, &UnitsMenu::updateActions);
     }
-    window->gallery()->addActions({m_saveSettings, m_applySettings, m_loadLabelSet, m_forget});
+    window->gallery()->addActions({m_saveSettings, m_applySettings, m_loadLabelSet, m_updateSoftware, m_forget});
     connect(window->pages(), &QStackedWidget::currentChanged, this, &UnitsMenu::updateActions);
     connect(window->deviceList(), &DeviceList::deviceListSelected, this, &UnitsMenu::updateActions);
     connect(window->deviceList(), &DeviceList::deviceListAdded, this, &UnitsMenu::updateActions);
@@ -88,6 +92,7 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
     });
     connect(m_loadLabelSet, &QAction::triggered, this, &UnitsMenu::chooseLabelSet);
     connect(m_saveSettings, &QAction::triggered, this, &UnitsMenu::chooseSaveFolder);
+    connect(m_updateSoftware, &QAction::triggered, this, [this] { updateSoftware(false); });
     connect(m_applySettings, &QAction::triggered, this, &UnitsMenu::chooseSettingsFile);
     connect(m_forget, &QAction::triggered, this, [this] {
         for (VisibleDevice *unit : selectedUnits()) {
@@ -168,6 +173,7 @@ void UnitsMenu::updateActions()
     m_selectAll->setEnabled(list && m_window->pages()->currentWidget() == list && list->proxy()->rowCount() > 0);
     m_loadLabelSet->setEnabled(tessaries && !running);
     m_saveSettings->setEnabled(tessaries && !running);
+    m_updateSoftware->setEnabled(tessaries && !running);
     m_applySettings->setEnabled(tessaries && !running && !m_review);
     m_forget->setEnabled(remembered);
     m_askAgain->setEnabled(silent);
@@ -465,10 +471,57 @@ void UnitsMenu::review(const QString &fileName, UnitRun *dryRun)
     updateActions();
 }
 
+void UnitsMenu::updateSoftware(bool confirmed)
+{
+    const QList<VisibleDevice *> units = selectedUnits();
+    int offered = 0;
+    for (VisibleDevice *unit : units)
+        offered += UpdateSoftwareJob::leftOutReason(unit).isEmpty() ? 1 : 0;
+    if (units.isEmpty() || m_panel->isRunning())
+        return;
+    if (offered > 0 && !confirmed) {
+        delete m_message;
+        m_message = new QMessageBox(
+            QMessageBox::Question, tr("Update Software"),
+            (offered == 1 ? tr("1 unit runs older software than this program carries.")
+                          : tr("%1 units run older software than this program carries.").arg(offered))
+                + QLatin1Char(' ')
+                + tr("They are updated one at a time and restart afterwards; keep them powered and connected "
+                     "until their rows say done."),
+            QMessageBox::NoButton, m_window);
+        m_message->setAttribute(Qt::WA_DeleteOnClose);
+        QPushButton *update = m_message->addButton(tr("Update"), QMessageBox::AcceptRole);
+        m_message->setDefaultButton(m_message->addButton(QMessageBox::Cancel));
+        connect(m_message, &QMessageBox::buttonClicked, this, [this, update](QAbstractButton *b) {
+            if (b == static_cast<QAbstractButton *>(update))
+                QTimer::singleShot(0, this, [this] { updateSoftware(true); });
+        });
+        m_message->open();
+        return;
+    }
+    QList<UnitJob *> jobs;
+    for (VisibleDevice *unit : units) {
+        const QString reason = UpdateSoftwareJob::leftOutReason(unit);
+        if (reason.isEmpty()) {
+            const int product = TessaryModel::productId(static_cast<VisibleTessary *>(unit)->modelId());
+            jobs.append(new UpdateSoftwareJob(unit, product));
+        } else {
+            jobs.append(new NoteJob(unit, UnitJob::Unchanged, tr("Left out: %1").arg(reason)));
+        }
+    }
+    startRun(tr("Update Software"), jobs, 1);
+}
+
 void UnitsMenu::startRun(const QString &title, const QList<UnitJob *> &jobs, int atOnce)
 {
     auto *run = new UnitRun(title, jobs, atOnce, m_window->deviceList());
     connect(run, &UnitRun::ended, this, &UnitsMenu::updateActions);
+    connect(run, &UnitRun::ended, this, [this] {
+        if (m_closeWhenDone) {
+            m_closeConfirmed = true;
+            QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+        }
+    });
     m_panel->setRun(run);
     m_panel->show();
     run->start();
@@ -493,6 +546,29 @@ bool UnitsMenu::eventFilter(QObject *watched, QEvent *event)
         if (m_message)
             return true;
         const int left = m_panel->run()->count(UnitJob::Waiting) + m_panel->run()->count(UnitJob::Working);
+        bool updating = false;
+        for (const UnitJob *job : m_panel->run()->jobs())
+            updating = updating || (job->state() == UnitJob::Working && job->mustFinish());
+        if (updating) {
+            // An update is never cut short: the window closes once it has ended.
+            m_message = new QMessageBox(QMessageBox::Warning, tr("Software update in progress"),
+                                        tr("A Tessary is being updated; closing now could leave it without working "
+                                           "software. The window can close as soon as its update has ended; the "
+                                           "units not started are left alone."),
+                                        QMessageBox::NoButton, m_window);
+            m_message->setAttribute(Qt::WA_DeleteOnClose);
+            QPushButton *later = m_message->addButton(tr("Close When Done"), QMessageBox::AcceptRole);
+            m_message->setDefaultButton(m_message->addButton(tr("Keep Working"), QMessageBox::RejectRole));
+            connect(m_message, &QMessageBox::buttonClicked, this, [this, later](QAbstractButton *button) {
+                if (button != static_cast<QAbstractButton *>(later))
+                    return;
+                m_closeWhenDone = true;
+                if (m_panel->run())
+                    m_panel->run()->cancel();
+            });
+            m_message->open();
+            return true;
+        }
         m_message = new QMessageBox(
             QMessageBox::Question, tr("Units are still being worked on"),
             tr("%1 is not finished: %2 units are still waiting or at work. If you close the window now, units "

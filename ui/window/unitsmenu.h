@@ -36,6 +36,7 @@ public:
     QAction *selectAllAction() const { return m_selectAll; }
     QAction *loadLabelSetAction() const { return m_loadLabelSet; }
     QAction *saveSettingsAction() const { return m_saveSettings; }
+    QAction *updateSoftwareAction() const { return m_updateSoftware; }
     QAction *applySettingsAction() const { return m_applySettings; }
     // The review of the last dry run, while it is open.
     QDialog *review() const { return m_review; }
@@ -58,6 +59,10 @@ public:
     bool applySettings(const QString &path);
     // The file a unit's settings go to in the folder ("Rack A-01.yaml").
     static QString documentFileName(const QString &unitName);
+    // Each selected unit older than the package, one at a time, after the
+    // user has agreed (`confirmed` skips the question); the others are listed
+    // with the reason they are left out.
+    void updateSoftware(bool confirmed = false);
 
 public slots:
     void chooseLabelSet();
@@ -83,6 +88,8 @@ private:
     QAction *m_loadLabelSet;
     QAction *m_saveSettings;
     QAction *m_applySettings;
+    QAction *m_updateSoftware;
+    bool m_closeWhenDone = false;
     QPointer<QDialog> m_review;
     QAction *m_forget;
     QAction *m_askAgain;
