@@ -12,6 +12,7 @@
 #include "settingsdocument.h"
 #include "settingsreview.h"
 #include "tessarymodel.h"
+#include "unitaddresses.h"
 #include "unitjob.h"
 #include "unitrun.h"
 #include "visibledevice.h"
@@ -128,6 +129,7 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
             m_window->pages()->currentWidget()->setFocus();
     });
     window->installEventFilter(this);
+    new UnitAddresses(window);
     connect(window, &AdminUtilityWindow::started, m_remembered, &RememberedUnits::askAll);
     updateActions();
 }
