@@ -467,6 +467,10 @@ void tst_UnitsMenu::rememberedUnitsComeBackAfterARestart()
         w->addDeviceByAddress(QHostAddress("127.0.0.3"));
         QTRY_COMPARE(w.list()->count(), 2);
         QCOMPARE(RememberedUnits::stored().size(), 2);
+        // Only what the user added by address is remembered.
+        w.add("Rack Z-99", 16, "127.0.0.99");
+        QCOMPARE(w.list()->count(), 3);
+        QCOMPARE(RememberedUnits::stored().size(), 2);
     }
     b.reset(); // no longer answers
 

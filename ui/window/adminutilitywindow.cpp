@@ -240,8 +240,9 @@ void AdminUtilityWindow::onBonjourDeviceUpdated(const BonjourInfo &info)
 
 void AdminUtilityWindow::newDeviceAddedByIP(const BonjourInfo &info)
 {
-    if (!offerToFamilies(info, &ProductFamily::networkDeviceFound) && m_addByIpController
-        && sender() == m_addByIpController)
+    if (offerToFamilies(info, &ProductFamily::networkDeviceFound))
+        emit deviceAddedByAddress(info);
+    else if (m_addByIpController && sender() == m_addByIpController)
         m_addByIpController->declineRecord();
 }
 

@@ -81,6 +81,8 @@ public slots:
 signals:
     // Start-up has run: footer, families and discovery are in place.
     void started();
+    // A family took a unit the user added by its address (Find a Tessary, --add).
+    void deviceAddedByAddress(const BonjourInfo &info);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -48,6 +48,7 @@ RememberedUnits::RememberedUnits(AdminUtilityWindow *window)
     , m_list(window->deviceList())
 {
     connect(window->deviceList(), &DeviceList::deviceListAdded, this, &RememberedUnits::onDeviceAdded);
+    connect(window, &AdminUtilityWindow::deviceAddedByAddress, this, &RememberedUnits::onAddedByAddress);
 }
 
 RememberedUnits::~RememberedUnits()
@@ -232,6 +233,20 @@ void RememberedUnits::ask(RememberedUnitDevice *device)
     }
 }
 
+void RememberedUnits::onAddedByAddress(const BonjourInfo &info)
+{
+    // Only what the user added is remembered: units handed to a family some
+    // other way (tools, tests) never make the next start ask an address.
+    DeviceList *list = m_window->deviceList();
+    for (int i = 0; i < list->count(); ++i) {
+        const auto *network = dynamic_cast<const VisibleBonjourTessary *>(list->device(i));
+        if (network && network->bonjourInfo().ipAddress == info.ipAddress && !info.ipAddress.isEmpty()) {
+            remember({info.ipAddress, network->name(), network->modelName()});
+            return;
+        }
+    }
+}
+
 void RememberedUnits::onDeviceAdded(VisibleDevice *device)
 {
     const auto *network = dynamic_cast<const VisibleBonjourTessary *>(device);
@@ -240,7 +255,6 @@ void RememberedUnits::onDeviceAdded(VisibleDevice *device)
     const QString address = network->bonjourInfo().ipAddress;
     if (address.isEmpty())
         return;
-    remember({address, network->name(), network->modelName()});
     for (auto it = m_placeholders.begin(); it != m_placeholders.end(); ++it) {
         if ((*it)->address() == address) {
             std::unique_ptr<RememberedUnitDevice> answered = std::move(*it);

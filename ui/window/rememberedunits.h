@@ -15,6 +15,7 @@
 #include <memory>
 
 class AdminUtilityWindow;
+class BonjourInfo;
 class BonjourInfoQuery;
 class DeviceList;
 
@@ -105,6 +106,7 @@ signals:
 
 private:
     void onDeviceAdded(VisibleDevice *device);
+    void onAddedByAddress(const BonjourInfo &info);
     void remember(const Entry &entry);
     static void store(const QList<Entry> &entries);
     void ask(RememberedUnitDevice *device);
