@@ -21,7 +21,7 @@ SettingsReview::SettingsReview(const QString &fileName, UnitRun *dryRun, QWidget
     m_tree->setHeaderLabels({tr("Unit"), tr("What changes")});
     m_tree->setAccessibleName(tr("Changes by unit"));
     m_tree->header()->setStretchLastSection(true);
-    m_tree->setColumnWidth(0, 180);
+    m_tree->setColumnWidth(0, 260);
     int units = 0;
     int changes = 0;
     for (UnitJob *job : dryRun->jobs()) {
@@ -58,7 +58,7 @@ SettingsReview::SettingsReview(const QString &fileName, UnitRun *dryRun, QWidget
     layout->addWidget(m_summary);
     layout->addWidget(m_tree, 1);
     layout->addWidget(buttons);
-    resize(640, 420);
+    resize(720, 440);
     m_tree->setFocus();
 }
 
