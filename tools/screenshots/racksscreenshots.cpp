@@ -168,7 +168,7 @@ void racksScreenshots()
         // A label set onto eight units: slow ones still at work, one refusing.
         Rack r;
         for (int i = 0; i < 8; ++i) {
-            const QString faults = i == 3 ? QStringLiteral("nak-every=1")
+            const QString faults = i == 3   ? QStringLiteral("nak-every=1")
                                    : i >= 5 ? QStringLiteral("delay-ms=4000")
                                             : QString();
             r.add(QStringLiteral("Rack B-%1").arg(i + 1, 2, 10, QChar('0')), 16,
@@ -193,10 +193,11 @@ void racksScreenshots()
                 QStringLiteral("Rack %1-%2").arg(QChar('A' + i / 25)).arg(i % 25 + 1, 2, 10, QChar('0'));
             const QString address = QStringLiteral("10.20.%1.%2").arg(i / 100).arg(i % 100 + 10);
             const bool resolved = i % 4 == 0;
-            r.family->networkDeviceFound(SampleUnits::record(name, i % 3 == 2 ? 4 : 16, resolved ? QString() : address));
+            r.family->networkDeviceFound(
+                SampleUnits::record(name, i % 3 == 2 ? 4 : 16, resolved ? QString() : address));
             if (resolved) {
-                auto *unit = dynamic_cast<VisibleBonjourTessary *>(r.window->deviceList()->device(
-                    r.window->deviceList()->count() - 1));
+                auto *unit = dynamic_cast<VisibleBonjourTessary *>(
+                    r.window->deviceList()->device(r.window->deviceList()->count() - 1));
                 for (int j = 0; j < r.window->deviceList()->count(); ++j) {
                     auto *d = dynamic_cast<VisibleBonjourTessary *>(r.window->deviceList()->device(j));
                     if (d && d->name() == name)
