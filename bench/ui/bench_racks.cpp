@@ -22,8 +22,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
@@ -93,8 +93,8 @@ int main(int argc, char **argv)
     ctl.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer ctlClock;
     ctlClock.start();
-    ctl.start(bin + QStringLiteral("/tessaryctl"), {QStringLiteral("apply"), fleetPath, QStringLiteral("--jobs"),
-                                                    QStringLiteral("8")});
+    ctl.start(bin + QStringLiteral("/tessaryctl"),
+              {QStringLiteral("apply"), fleetPath, QStringLiteral("--jobs"), QStringLiteral("8")});
     if (!ctl.waitForFinished(300000) || ctl.exitCode() != 0) {
         std::fprintf(stderr, "bench_racks: tessaryctl apply failed (exit %d)\n", ctl.exitCode());
         return 1;
@@ -124,9 +124,7 @@ int main(int argc, char **argv)
     QElapsedTimer tick;
     QTimer beat;
     beat.setInterval(5);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        longestGap = qMax(longestGap, tick.restart());
-    });
+    QObject::connect(&beat, &QTimer::timeout, [&] { longestGap = qMax(longestGap, tick.restart()); });
     QElapsedTimer windowClock;
     windowClock.start();
     tick.start();
