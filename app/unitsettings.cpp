@@ -205,17 +205,6 @@ const std::vector<UnitSetting> &table()
     return rows;
 }
 
-QString modelText(const TessaryConnection &c)
-{
-    const QString name = TessaryModel::modelName(c.modelId());
-    return name.isEmpty() ? QStringLiteral("unit") : name;
-}
-
-QString channelText(const TessaryConnection &c)
-{
-    return c.accessChannel() == Access::UsbAccess ? QStringLiteral("over USB") : QStringLiteral("over the network");
-}
-
 QString wordList(const QStringList &words)
 {
     if (words.size() < 2)
@@ -242,19 +231,6 @@ bool isDottedAddress(const QString &text)
 QString portWord(PortGroup group)
 {
     return group == Input ? QStringLiteral("input") : QStringLiteral("view");
-}
-
-QString rangeProblem(const TessaryConnection &c, PortGroup group, int number)
-{
-    const int count = c.portCount(group);
-    if (number >= 1 && number <= count)
-        return QString();
-    const QString kind = portWord(group);
-    return QStringLiteral("%1 %2 is out of range: the %3 has %4s 1 to %5")
-        .arg(kind.at(0).toUpper() + kind.mid(1))
-        .arg(number)
-        .arg(modelText(c), kind)
-        .arg(count);
 }
 
 QString capitalised(const QString &text)
@@ -357,8 +333,8 @@ QString editProblem(const TessaryConnection &c, const Edit &edit)
     const UnitSetting &s = *edit.setting;
     const int channel = c.accessChannel();
     const int access = s.access(c);
-    const QString model = modelText(c);
-    const QString over = channelText(c);
+    const QString model = UnitSettings::modelText(c);
+    const QString over = UnitSettings::channelText(c);
     if (!(access & channel)) {
         switch (s.kind) {
         case UnitSetting::InputNumber:
@@ -413,7 +389,7 @@ QString editProblem(const TessaryConnection &c, const Edit &edit)
                 .arg(QLatin1String(s.option), edit.value);
         return QString();
     case UnitSetting::PortLabels: {
-        QString problem = rangeProblem(c, s.group, edit.number);
+        QString problem = UnitSettings::portRangeProblem(c, s.group, edit.number);
         if (problem.isEmpty())
             problem =
                 TessaryModel::textProblem(edit.value, TessaryModel::MaxLabelBytes,
@@ -511,6 +487,48 @@ void applyChanges(TessaryConnection &c, const QList<Change> &changes)
         c.setLabels(Output, labels[1]);
     if (network)
         c.setNetworkSettings(settings);
+}
+
+QString modelText(const TessaryConnection &c)
+{
+    const QString name = TessaryModel::modelName(c.modelId());
+    return name.isEmpty() ? QStringLiteral("unit") : name;
+}
+
+QString channelText(const TessaryConnection &c)
+{
+    return c.accessChannel() == Access::UsbAccess ? QStringLiteral("over USB") : QStringLiteral("over the network");
+}
+
+QString portRangeProblem(const TessaryConnection &c, PortGroup group, int number)
+{
+    const int count = c.portCount(group);
+    if (number >= 1 && number <= count)
+        return QString();
+    const QString kind = portWord(group);
+    return QStringLiteral("%1 %2 is out of range: the %3 has %4s 1 to %5")
+        .arg(capitalised(kind))
+        .arg(number)
+        .arg(modelText(c), kind)
+        .arg(count);
+}
+
+QString lockWord(LockState lock)
+{
+    switch (lock) {
+    case Unlocked:
+        return QStringLiteral("unlocked");
+    case Owned:
+        return QStringLiteral("owned");
+    default:
+        return QStringLiteral("locked");
+    }
+}
+
+QString firstNotHeld(const TessaryConnection &c, const QList<Edit> &edits)
+{
+    const QList<Change> left = changesFor(c, edits);
+    return left.isEmpty() ? QString() : QLatin1String(left.first().setting->what);
 }
 
 QJsonValue jsonValue(const UnitSetting &s, const QString &text)

@@ -110,6 +110,18 @@ QList<Change> changesFor(const TessaryConnection &c, const QList<Edit> &edits);
 // Writes the changes through the connection: labels of one group in one call,
 // the network settings in one record.
 void applyChanges(TessaryConnection &c, const QList<Change> &changes);
+// The model in a sentence: "Tessary 16", or "unit" for another model.
+QString modelText(const TessaryConnection &c);
+// "over the network" or "over USB", as the connection reaches its unit.
+QString channelText(const TessaryConnection &c);
+// Why `number` is no port of the group on this unit ("Input 17 is out of
+// range: the Tessary 16 has inputs 1 to 16"), or empty.
+QString portRangeProblem(const TessaryConnection &c, Patchora::PortGroup group, int number);
+// "unlocked", "owned" or "locked".
+QString lockWord(Patchora::LockState lock);
+// The first setting of the edits the unit does not hold (its `what`), or empty.
+QString firstNotHeld(const TessaryConnection &c, const QList<Edit> &edits);
+
 // The value as show --json gives it: on/off as a boolean, an input number as a
 // number (null when there is none), everything else as text.
 QJsonValue jsonValue(const UnitSetting &s, const QString &text);

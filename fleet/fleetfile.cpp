@@ -64,12 +64,10 @@ QString FleetEntry::matchText() const
 
 bool FleetFile::load(const QString &fileName, FleetFile *fleet, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString());
+    QByteArray text;
+    if (!readDocumentFile(fileName, &text, error))
         return false;
-    }
-    return parse(file.readAll(), fileName, fleet, error);
+    return parse(text, fileName, fleet, error);
 }
 
 bool FleetFile::parse(const QByteArray &text, const QString &fileName, FleetFile *fleet, QString *error)
@@ -83,6 +81,8 @@ bool FleetFile::parse(const QByteArray &text, const QString &fileName, FleetFile
     };
     if (!r.load(text, &root))
         return failed();
+    if (root.IsNull())
+        return r.fail(root, QStringLiteral("a fleet file starts with tessary-fleet: 1")), failed();
     if (!r.map(root, QStringLiteral("the fleet file"), QStringLiteral("{tessary-fleet: 1, units: [...]}")))
         return failed();
     QString version;

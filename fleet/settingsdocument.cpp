@@ -45,12 +45,10 @@ void writeSection(YAML::Emitter &e, const TessaryConnection &c, UnitSetting::Sec
 
 bool SettingsDocument::load(const QString &fileName, SettingsDocument *document, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString());
+    QByteArray text;
+    if (!readDocumentFile(fileName, &text, error))
         return false;
-    }
-    return parse(file.readAll(), fileName, document, error);
+    return parse(text, fileName, document, error);
 }
 
 bool SettingsDocument::parse(const QByteArray &text, const QString &fileName, SettingsDocument *document,

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -39,7 +40,12 @@ bool YamlReader::load(const QByteArray &text, YAML::Node *root)
 bool YamlReader::fail(const YAML::Node &at, const QString &what)
 {
     if (m_error.isEmpty()) {
-        const YAML::Mark mark = at.Mark();
+        // A node that stands for nothing (an empty file) has no place: the file's start.
+        YAML::Mark mark = at.Mark();
+        if (mark.line < 0 || mark.column < 0)
+            mark = YAML::Mark();
+        mark.line = qMax(mark.line, 0);
+        mark.column = qMax(mark.column, 0);
         m_error = QStringLiteral("%1:%2:%3: %4").arg(m_fileName).arg(mark.line + 1).arg(mark.column + 1).arg(what);
     }
     return false;
@@ -79,6 +85,9 @@ bool YamlReader::map(const YAML::Node &node, const QString &where, const QString
 
 bool YamlReader::settings(const YAML::Node &node, const QSet<QString> &handled, QList<UnitSettings::Edit> *edits)
 {
+    // Every key is optional: an empty document (or only comments) sets nothing.
+    if (node.IsNull())
+        return true;
     if (!map(node, QStringLiteral("the document"), QStringLiteral("{name: Rack A-01}")))
         return false;
     for (auto it = node.begin(); it != node.end(); ++it) {
@@ -182,6 +191,31 @@ bool YamlReader::value(const YAML::Node &node, const UnitSetting &s, int number,
     if (!problem.isEmpty())
         return fail(node, problem);
     edits->append({&s, number, text});
+    return true;
+}
+
+bool readDocumentFile(const QString &fileName, QByteArray *text, QString *error)
+{
+    // A FIFO or a device would block the read or never end: only regular files, of a bounded size.
+    std::error_code code;
+    const std::filesystem::path path(fileName.toStdString());
+    if (!std::filesystem::is_regular_file(path, code)) {
+        *error = std::filesystem::exists(path, code)
+                     ? QStringLiteral("Cannot read \"%1\": it is not a regular file").arg(fileName)
+                     : QStringLiteral("Cannot read \"%1\": no such file").arg(fileName);
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString());
+        return false;
+    }
+    *text = file.read(MaxDocumentBytes + 1);
+    if (text->size() > MaxDocumentBytes) {
+        *error =
+            QStringLiteral("Cannot read \"%1\": it is larger than %2 MiB").arg(fileName).arg(MaxDocumentBytes >> 20);
+        return false;
+    }
     return true;
 }
 

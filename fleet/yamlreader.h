@@ -40,3 +40,8 @@ private:
     QString m_fileName;
     QString m_error;
 };
+
+// The bytes of a settings document or fleet file; false with a sentence for a
+// file that is missing, not a regular file, or larger than MaxDocumentBytes.
+constexpr int MaxDocumentBytes = 4 << 20;
+bool readDocumentFile(const QString &fileName, QByteArray *text, QString *error);

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace Patchora;
 using CtlTest::run;
@@ -68,6 +69,7 @@ private slots:
     void brokenFilesNameTheirPlace_data();
     void brokenFilesNameTheirPlace();
     void unitReachedTwiceIsRefused();
+    void filesThatAreNoFiles();
     void restoreOntoTheOtherModel();
     void backupToStandardOutput();
     void networkSettingsAreSkippedOverTheNetwork();
@@ -227,6 +229,7 @@ void tst_TessaryCtlFleet::brokenFilesNameTheirPlace_data()
     QTest::newRow("twice") << "restore" << QByteArray("name: A\nname: B\n") << ":2:1: the document name is given twice";
     QTest::newRow("version") << "restore" << QByteArray("tessary-settings: 2\n") << ":1:19: tessary-settings 2";
     QTest::newRow("not YAML") << "restore" << QByteArray("video: {border: on\n") << ":2:1:";
+    QTest::newRow("empty fleet file") << "apply" << QByteArray("# only a comment\n") << ":1:1: a fleet file starts";
     QTest::newRow("fleet without version") << "apply" << QByteArray("units: []\n") << ":1:1: a fleet file starts";
     QTest::newRow("match by two") << "apply"
                                   << QByteArray("tessary-fleet: 1\nunits:\n  - match: {address: 127.0.0.1, "
@@ -280,6 +283,29 @@ void tst_TessaryCtlFleet::unitReachedTwiceIsRefused()
     QVERIFY2(r.err.contains("entries of lines 3 and 5"), qPrintable(r.err));
     QVERIFY(r.err.contains("nothing was sent"));
     QCOMPARE(logA.headers + logB.headers, QStringList());
+}
+
+void tst_TessaryCtlFleet::filesThatAreNoFiles()
+{
+    // A FIFO and a device where a document is expected: refused at once, never read.
+    auto unit = startUnit(16);
+    EditLog log(*unit);
+    const QString fifo = path("fifo.yaml");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const CtlTest::Run restore = run({"restore", addressOf(*unit), fifo}, 10000);
+    QCOMPARE(restore.status, 6);
+    QVERIFY2(restore.err.contains("it is not a regular file; nothing was sent."), qPrintable(restore.err));
+    writeFile("device.yaml", QString("tessary-fleet: 1\nunits:\n  - match: {address: %1}\n    settings: /dev/zero\n")
+                                 .arg(addressOf(*unit))
+                                 .toUtf8());
+    const CtlTest::Run apply = run({"apply", path("device.yaml")}, 10000);
+    QCOMPARE(apply.status, 6);
+    QVERIFY2(apply.err.contains("device.yaml:4:15: Cannot read \"/dev/zero\": it is not a regular file"),
+             qPrintable(apply.err));
+    const CtlTest::Run missing = run({"restore", addressOf(*unit), path("nowhere.yaml")});
+    QCOMPARE(missing.status, 6);
+    QVERIFY(missing.err.contains("no such file"));
+    QCOMPARE(log.headers, QStringList());
 }
 
 void tst_TessaryCtlFleet::restoreOntoTheOtherModel()

@@ -18,6 +18,7 @@ private slots:
     void discoverWithNoUnit();
     void setNetworkSettingsBeforeTheUnitIsOnTheNetwork();
     void backupAndRestoreCarryTheNetworkSettings();
+    void applyReachesUnitsBySerial();
     void showPrintsWhatTheConnectionReads_data();
     void showPrintsWhatTheConnectionReads();
     void refusals_data();
@@ -113,6 +114,39 @@ void TestTessaryctlUsb::backupAndRestoreCarryTheNetworkSettings()
     QCOMPARE(model.registers(0xB0, 1), QByteArray(1, '\0'));
     QCOMPARE(model.registers(0xD9, 1), QByteArray(1, '\1'));
     QCOMPARE(model.registers(0x50, 7), QByteArray("Source") + '\0');
+}
+
+void TestTessaryctlUsb::applyReachesUnitsBySerial()
+{
+    UsbTest::PluggedUnit unit("model=16,serial=FA1,name=Bench");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("fleet.yaml");
+    QFile fleet(file);
+    QVERIFY(fleet.open(QIODevice::WriteOnly));
+    fleet.write("tessary-fleet: 1\nunits:\n"
+                "  - match: {serial: FA1}\n    name: Rack U\n    video: {tally: on}\n"
+                "    network: {dhcp: off, address: 10.9.8.7, subnet-mask: 255.0.0.0, gateway: 10.0.0.1}\n"
+                "  - match: {serial: NOPE}\n    name: Gone\n");
+    fleet.close();
+    Sim::UsbUnitModel &model = unit->model();
+    const QByteArray before = model.registers(0, 256);
+    const CtlTest::Run dry = CtlTest::run({"apply", file, "--dry-run", "--wait", "2"});
+    QCOMPARE(dry.status, 8);
+    QVERIFY2(dry.out.contains("\"Bench\" at usb:FA1: would change"), qPrintable(dry.out));
+    QVERIFY(dry.out.contains("usb:NOPE: not found: no unit with the serial number \"NOPE\""));
+    // No setting was written: name, network, serial protocol, video.
+    QCOMPARE(model.registers(0x50, 64), before.mid(0x50, 64));
+    QCOMPARE(model.registers(0x90, 16), before.mid(0x90, 16));
+    QCOMPARE(model.registers(0xB0, 1), before.mid(0xB0, 1));
+    QCOMPARE(model.registers(0xD2, 9), before.mid(0xD2, 9));
+    const CtlTest::Run first = CtlTest::run({"apply", file, "--wait", "2"});
+    QCOMPARE(first.status, 8);
+    QVERIFY2(first.out.contains("usb:FA1: changed\n  name: \"Bench\" -> \"Rack U\""), qPrintable(first.out));
+    QCOMPARE(model.registers(0x50, 7), QByteArray("Rack U") + '\0');
+    QCOMPARE(model.registers(0xD9, 1), QByteArray(1, '\1'));
+    QCOMPARE(model.registers(0x94, 4), QByteArray::fromHex("0a090807"));
+    const CtlTest::Run second = CtlTest::run({"apply", file, "--wait", "2"});
+    QVERIFY2(second.out.contains("\"Rack U\" at usb:FA1: unchanged"), qPrintable(second.out));
 }
 
 void TestTessaryctlUsb::showPrintsWhatTheConnectionReads_data()

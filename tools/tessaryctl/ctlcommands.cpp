@@ -66,14 +66,7 @@ QString onOff(bool on)
 
 QString lockWord(int lock)
 {
-    switch (lock) {
-    case Unlocked:
-        return QStringLiteral("unlocked");
-    case Owned:
-        return QStringLiteral("owned");
-    default:
-        return QStringLiteral("locked");
-    }
+    return UnitSettings::lockWord(LockState(lock));
 }
 
 // A 1-based input number for a route, or 0 when it names no input.
@@ -89,33 +82,21 @@ bool hasSources(const TessaryConnection &c)
 
 QString modelText(const TessaryConnection &c)
 {
-    const QString name = TessaryModel::modelName(c.modelId());
-    return name.isEmpty() ? QStringLiteral("unit") : name;
+    return UnitSettings::modelText(c);
 }
 
 // "client", "server" or "unknown", as --serial-protocol would take them.
-QString serialProtocolWord(SerialProtocol protocol)
+QString serialProtocolWord(const TessaryConnection &c)
 {
-    switch (protocol) {
-    case LeitchClient:
-        return QStringLiteral("client");
-    case LeitchServer:
-        return QStringLiteral("server");
-    default:
-        return QStringLiteral("unknown");
-    }
+    const QString word = UnitSettings::forOption(QStringLiteral("serial-protocol"))->read(c);
+    return word.isEmpty() ? QStringLiteral("unknown") : word;
 }
 
+// `kind` ("input", "view") is the group's word, as the table's sentence has it.
 QString rangeProblem(const TessaryConnection &c, const QString &kind, int number, PortGroup group)
 {
-    const int count = c.portCount(group);
-    if (number >= 1 && number <= count)
-        return QString();
-    return QStringLiteral("%1 %2 is out of range: the %3 has %4s 1 to %5")
-        .arg(kind.at(0).toUpper() + kind.mid(1))
-        .arg(number)
-        .arg(modelText(c), kind)
-        .arg(count);
+    Q_UNUSED(kind);
+    return UnitSettings::portRangeProblem(c, group, number);
 }
 
 // ---- discover and find ----
@@ -145,8 +126,7 @@ QString quoted(const QString &text)
 
 QString channelText(const TessaryConnection &c)
 {
-    return c.accessChannel() == TessaryConnection::UsbAccess ? QStringLiteral("over USB")
-                                                             : QStringLiteral("over the network");
+    return UnitSettings::channelText(c);
 }
 
 void printFound(const QList<FoundUnit> &units, bool json)
@@ -492,7 +472,7 @@ CtlResult showUnit(const TessaryConnection &c, const QString &uniqueId, bool jso
     const bool network = c.networkSettingsAccess() & c.accessChannel();
     const bool serial = c.serialProtocolAccess() & c.accessChannel();
     const TessaryNetworkSettings settings = network ? c.networkSettings() : TessaryNetworkSettings();
-    const QString protocol = serialProtocolWord(c.serialProtocol());
+    const QString protocol = serialProtocolWord(c);
     const int inputs = c.portCount(Input);
     const int outputs = c.portCount(Output);
     const bool sources = hasSources(c);

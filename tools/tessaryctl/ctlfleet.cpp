@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
@@ -52,12 +53,12 @@ CtlResult checkHeld(TessaryConnection &c, const QList<UnitSettings::Change> &cha
         if (change.setting->kind != UnitSetting::Text)
             wanted.append({change.setting, change.number, change.to});
     }
-    const QList<UnitSettings::Change> left = UnitSettings::changesFor(c, wanted);
-    if (left.isEmpty())
+    const QString what = UnitSettings::firstNotHeld(c, wanted);
+    if (what.isEmpty())
         return CtlResult::ok();
     return CtlResult::failure(CtlLinkDropped, QStringLiteral("The unit at %1 does not hold the %2 that was written; "
                                                              "the unit may have been unplugged.")
-                                                  .arg(where, QLatin1String(left.first().setting->what)));
+                                                  .arg(where, what));
 }
 
 } // namespace
@@ -231,6 +232,12 @@ public:
     void run(const QList<int> &entries)
     {
         m_entries = entries;
+        // Qt's sockets register a type of theirs on the first connection attempt;
+        // made here once (to no host: nothing is sent), not by several threads at the same moment.
+        {
+            QTcpSocket first;
+            first.connectToHost(QString(), NetworkConnection::DefaultPort);
+        }
         const int threads = qMax(1, qMin(m_request.jobs, int(entries.size())));
         std::vector<std::unique_ptr<QThread>> workers;
         for (int i = 0; i < threads; ++i) {
@@ -302,7 +309,7 @@ private:
     QString duplicateProblem() const
     {
         QHash<QString, int> seen;
-        for (int index : m_entries) {
+        for (int index = 0; index < int(m_results.size()); ++index) {
             const UnitResult &r = m_results[size_t(index)];
             if (r.uniqueId.isEmpty())
                 continue;
@@ -342,18 +349,14 @@ CtlResult runApply(const ApplyRequest &request)
     ApplyRun run(fleet, request);
     QList<int> network;
     QList<int> discovered;
+    QList<int> attached;
     for (int i = 0; i < fleet.units.size(); ++i) {
         const FleetEntry &entry = fleet.units.at(i);
         if (entry.matchBy == FleetEntry::ByAddress) {
             network << i;
             run.setTarget(i, entry.match, entry.port ? entry.port : quint16(NetworkConnection::DefaultPort));
         } else if (entry.matchBy == FleetEntry::BySerial) {
-            UnitResult &r = run.results()[size_t(i)];
-            r.outcome = Outcome::Failed;
-            r.where = entry.matchText();
-            r.error = QStringLiteral("Units attached by USB are not reached by apply; use tessaryctl restore "
-                                     "usb:%1 with a settings document")
-                          .arg(entry.match);
+            attached << i;
         } else {
             discovered << i;
         }
@@ -386,8 +389,17 @@ CtlResult runApply(const ApplyRequest &request)
                 network << i;
                 run.setTarget(i, found.first().address, found.first().port);
             } else if (found.size() > 1) {
-                r.outcome = Outcome::Failed;
-                r.error = QStringLiteral("%1 units match %2; match by id or address").arg(found.size()).arg(r.where);
+                // An entry that reaches several units is the file's mistake: nothing is sent to any.
+                QStringList where;
+                for (const FoundUnit &u : found)
+                    where << (u.address.isEmpty() ? QStringLiteral("unresolved") : u.address);
+                return CtlResult::failure(CtlFileError,
+                                          QStringLiteral("The entry of line %1 of %2 (%3) matches %4 units (%5); "
+                                                         "match by id or address; nothing was sent.")
+                                              .arg(entry.line)
+                                              .arg(quoted(request.file), entry.matchText())
+                                              .arg(found.size())
+                                              .arg(where.join(QStringLiteral(", "))));
             } else {
                 r.outcome = Outcome::NotFound;
                 r.error = found.isEmpty() ? QStringLiteral("DNS-SD found no unit of %1 within %2")
@@ -397,7 +409,47 @@ CtlResult runApply(const ApplyRequest &request)
             }
         }
     }
+    // Units attached by USB: one scan, read here before anything is sent anywhere.
+    UsbUnitScan scan;
+    std::vector<std::pair<int, std::unique_ptr<TessaryUSBConnection>>> usb;
+    if (!attached.isEmpty()) {
+        const CtlResult scanned = scan.scan(request.waitMs);
+        for (int i : attached) {
+            const FleetEntry &entry = fleet.units.at(i);
+            UnitResult &r = run.results()[size_t(i)];
+            r.where = QStringLiteral("usb:") + entry.match;
+            const UsbUnitScan::Unit *unit = scanned.failed() ? nullptr : scan.find(entry.match);
+            if (!unit || unit->device->uniqueId().isEmpty()) {
+                r.outcome = Outcome::NotFound;
+                r.error = scanned.failed() ? scanned.error
+                          : unit           ? QStringLiteral("the unit at %1 did not get ready within %2")
+                                       .arg(r.where, secondsText(request.waitMs))
+                                 : QStringLiteral("no unit with the serial number %1 is attached by USB")
+                                       .arg(quoted(entry.match));
+                continue;
+            }
+            auto c = std::make_unique<TessaryUSBConnection>(unit->device);
+            r.name = c->name();
+            r.uniqueId = QString::fromUtf8(unit->device->uniqueId());
+            r.plan = planSettings(*c, entry.edits);
+            r.outcome = r.plan.changes.isEmpty() ? Outcome::Unchanged : Outcome::Changed;
+            usb.emplace_back(i, std::move(c));
+        }
+    }
     run.run(network);
+    if (run.duplicate().isEmpty() && !request.dryRun) {
+        for (auto &opened : usb) {
+            UnitResult &r = run.results()[size_t(opened.first)];
+            if (r.outcome != Outcome::Changed)
+                continue;
+            UnitSettings::applyChanges(*opened.second, r.plan.changes);
+            const CtlResult held = checkHeld(*opened.second, r.plan.changes, r.where);
+            if (held.failed()) {
+                r.outcome = Outcome::Failed;
+                r.error = held.error;
+            }
+        }
+    }
     if (!run.duplicate().isEmpty())
         return CtlResult::failure(CtlFileError, run.duplicate() + QStringLiteral("; nothing was sent."));
 

@@ -23,11 +23,13 @@ QString notHeld(const SetRequest &r, TessaryUSBConnection &c)
     const QString name = r.newName();
     if (!name.isEmpty() && (!view->identify() || view->name() != name))
         return QStringLiteral("the name");
-    for (const UnitSettings::Change &left : UnitSettings::changesFor(c, r.edits)) {
-        if (left.setting->kind != UnitSetting::Text)
-            return QStringLiteral("the ") + QLatin1String(left.setting->what);
+    QList<UnitSettings::Edit> others;
+    for (const UnitSettings::Edit &e : r.edits) {
+        if (e.setting->kind != UnitSetting::Text)
+            others.append(e);
     }
-    return QString();
+    const QString what = UnitSettings::firstNotHeld(c, others);
+    return what.isEmpty() ? QString() : QStringLiteral("the ") + what;
 }
 
 } // namespace

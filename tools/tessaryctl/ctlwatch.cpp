@@ -12,17 +12,6 @@
 
 using namespace Patchora;
 
-namespace {
-
-QString lockWord(LockState lock)
-{
-    return lock == Unlocked ? QStringLiteral("unlocked")
-           : lock == Owned  ? QStringLiteral("owned")
-                            : QStringLiteral("locked");
-}
-
-} // namespace
-
 WatchedUnit::WatchedUnit(const UnitAddress &unit, bool json, QObject *parent)
     : QObject(parent)
     , m_unit(unit)
@@ -77,7 +66,8 @@ QMap<QString, QString> WatchedUnit::snapshot() const
         for (int i = 1; i <= c.portCount(s.group); ++i) {
             values.insert(UnitSettings::path(s, i), c.label(s.group, i - 1));
             if (s.group == Output)
-                values.insert(QStringLiteral("locks.views.%1").arg(i), lockWord(c.lockState(Output, i - 1)));
+                values.insert(QStringLiteral("locks.views.%1").arg(i),
+                              UnitSettings::lockWord(c.lockState(Output, i - 1)));
         }
     }
     return values;
