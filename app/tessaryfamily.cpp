@@ -7,6 +7,7 @@
 #include "tessarycardopener.h"
 #include "tessarymodel.h"
 #include "tessaryxmegafirmware.h"
+#include "unitsightings.h"
 #include "usbconnectioncontroller.h"
 #include "usbfirmwarecheck.h"
 #include "visiblebonjourtessary.h"
@@ -91,6 +92,8 @@ bool TessaryFamily::networkDeviceFound(const BonjourInfo &info)
 {
     if (!belongs(info))
         return false;
+    // Whoever waits for a unit (after its update) hears where it is now.
+    UnitSightings::instance().report(info.txtValue(QLatin1String(BonjourTxt::UniqueIdKey)).toLatin1(), info.ipAddress);
     auto owned = std::make_unique<VisibleBonjourTessary>(info);
     VisibleBonjourTessary *device = owned.get();
     const bool twinShown = std::any_of(m_devices.begin(), m_devices.end(),

@@ -7,6 +7,7 @@
 #include "tessaryconnection.h"
 
 #include <QStringList>
+#include <optional>
 
 class FakeUsbConnection : public TessaryConnection {
 public:
@@ -24,6 +25,8 @@ public:
     int outputs = 18; // the views, solo and audio
     bool dhcpChoice = false;
     bool firmwareCurrent = true;
+    // The verdict the card shows; by default the one firmwareCurrent implies.
+    std::optional<FirmwareVerdict> verdict;
     bool networkUpdate = false;
     QString unitName = "Rack A";
     TessaryNetworkSettings network;
@@ -98,6 +101,7 @@ public:
         protocol = p;
     }
     bool isFirmwareCurrent() override { return firmwareCurrent; }
+    FirmwareVerdict firmwareVerdict() override { return verdict ? *verdict : TessaryConnection::firmwareVerdict(); }
     bool networkUpdateSupported() override { return networkUpdate; }
     int modelId() const override { return m_modelId; }
 

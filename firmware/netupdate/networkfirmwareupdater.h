@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class QTimer;
@@ -76,6 +77,11 @@ public:
     void setUploadAll(bool uploadAll) { m_uploadAll = uploadAll; }
 
     uint16_t productId() const { return m_productId; }
+    // The unique id of the unit the last run reached; read after its end.
+    QByteArray unitUniqueId() const
+    {
+        return QByteArray(m_deviceInfo.uniqueId, int(strnlen(m_deviceInfo.uniqueId, sizeof m_deviceInfo.uniqueId)));
+    }
     // Text for a stage, e.g. "sending blob 2 of 3".
     static QString stageText(int stage, int blob, int blobCount);
 

@@ -1,8 +1,10 @@
 #pragma once
 // Follows a unit on the network through the restart that ends its update:
 // asks its update port for the device information every half second until
-// the unit reports the versions it was given, or the time is up. A unit that
-// never comes back, or comes back with other versions, is a failed update.
+// the unit reports the versions it was given (FirmwareVersions::compare), or
+// the time is up. The unit is looked for at its old address and wherever
+// discovery sees its unique id (UnitSightings). What answers must be that
+// unit: another unique id or product is reported, never taken for success.
 
 #include "deviceinfolistener.h"
 
@@ -26,12 +28,17 @@ public:
     ~UnitRestartWatch() override;
 
     // Starts watching; the versions are those of the package just committed.
+    // uniqueId and productId are those of the unit that was updated.
     void start(const uint8_t address[4], const QString &internalVersions, const QString &releaseVersion,
-               int waitMs = DefaultWaitMs);
+               const QByteArray &uniqueId, uint16_t productId, int waitMs = DefaultWaitMs);
 
 signals:
     void unitBack();
+    // Not seen with the new versions within the wait: not a failure of the
+    // update, which the unit took.
     void unitLost();
+    // Something else answered where the unit was looked for.
+    void otherDeviceAnswered(const QString &what);
 
 private:
     void ask();
@@ -42,6 +49,8 @@ private:
     uint8_t m_address[4] = {};
     QString m_internal;
     QString m_release;
+    QByteArray m_uniqueId;
+    uint16_t m_productId = 0;
     int m_waitMs = DefaultWaitMs;
     QElapsedTimer m_clock;
     QTimer m_poll;

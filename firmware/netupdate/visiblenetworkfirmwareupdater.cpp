@@ -78,3 +78,8 @@ void VisibleNetworkFirmwareUpdater::onFirmwareUpdateCompletion(int status, QStri
     m_releaseVersions.clear();
     emit firmwareUpdated(1);
 }
+
+QByteArray VisibleNetworkFirmwareUpdater::unitUniqueId() const
+{
+    return m_updater->unitUniqueId();
+}

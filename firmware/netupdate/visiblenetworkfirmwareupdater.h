@@ -27,6 +27,8 @@ public:
     QString releaseVersions() const { return m_releaseVersions; }
 
     NetworkFirmwareUpdater *worker() const { return m_updater.get(); }
+    // The unit the update reached (after the update's end).
+    QByteArray unitUniqueId() const;
 
     // Four dot-separated decimal numbers from 0 to 255; false for anything else.
     static bool parseAddress(const QString &text, uint8_t address[4]);

@@ -67,6 +67,10 @@ public:
         SectionFixedSize + FirmwarePackageFormat::TargetRecord::MaximumLength;
     static constexpr size_t TargetRecordReadSize = FirmwarePackageFormat::TargetRecord::MaximumLength;
     static constexpr uint16_t TargetKindUnit = 1;
+    // The text of the kind-2 section by which tessary-pack marks every package
+    // it makes: kind-2 sections never reach a unit, so the mark changes
+    // nothing a unit reads, and a reader tells a sample from the maker's file.
+    static constexpr char SampleMark[] = "made by tessary-pack: a sample, not the maker's firmware";
     // zlib cannot expand data by more than about 1032:1; a larger claimed size
     // is forged and would only make us allocate memory for nothing.
     static constexpr uint64_t MaximumInflateRatio = 1032;

@@ -98,6 +98,10 @@ bool FirmwarePackageWriter::build(uint16_t productId, const std::vector<Firmware
     FirmwarePackageImage release;
     release.data = releaseVersion.leftJustified(FirmwareInfoRecord::ReleaseVersionSize, '\0');
     appendSection(out, chipId, 2, release, release.data);
+    // Everything written here is a sample: the maker's packages come from the maker.
+    FirmwarePackageImage mark;
+    mark.data = QByteArray(FirmwarePackageLayout::SampleMark);
+    appendSection(out, chipId, 2, mark, mark.data);
 
     const QByteArray digest = FirmwarePackageLayout::computeDigest(
         digestPrefix, reinterpret_cast<const uint8_t *>(out.constData()), size_t(out.size()));

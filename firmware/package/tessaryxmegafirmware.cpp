@@ -108,6 +108,7 @@ QString TessaryXmegaFirmware::packagePath(uint16_t productId)
 void TessaryXmegaFirmware::clear(const QString &error)
 {
     m_sections.clear();
+    m_sample = false;
     m_info = FirmwareInfoRecord();
     std::memset(m_infoBytes, 0, sizeof m_infoBytes);
     m_error = error;
@@ -188,8 +189,13 @@ bool TessaryXmegaFirmware::load(const uint8_t *data, size_t size, bool headersOn
         const uint8_t *sectionData = data + header.dataOffset();
         // A kind-2 section is set apart: nothing of this program reads it,
         // whatever it holds.
-        if (header.kind() == 2)
+        if (header.kind() == 2) {
+            const QByteArray mark(FirmwarePackageLayout::SampleMark);
+            if (header.compression == 0 && header.dataLength() >= uint32_t(mark.size())
+                && std::memcmp(sectionData, mark.constData(), size_t(mark.size())) == 0)
+                m_sample = true;
             continue;
+        }
         Section s;
         s.offset = target.offset;
         s.chip = target.chip;

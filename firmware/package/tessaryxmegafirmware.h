@@ -70,6 +70,8 @@ public:
     uint16_t productId() const { return m_productId; }
     uint32_t chipId() const { return m_chipId; }
     bool isEmpty() const { return m_sections.empty(); }
+    // Made by tessary-pack (its mark), not the maker's firmware.
+    bool isSample() const { return m_sample; }
     // Why the package is empty; empty when it was read.
     QString errorString() const { return m_error; }
 
@@ -105,4 +107,5 @@ private:
     FirmwareInfoRecord m_info;
     uint8_t m_infoBytes[FirmwareInfoRecord::Size] = {};
     QString m_error;
+    bool m_sample = false;
 };

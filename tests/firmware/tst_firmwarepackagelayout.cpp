@@ -7,6 +7,9 @@
 #include "firmwarepackagewriter.h"
 #include "packagefixture.h"
 
+#include "tessaryxmegafirmware.h"
+
+#include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
@@ -158,7 +161,21 @@ void tst_FirmwarePackageLayout::writerLaysOutSections()
     const QByteArray release = QByteArray::fromHex("BDBD 000000000000 00000040 0030 00 02 00000010 00000000"
                                                    "0000 0018 00000000 00 00 0001 1EDBBD9E 0000000000000000")
                                + QByteArray("2.1.1").leftJustified(16, '\0');
-    QCOMPARE(package.mid(32).toHex(' '), (goodPackage().mid(32) + release).toHex(' '));
+    // Then the mark of a sample: a kind-2 section, which never reaches a unit.
+    const QByteArray markText(FirmwarePackageLayout::SampleMark);
+    QByteArray mark = QByteArray::fromHex("BDBD 000000000000") + QByteArray(4, '\0') + QByteArray::fromHex("0030 00 02")
+                      + QByteArray(4, '\0')
+                      + QByteArray::fromHex("00000000 0000 0018 00000000 00 00 0001 1EDBBD9E 0000000000000000")
+                      + markText;
+    qToBigEndian<quint32>(quint32(48 + markText.size()), reinterpret_cast<uchar *>(mark.data()) + 8);
+    qToBigEndian<quint32>(quint32(markText.size()), reinterpret_cast<uchar *>(mark.data()) + 16);
+    QCOMPARE(package.mid(32).toHex(' '), (goodPackage().mid(32) + release + mark).toHex(' '));
+    // The reader tells a sample from a package without the mark.
+    QVERIFY(TessaryXmegaFirmware(0xBD9E, false, package, Fixture::testPrefix()).isSample());
+    QVERIFY(TessaryXmegaFirmware(0xBD9E, true, package, QByteArray()).isSample());
+    const TessaryXmegaFirmware unmarked(0xBD9E, true, goodPackage(), QByteArray());
+    QVERIFY(!unmarked.isEmpty());
+    QVERIFY(!unmarked.isSample());
     QVERIFY(FirmwarePackageLayout::digestMatches(Fixture::testPrefix(), bytes(package), size_t(package.size())));
 }
 

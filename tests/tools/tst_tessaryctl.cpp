@@ -135,6 +135,8 @@ void tst_TessaryCtl::showPrintsEverySetting()
         QVERIFY(r.out.contains("Name:            Rack A\n"));
         QVERIFY(r.out.contains(QString("Model:           %1 (model %2)\n").arg(model).arg(inputs == 16 ? 13 : 16)));
         QVERIFY(r.out.contains("Unique id:       " + QString::fromUtf8(unit->state().uniqueId()) + "\n"));
+        // A typed address has no service record: what the unit runs is not known here.
+        QVERIFY2(r.out.contains("Firmware:        unknown"), qPrintable(r.out));
         QVERIFY(r.out.contains(QString("Layout:          %1\n").arg(inputs == 16 ? "4x4" : "2x2")));
         QVERIFY(r.out.contains(QString("Audio source:    %1\n").arg(inputs == 16 ? "none on this model" : "input 1")));
         QVERIFY(r.out.contains(QString("  %1  Input %2\n").arg(inputs, 2).arg(inputs)));
@@ -149,6 +151,7 @@ void tst_TessaryCtl::showPrintsEverySetting()
     QCOMPARE(o.value("model").toString(), model);
     QCOMPARE(o.value("modelId").toInt(), int(unit->state().modelId()));
     QCOMPARE(o.value("uniqueId").toString(), QString::fromUtf8(unit->state().uniqueId()));
+    QCOMPARE(o.value("firmware").toString(), QString("unknown"));
     QCOMPARE(o.value("layout").toString(), QString(inputs == 16 ? "4x4" : "2x2"));
     QVERIFY(o.value("outputFormat").isString());
     for (const char *key : {"widescreenSD", "displayBorder", "displayLabels", "displayAudioMeters", "displaySdiTally"})

@@ -51,6 +51,7 @@ private slots:
     void packageProblemsAreRefusedBeforeAnythingIsSent();
     void verdictDecidesWhatIsWritten_data();
     void verdictDecidesWhatIsWritten();
+    void withoutAPackageNothingIsOffered();
     void greetingProblemsSayWhatHappened_data();
     void greetingProblemsSayWhatHappened();
 };
@@ -70,6 +71,7 @@ void tst_TessaryCtlUpdate::updatesOnceThenFindsTheUnitCurrent()
     QVERIFY2(first.status == 0, qPrintable(first.err));
     // Not a terminal: plain lines, each stage named.
     QVERIFY(first.out.contains("Stage: sending blob 1 of 2"));
+    QVERIFY2(first.out.contains("is a sample made by tessary-pack, not the maker's firmware"), qPrintable(first.out));
     QVERIFY(first.out.contains("Progress: 100%"));
     QVERIFY2(first.out.contains(QString("Updated Tessary 16 at %1: %2 (release 2.1.1) -> %3 (release 2.1.1).")
                                     .arg(address, olderImage1(), packageVersions16())),
@@ -335,6 +337,28 @@ void tst_TessaryCtlUpdate::verdictDecidesWhatIsWritten()
     QVERIFY2(f.status == 0, qPrintable(f.err));
     QVERIFY2(f.out.contains(forced) && f.out.contains("Updated Tessary 16"), qPrintable(f.out));
     QCOMPARE(unit.sim->firmware().internalVersions, packageVersions16());
+}
+
+void tst_TessaryCtlUpdate::withoutAPackageNothingIsOffered()
+{
+    // No package installed: tessaryctl says so, says where one goes, and sends nothing.
+    QTemporaryDir empty;
+    const QByteArray before = qgetenv(TessaryXmegaFirmware::DirectoryVariable);
+    qputenv(TessaryXmegaFirmware::DirectoryVariable, empty.path().toLocal8Bit());
+    const QString address = nextAddress();
+    const UpdateTest::Unit unit = startUnit(address, "internal-version=" + olderImage1(), 16,
+                                            [](Sim::SimUnit &u) { Sim::addDiscoveryServices(u, false); });
+    const CtlTest::Run r = run({"update", address});
+    const CtlTest::Run found = run({"find", address});
+    qputenv(TessaryXmegaFirmware::DirectoryVariable, before);
+    QCOMPARE(r.status, 6);
+    const QString where =
+        QString("No firmware package for the Tessary 16 is installed: put the maker's data-bd9e.bin in %1")
+            .arg(QDir::toNativeSeparators(empty.path()));
+    QVERIFY2(r.err.contains(where) && r.err.contains("Nothing was sent."), qPrintable(r.err));
+    QVERIFY(unit.update->receivedBlobs().isEmpty());
+    QCOMPARE(found.status, 0);
+    QVERIFY2(found.out.contains("  Firmware:         " + where), qPrintable(found.out));
 }
 
 void tst_TessaryCtlUpdate::greetingProblemsSayWhatHappened_data()

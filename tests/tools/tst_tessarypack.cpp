@@ -104,6 +104,9 @@ void tst_TessaryPack::builtPackageReadsBack()
     QVERIFY(inspected.out.contains("zlib, data"));
     QVERIFY(inspected.out.contains("release version: 2.1.1"));
     QVERIFY(inspected.out.contains("internal versions: 01:00:00000000:00010203-02:01:00100000:A0B0C0D0"));
+    // What tessary-pack makes says it is a sample, wherever it is read.
+    QVERIFY2(inspected.out.contains("made by: tessary-pack (a sample package, not the maker's firmware)"),
+             qPrintable(inspected.out));
     // The key values never reach the output.
     QVERIFY(!inspected.out.contains("5445535450", Qt::CaseInsensitive));
 }

@@ -10,6 +10,7 @@
 #include "firmwareupdatedialog.h"
 #include "loopbackaddress.h"
 #include "tessarynetworkfirmwareupdate.h"
+#include "unitsightings.h"
 #include "visiblenetworkfirmwareupdater.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ private slots:
     void updateThenRestart();
     void failureNeverEndsInSuccess_data();
     void failureNeverEndsInSuccess();
+    void unitBackOnAnotherAddressIsFound();
     void emptyAddressFailsAtOnce();
     void closingTheWindowAsksDuringAnUpdate();
 };
@@ -90,6 +92,11 @@ void tst_TessaryNetworkFirmwareUpdate::dialogStates_data()
     QTest::newRow("failed") << 4 << QString() << "Updating the Tessary software failed."
                             << "Done";
     QTest::newRow("restarting") << 5 << "Software update is complete" << QString() << "busy";
+    QTest::newRow("updating over the network") << 6 << "Updating your Tessary..." << QString() << "progress";
+    QTest::newRow("written, not back yet") << 7 << "Software written, Tessary not back yet" << QString() << "Done";
+    QTest::newRow("not confirmed") << 8 << QString()
+                                   << "The update is not confirmed: another device answered in place of your Tessary."
+                                   << "Done";
 }
 
 void tst_TessaryNetworkFirmwareUpdate::dialogStates()
@@ -127,8 +134,11 @@ void tst_TessaryNetworkFirmwareUpdate::dialogStates()
         shown << "busy";
     QCOMPARE(shown.join('|'), buttons);
 
-    // Values outside the six leave the dialog as it was.
-    dialog.setState(FirmwareUpdateDialog::State(6));
+    // A network update asks for power and the link, not for a cable to stay plugged in.
+    if (state == FirmwareUpdateDialog::UpdatingOverNetwork)
+        QVERIFY(!dialog.messageLabel()->text().contains("unplug"));
+    // Values outside the states leave the dialog as it was.
+    dialog.setState(FirmwareUpdateDialog::State(9));
     dialog.setState(FirmwareUpdateDialog::NoState);
     QCOMPARE(int(dialog.state()), state);
     QCOMPARE(dialog.singleLineLabel()->isVisible(), !single.isEmpty());
@@ -143,7 +153,7 @@ void tst_TessaryNetworkFirmwareUpdate::updateThenRestart()
     TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, address);
     QSignalSpy done(&update, &TessaryNetworkFirmwareUpdate::firmwareUpdatedSignal);
     const Run run = follow(update, FirmwareUpdateDialog::Complete);
-    QCOMPARE(run.states, QList<int>({FirmwareUpdateDialog::Updating, FirmwareUpdateDialog::Restarting,
+    QCOMPARE(run.states, QList<int>({FirmwareUpdateDialog::UpdatingOverNetwork, FirmwareUpdateDialog::Restarting,
                                      FirmwareUpdateDialog::Complete}));
     QVERIFY(run.versionsBeforeDone);
     QCOMPARE(unit.update->commits(), 1);
@@ -163,20 +173,28 @@ void tst_TessaryNetworkFirmwareUpdate::failureNeverEndsInSuccess_data()
 {
     QTest::addColumn<QString>("faults");
     QTest::addColumn<bool>("committed");
-    QTest::newRow("dropped at the greeting") << "update-drop-at=greeting" << false;
-    QTest::newRow("dropped at the device information") << "update-drop-at=deviceinfo" << false;
-    QTest::newRow("dropped at the first prepare") << "update-drop-at=prepare" << false;
-    QTest::newRow("dropped at the second prepare") << "update-drop-at=prepare-2" << false;
-    QTest::newRow("dropped in the blob data") << "update-drop-after-bytes=5000" << false;
-    QTest::newRow("dropped at the commit") << "update-drop-at=commit" << false;
-    QTest::newRow("commit refused") << "update-refuse-commit" << false;
-    QTest::newRow("never comes back") << "update-no-restart" << true;
+    QTest::addColumn<int>("endState");
+    const int failed = FirmwareUpdateDialog::Failed;
+    QTest::newRow("dropped at the greeting") << "update-drop-at=greeting" << false << failed;
+    QTest::newRow("dropped at the device information") << "update-drop-at=deviceinfo" << false << failed;
+    QTest::newRow("dropped at the first prepare") << "update-drop-at=prepare" << false << failed;
+    QTest::newRow("dropped at the second prepare") << "update-drop-at=prepare-2" << false << failed;
+    QTest::newRow("dropped in the blob data") << "update-drop-after-bytes=5000" << false << failed;
+    QTest::newRow("dropped at the commit") << "update-drop-at=commit" << false << failed;
+    QTest::newRow("commit refused") << "update-refuse-commit" << false << failed;
+    // The unit took the software: not seeing it again is said as it is, not as a failure.
+    QTest::newRow("never comes back") << "update-no-restart" << true << int(FirmwareUpdateDialog::WrittenNotBack);
+    QTest::newRow("another unit answers")
+        << "update-back-as=other-id" << true << int(FirmwareUpdateDialog::NotConfirmed);
+    QTest::newRow("another model answers")
+        << "update-back-as=other-product" << true << int(FirmwareUpdateDialog::NotConfirmed);
 }
 
 void tst_TessaryNetworkFirmwareUpdate::failureNeverEndsInSuccess()
 {
     QFETCH(QString, faults);
     QFETCH(bool, committed);
+    QFETCH(int, endState);
     const QString address = nextAddress();
     const UpdateTest::Unit unit = UpdateTest::startUnit(
         address, QString("internal-version=%1,faulty-connections=1,%2").arg(UpdateTest::olderImage1(), faults));
@@ -185,8 +203,11 @@ void tst_TessaryNetworkFirmwareUpdate::failureNeverEndsInSuccess()
     {
         TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, address);
         QSignalSpy done(&update, &TessaryNetworkFirmwareUpdate::firmwareUpdatedSignal);
-        const Run run = follow(update, FirmwareUpdateDialog::Failed);
-        QCOMPARE(run.states.last(), int(FirmwareUpdateDialog::Failed));
+        const Run run = follow(update, endState);
+        QCOMPARE(run.states.last(), endState);
+        if (endState == FirmwareUpdateDialog::NotConfirmed)
+            QVERIFY2(update.dialog()->singleLineLabel()->text().contains("with unique id"),
+                     qPrintable(update.dialog()->singleLineLabel()->text()));
         QVERIFY(!run.states.contains(FirmwareUpdateDialog::Complete));
         QVERIFY(!run.versionsBeforeDone);
         QCOMPARE(unit.update->commits(), committed ? 1 : 0);
@@ -202,6 +223,32 @@ void tst_TessaryNetworkFirmwareUpdate::failureNeverEndsInSuccess()
     const Run second = follow(again, FirmwareUpdateDialog::Complete);
     QCOMPARE(second.states.last(), int(FirmwareUpdateDialog::Complete));
     QCOMPARE(unit.sim->firmware().internalVersions, UpdateTest::packageVersions16());
+}
+
+void tst_TessaryNetworkFirmwareUpdate::unitBackOnAnotherAddressIsFound()
+{
+    // The updated unit does not come back where it was; discovery sees its
+    // unique id on another address, where it reports the package's versions
+    // in another order and letter case.
+    const QString address = nextAddress();
+    const QString newAddress = nextAddress();
+    const UpdateTest::Unit unit = UpdateTest::startUnit(
+        address, QString("internal-version=%1,faulty-connections=1,update-no-restart").arg(UpdateTest::olderImage1()));
+    const UpdateTest::Unit moved =
+        UpdateTest::startUnit(newAddress, "internal-version=02:00:02000000:00020101-01:00:00000000:00030007");
+    QWidget window;
+    window.show();
+    TessaryNetworkFirmwareUpdate update(&window, 0xBD9E, address);
+    QObject context;
+    QTimer sightings;
+    QObject::connect(&sightings, &QTimer::timeout, &context, [&] {
+        if (update.dialog() && update.dialog()->state() == FirmwareUpdateDialog::Restarting)
+            UnitSightings::instance().report("00AA11BB22CC", newAddress);
+    });
+    sightings.start(200);
+    const Run run = follow(update, FirmwareUpdateDialog::Complete);
+    QCOMPARE(run.states.last(), int(FirmwareUpdateDialog::Complete));
+    QCOMPARE(unit.update->commits(), 1);
 }
 
 void tst_TessaryNetworkFirmwareUpdate::emptyAddressFailsAtOnce()

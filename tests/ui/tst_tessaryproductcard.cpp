@@ -14,12 +14,17 @@
 #include "networkfirmwareupdateflow.h"
 #include "tabbutton.h"
 #include "tessarycardhandle.h"
+#include "tessarykeystore.h"
 #include "tessarynetworkconnection.h"
+#include "tessarysettingspage.h"
+#include "updatefromfilecontroller.h"
 #include "visiblebonjourtessary.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 
 using namespace CardTest;
 
@@ -80,6 +85,8 @@ private slots:
     void twoProgramsEditTheSameUnit();
     void keyboardReachesEveryControlInReadingOrder();
     void updateNowStartsTheNetworkUpdate();
+    void updateFromFileChecksThePackageFirst_data();
+    void updateFromFileChecksThePackageFirst();
     void unreachableUnitIsExplained();
     void headerFollowsTheDevice();
     void connectedAtOnceOpensAtOnceAndSavesAtOnce();
@@ -90,6 +97,8 @@ void tst_TessaryProductCard::initTestCase()
     Patchora::registerMetaTypes();
     EmbeddedFonts::registerAll();
     qputenv("TESSARY_FIRMWARE_DIR", qgetenv("TESSARY_RUNTIME_DIR"));
+    qputenv(TessaryKeyStore::PathVariable,
+            QDir(qEnvironmentVariable("TESSARY_RUNTIME_DIR")).filePath("tessary-keys.conf").toLocal8Bit());
 }
 
 void tst_TessaryProductCard::opensConnectingThenConfigure_data()
@@ -147,7 +156,11 @@ void tst_TessaryProductCard::opensConnectingThenConfigure()
     QStringList entries;
     for (QAction *action : page->footer()->menu()->actions())
         entries << action->text();
-    QCOMPARE(entries, (QStringList{"Save Label Set", "Load Label Set", "Reset Labels"}));
+    // A 16-input unit takes network updates: a package file can be used from the menu.
+    QStringList menu{"Save Label Set", "Load Label Set", "Reset Labels"};
+    if (inputs == 16)
+        menu << "Update from File…";
+    QCOMPARE(entries, menu);
 }
 
 void tst_TessaryProductCard::saveReachesTheUnitAndClosesAfterItsAcknowledgement()
@@ -418,7 +431,9 @@ public:
     int productId = 0;
     QString address;
     int starts = 0;
+    QString packageFile;
     void start() override { ++starts; }
+    void setPackageFile(const QString &file) override { packageFile = file; }
 };
 } // namespace
 
@@ -452,6 +467,83 @@ void tst_TessaryProductCard::updateNowStartsTheNetworkUpdate()
 
     emit update->firmwareUpdatedSignal(true);
     QVERIFY(waitUntil([&] { return card.isNull() && update.isNull(); }));
+    TessaryProductCard::setFirmwareUpdateFactory(nullptr);
+}
+
+void tst_TessaryProductCard::updateFromFileChecksThePackageFirst_data()
+{
+    QTest::addColumn<QString>("file");     // in the runtime folder, or "damaged"
+    QTest::addColumn<QString>("internal"); // what the unit runs
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("said");
+    const QString older = "01:00:00000000:00030006-02:00:02000000:00020101";
+    QTest::newRow("older unit, its model's package")
+        << "data-bd9e.bin" << older << true
+        << "The package holds newer software (release 2.1.1) than this Tessary 16 runs.\n"
+           "The package is a sample made by tessary-pack, not the maker's firmware.";
+    QTest::newRow("the other model's package")
+        << "data-bdd2.bin" << older << false << "is a firmware package for the Tessary 4, not for this Tessary 16";
+    QTest::newRow("a unit newer than the package")
+        << "data-bd9e.bin"
+        << "01:00:00000000:00030008-02:00:02000000:00020101" << false << "runs newer software than the package";
+    QTest::newRow("a unit that runs it") << "data-bd9e.bin"
+                                         << "01:00:00000000:00030007-02:00:02000000:00020101" << false
+                                         << "already runs the software of the package";
+    QTest::newRow("a damaged file") << "damaged" << older << false << "cannot be used for this Tessary 16";
+}
+
+void tst_TessaryProductCard::updateFromFileChecksThePackageFirst()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, internal);
+    QFETCH(bool, offered);
+    QFETCH(QString, said);
+    const QDir runtime(qEnvironmentVariable("TESSARY_RUNTIME_DIR"));
+    QTemporaryDir dir;
+    QString path = runtime.filePath(file);
+    if (file == QLatin1String("damaged")) {
+        QFile original(runtime.filePath("data-bd9e.bin"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
+        path = dir.filePath("damaged.bin");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QPointer<RecordingUpdate> update;
+    TessaryProductCard::setFirmwareUpdateFactory([&](QWidget *, int, const QString &) {
+        update = new RecordingUpdate;
+        return update.data();
+    });
+    auto unit = startUnit(16);
+    Program program;
+    QPointer<TessaryProductCard> card = program.open(program.find(*unit, internal));
+    QVERIFY(program.waitForConfigure());
+    UpdateFromFileController *fromFile = card->settingsPage()->updateFromFile();
+    QVERIFY(fromFile);
+    fromFile->fileChosen(path);
+    QMessageBox *box = fromFile->messageBox();
+    QVERIFY(box);
+    QVERIFY2(box->text().contains(said), qPrintable(box->text()));
+    QCOMPARE(box->objectName(), offered ? QString("updateFromFileQuestion") : QString("updateFromFileNotice"));
+    QAbstractButton *update_ = nullptr;
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == QLatin1String("Update"))
+            update_ = b;
+    QCOMPARE(update_ != nullptr, offered);
+    if (offered) {
+        update_->click();
+        QVERIFY(update);
+        QCOMPARE(update->packageFile, path);
+        QCOMPARE(update->starts, 1);
+        emit update->firmwareUpdatedSignal(true);
+        QVERIFY(waitUntil([&] { return card.isNull(); }));
+    } else {
+        box->buttons().first()->click();
+        QVERIFY(!update);
+        QVERIFY(card->connection());
+    }
     TessaryProductCard::setFirmwareUpdateFactory(nullptr);
 }
 

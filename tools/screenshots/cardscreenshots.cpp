@@ -85,14 +85,23 @@ private:
 // A unit whose every group can be edited, as over USB.
 class EditableTessary : public VisibleBonjourTessary {
 public:
-    explicit EditableTessary(const BonjourInfo &info) : VisibleBonjourTessary(info) {}
+    explicit EditableTessary(const BonjourInfo &info,
+                             std::optional<FirmwareVerdict> verdict = FirmwareVerdict::UnitOlder)
+        : VisibleBonjourTessary(info)
+        , m_verdict(verdict)
+    {
+    }
     TessaryConnection *createConnection() override
     {
         auto *connection = new FakeUsbConnection;
         connection->unitName = name();
-        connection->firmwareCurrent = false;
+        connection->firmwareCurrent = m_verdict == FirmwareVerdict::Current;
+        connection->verdict = m_verdict;
         return connection;
     }
+
+private:
+    std::optional<FirmwareVerdict> m_verdict;
 };
 
 std::unique_ptr<Sim::SimUnit> startUnit(const QString &spec)
@@ -207,6 +216,32 @@ void cardScreenshots()
             QCoreApplication::translate("TessarySettingsPage", "The unit refused the change of %1.")
                 .arg(QCoreApplication::translate("TessarySettingsPage", "the unit's name")));
         save(&window, kGroup, QStringLiteral("Card-not-saved"), QStringLiteral("Edits the unit refused"));
+        delete card;
+    }
+
+    // The "Software:" row for each verdict of the unit's software against the package.
+    const struct {
+        FirmwareVerdict verdict;
+        const char *name;
+        const char *caption;
+    } software[] = {
+        {FirmwareVerdict::UnitOlder, "Card-software-older", "Software: the unit is older, the update is offered"},
+        {FirmwareVerdict::Current, "Card-software-current", "Software: the unit runs the package's version"},
+        {FirmwareVerdict::UnitNewer, "Card-software-newer", "Software: the unit runs newer software; nothing offered"},
+        {FirmwareVerdict::Unknown, "Card-software-unknown", "Software: the unit's version is unknown"},
+        {FirmwareVerdict::NoPackage, "Card-software-no-package", "Software: no firmware package is installed"},
+    };
+    for (const auto &shot : software) {
+        HostWindow window;
+        EditableTessary device(
+            recordFor(QStringLiteral("Rack 3 Multiview"), Patchora::ModelTessary16, QStringLiteral("192.168.10.21")),
+            shot.verdict);
+        auto *card = new TessaryProductCard(&device, nullptr, &window);
+        window.show();
+        card->show();
+        Screenshots::settle();
+        Screenshots::showConfigureTab(card);
+        save(&window, kGroup, QString::fromLatin1(shot.name), QString::fromLatin1(shot.caption));
         delete card;
     }
 

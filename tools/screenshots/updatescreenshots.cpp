@@ -43,14 +43,21 @@ void updateScreenshots()
         {FirmwareUpdateDialog::Restarting, 0, "FirmwareUpdate-5-restarting",
          "State 5: written, waiting for the unit to come back"},
         {FirmwareUpdateDialog::Complete, 0, "FirmwareUpdate-3-complete", "State 3: the unit is back and ready"},
-        {FirmwareUpdateDialog::Failed, 0, "FirmwareUpdate-4-failed",
-         "State 4: failed (a dropped link, a refusal, or a unit that never came back)"},
+        {FirmwareUpdateDialog::Failed, 0, "FirmwareUpdate-4-failed", "State 4: failed (a dropped link or a refusal)"},
+        {FirmwareUpdateDialog::UpdatingOverNetwork, 63, "FirmwareUpdate-6-network",
+         "Updating over the network, 63 % done"},
+        {FirmwareUpdateDialog::WrittenNotBack, 0, "FirmwareUpdate-7-written-not-back",
+         "Written, not back yet: the unit took the software but has not been seen since"},
+        {FirmwareUpdateDialog::NotConfirmed, 0, "FirmwareUpdate-8-not-confirmed",
+         "Not confirmed: another device answered in the unit's place"},
     };
     for (const Shot &shot : shots) {
         BackdropWindow window;
         FirmwareUpdateDialog dialog(&window);
         dialog.setState(shot.state);
-        if (shot.state == FirmwareUpdateDialog::Updating)
+        if (shot.state == FirmwareUpdateDialog::NotConfirmed)
+            dialog.setOtherDevice(QStringLiteral("Tessary 16 with unique id 0ddba11cafe0"));
+        if (shot.state == FirmwareUpdateDialog::Updating || shot.state == FirmwareUpdateDialog::UpdatingOverNetwork)
             dialog.setProgress(shot.progress);
         window.show();
         dialog.show();

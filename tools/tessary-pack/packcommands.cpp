@@ -296,6 +296,10 @@ int packInspect(const PackInspectRequest &request)
         }
         out() << "  release version: " << firmware.GetReleaseVersion() << "\n";
         out() << "  internal versions: " << QString::fromLatin1(firmware.internalVersionsText()) << "\n";
+        out() << "  made by: "
+              << (firmware.isSample() ? "tessary-pack (a sample package, not the maker's firmware)"
+                                      : "not tessary-pack (no sample mark)")
+              << "\n";
     }
     out().flush();
     return status;

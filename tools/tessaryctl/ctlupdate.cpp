@@ -14,6 +14,7 @@
 #include "visibleusbtessary.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -272,6 +273,10 @@ CtlResult runUpdate(const UpdateRequest &request)
                            .arg(file, modelOf(product), package.errorString()));
     }
     const QString packageInternal = QString::fromLatin1(package.internalVersionsText());
+    reporter.event({{"event", "package"}, {"file", file}, {"sample", package.isSample()}});
+    if (package.isSample())
+        reporter.line(QStringLiteral("The package %1 is a sample made by tessary-pack, not the maker's firmware.")
+                          .arg(QDir::toNativeSeparators(file)));
     const QString packageRelease = package.GetReleaseVersion();
     const FirmwareVerdict verdict = FirmwareVersions::compare(beforeInternal, beforeRelease, package);
     if (verdict == FirmwareVerdict::UnitNewer) {

@@ -137,6 +137,8 @@ void TessaryProductCard::onConnectionChanged(bool)
             m_settingsPage = new TessarySettingsPage(m_connection, m_device);
             connect(m_settingsPage, &TessarySettingsPage::firmwareUpdateSignal, this,
                     &TessaryProductCard::onFirmwareUpdate);
+            connect(m_settingsPage, &TessarySettingsPage::firmwareUpdateFromFileSignal, this,
+                    &TessaryProductCard::onFirmwareUpdateFromFile);
             connect(m_settingsPage, &SettingsPage::closePage, this, &TessaryProductCard::onSettingsClosed);
             connect(m_settingsPage, &TessarySettingsPage::settingsSaved, this, &TessaryProductCard::settingsSaved);
             connect(m_settingsPage, &TessarySettingsPage::changesNotSaved, this,
@@ -271,12 +273,20 @@ void TessaryProductCard::onFirmwareUpdate()
         firmwareUpdateFactory()(mainWindow(), m_connection->productId(), m_connection->networkSettings().address);
     if (!m_firmwareUpdate)
         return;
+    if (!m_packageFile.isEmpty())
+        m_firmwareUpdate->setPackageFile(m_packageFile);
     connect(m_firmwareUpdate, &NetworkFirmwareUpdateFlow::firmwareUpdatedSignal, this,
             &TessaryProductCard::onFirmwareUpdateComplete);
     m_connection->sendChanges();
     dropConnection();
     setCardReachable(false);
     m_firmwareUpdate->start();
+}
+
+void TessaryProductCard::onFirmwareUpdateFromFile(const QString &packageFile)
+{
+    m_packageFile = packageFile;
+    onFirmwareUpdate();
 }
 
 void TessaryProductCard::onFirmwareUpdateComplete(bool)

@@ -55,6 +55,7 @@ public slots:
     void onConnectionChanged(bool connected);
     void onSettingsClosed();
     void onFirmwareUpdate();
+    void onFirmwareUpdateFromFile(const QString &packageFile);
     void onFirmwareUpdateComplete(bool succeeded);
     void onChangesNotSaved(QString message);
     void onKeepEditing();
@@ -86,4 +87,5 @@ private:
     ConnectionLostDialog *m_lostDialog = nullptr;
     CommonDialog *m_notSavedDialog = nullptr;
     NetworkFirmwareUpdateFlow *m_firmwareUpdate = nullptr;
+    QString m_packageFile; // "Update from File…": the package the user chose
 };

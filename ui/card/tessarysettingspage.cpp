@@ -7,8 +7,11 @@
 #include "labelsetcontroller.h"
 #include "labelsettings.h"
 #include "tessaryconnection.h"
+#include "tessaryproducts.h"
+#include "updatefromfilecontroller.h"
 #include "videooutputsettings.h"
 #include "visibledevice.h"
+#include "visibletessary.h"
 
 #include <QFileDialog>
 
@@ -58,13 +61,26 @@ TessarySettingsPage::TessarySettingsPage(TessaryConnection *connection, VisibleD
 
     const bool labelMenu =
         (connection->accessChannel() & (connection->outputLabelAccess() | connection->inputLabelAccess())) != 0;
-    footer()->setMenuButtonVisible(labelMenu);
+    // A package file the user has can be used without copying it anywhere:
+    // for a unit updated over the network.
+    const auto *tessary = dynamic_cast<VisibleTessary *>(device);
+    const bool fromFile = tessary && connection->modelId() == Patchora::ModelTessary16
+                          && connection->accessChannel() == TessaryConnection::NetworkAccess;
+    footer()->setMenuButtonVisible(labelMenu || fromFile);
     if (labelMenu) {
         addMenuOption(tr("Save Label Set"), SaveLabelSet);
         addMenuOption(tr("Load Label Set"), LoadLabelSet);
         addMenuOption(tr("Reset Labels"), ResetLabels);
-        connect(this, &SettingsPage::menuOptionPressed, this, &TessarySettingsPage::onMenuOption);
     }
+    if (fromFile) {
+        m_updateFromFile = new UpdateFromFileController(this, uint16_t(connection->productId()),
+                                                        tessary->internalVersion(), tessary->releaseVersion());
+        connect(m_updateFromFile, &UpdateFromFileController::updateConfirmed, this,
+                &TessarySettingsPage::firmwareUpdateFromFileSignal);
+        addMenuOption(tr("Update from File…"), UpdateFromFile);
+    }
+    if (labelMenu || fromFile)
+        connect(this, &SettingsPage::menuOptionPressed, this, &TessarySettingsPage::onMenuOption);
 
     // Refusals and losses can come at any time (some tabs write as the user
     // edits); they are told when Save or Cancel ends.
@@ -192,6 +208,11 @@ void TessarySettingsPage::restorePendingEdits(const QMap<QString, QVariantMap> &
 
 void TessarySettingsPage::onMenuOption(int tag)
 {
+    if (tag == UpdateFromFile) {
+        if (m_updateFromFile)
+            m_updateFromFile->choose();
+        return;
+    }
     // The label-set file dialog and the label reset live with the label tabs.
     m_labelSets->onMenuOption(tag);
 }

@@ -12,6 +12,7 @@ class LabelSetController;
 class QFileDialog;
 class TessaryConnection;
 class TessarySettingsTab;
+class UpdateFromFileController;
 
 // The settings page of a Tessary card: the tabs the unit's access masks
 // allow, and Save and Cancel that end once the unit has acknowledged what
@@ -20,7 +21,7 @@ class TessarySettingsTab;
 class TessarySettingsPage : public SettingsPage {
     Q_OBJECT
 public:
-    enum MenuOption { SaveLabelSet = 0, LoadLabelSet = 1, ResetLabels = 2 };
+    enum MenuOption { SaveLabelSet = 0, LoadLabelSet = 1, ResetLabels = 2, UpdateFromFile = 3 };
 
     TessarySettingsPage(TessaryConnection *connection, VisibleDevice *device, QWidget *parent = nullptr);
     ~TessarySettingsPage() override;
@@ -28,6 +29,8 @@ public:
     TessaryConnection *connection() const { return m_connection; }
     ConfigurationSettings *configurationSettings() const { return m_configure; }
     LabelSetController *labelSetController() const { return m_labelSets; }
+    // "Update from File…", for a unit that takes network updates; null otherwise.
+    UpdateFromFileController *updateFromFile() const { return m_updateFromFile; }
     // Every tab in the order of the tab row, the order edits are applied in.
     const QList<TessarySettingsTab *> &settingsTabs() const { return m_tabs; }
     // Save or Cancel was pressed and the unit has not yet acknowledged everything.
@@ -43,6 +46,8 @@ public:
 signals:
     void settingsSaved(VisibleDevice *device);
     void firmwareUpdateSignal();
+    // The user confirmed an update from this package file, checked for the unit.
+    void firmwareUpdateFromFileSignal(const QString &packageFile);
     // Save or Cancel ended with edits the unit refused or never received; the
     // page stays open with the user's values and the link is closed.
     void changesNotSaved(QString message);
@@ -81,6 +86,7 @@ private:
     TessarySettingsTab *m_videoOutput = nullptr;
     ConfigurationSettings *m_configure = nullptr;
     LabelSetController *m_labelSets = nullptr;
+    UpdateFromFileController *m_updateFromFile = nullptr;
     QFileDialog *m_fileDialog = nullptr;
     bool m_fileDialogSaves = false;
 

@@ -55,14 +55,21 @@ ConfigurationSettings::ConfigurationSettings(TessaryConnection *connection, QWid
         if (verdict == FirmwareVerdict::NoPackage)
             m_softwareLabel->setToolTip(TessaryXmegaFirmware::noPackageSentence(uint16_t(connection->productId())));
     } else {
-        const QString text = verdict == FirmwareVerdict::Unknown
-                                 ? tr("Unknown version; version %1 can be installed").arg(carriedVersion())
-                                 : tr("Version %1 is available for update").arg(carriedVersion());
+        // A sample package (made by tessary-pack) says so wherever it is offered.
+        const bool sample = TessaryXmegaFirmware(uint16_t(connection->productId()), true).isSample();
+        QString text = verdict == FirmwareVerdict::Unknown
+                           ? tr("Unknown version; version %1 can be installed").arg(carriedVersion())
+                           : tr("Version %1 is available for update").arg(carriedVersion());
+        if (sample)
+            text += tr(" (sample package)");
         const int updateAccess = connection->firmwareUpdateAccess();
         if (updateAccess & m_channel) {
             const ValueWithButton row = addValueWithButtonRow(tr("Software:"), text, tr("Update Now"));
             m_softwareLabel = row.label;
             m_updateButton = row.button;
+            if (sample)
+                m_softwareLabel->setToolTip(
+                    tr("The package beside Tessary Setup is a sample made by tessary-pack, not the maker's firmware."));
             connect(m_updateButton, &QAbstractButton::clicked, this, &ConfigurationSettings::onFirmwareUpdate);
         } else {
             m_softwareLabel = addValueRow(tr("Software:"), text);

@@ -5,7 +5,8 @@ int g_inProgress = 0;
 
 bool underWay(int state)
 {
-    return state == FirmwareUpdateDialog::Updating || state == FirmwareUpdateDialog::Restarting;
+    return state == FirmwareUpdateDialog::Updating || state == FirmwareUpdateDialog::Restarting
+           || state == FirmwareUpdateDialog::UpdatingOverNetwork;
 }
 } // namespace
 
@@ -41,6 +42,24 @@ void FirmwareUpdateDialog::setState(State state)
         setTitleAndMessage(tr("Updating your Tessary..."),
                            tr("Do not unplug this Tessary\nwhile the update is in progress."));
         showProgress();
+        break;
+    case UpdatingOverNetwork:
+        setTitleAndMessage(tr("Updating your Tessary..."),
+                           tr("Keep this Tessary switched on and connected to the network\n"
+                              "while the update is in progress."));
+        showProgress();
+        break;
+    case WrittenNotBack:
+        setTitleAndMessage(tr("Software written, Tessary not back yet"),
+                           tr("The new software was written to your Tessary and it restarted,\n"
+                              "but it has not been seen on the network since. It may still be starting\n"
+                              "or may have a new address; it shows in the list when it is back."));
+        showClose(tr("Done"));
+        break;
+    case NotConfirmed:
+        setSingleMessage(tr("The update is not confirmed: %1 answered in place of your Tessary.")
+                             .arg(m_otherDevice.isEmpty() ? tr("another device") : m_otherDevice));
+        showClose(tr("Done"));
         break;
     case Complete:
         setTitleAndMessage(tr("Software update is complete"),

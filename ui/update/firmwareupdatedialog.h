@@ -16,6 +16,12 @@ public:
         Complete = 3,
         Failed = 4,
         Restarting = 5,
+        // A network update in progress: no cable to unplug, but a link and power to keep.
+        UpdatingOverNetwork = 6,
+        // The unit took the new software and restarted, but has not been seen since.
+        WrittenNotBack = 7,
+        // Another device answered where the unit was expected (setOtherDevice).
+        NotConfirmed = 8,
     };
 
     explicit FirmwareUpdateDialog(QWidget *parent);
@@ -28,7 +34,10 @@ public:
     // Other values change nothing.
     void setState(State state);
     State state() const { return m_state; }
+    // What answered in the unit's place, for NotConfirmed.
+    void setOtherDevice(const QString &what) { m_otherDevice = what; }
 
 private:
     State m_state = NoState;
+    QString m_otherDevice;
 };

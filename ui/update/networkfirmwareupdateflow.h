@@ -11,6 +11,8 @@ public:
     using QObject::QObject;
 
     virtual void start() = 0;
+    // Before start(): update from this package file instead of the installed one.
+    virtual void setPackageFile(const QString &file) { Q_UNUSED(file); }
 
 signals:
     void firmwareUpdatedSignal(bool succeeded);

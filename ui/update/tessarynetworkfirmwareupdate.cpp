@@ -1,6 +1,7 @@
 #include "tessarynetworkfirmwareupdate.h"
 
 #include "firmwareupdatedialog.h"
+#include "networkfirmwareupdater.h"
 #include "unitrestartwatch.h"
 #include "visiblenetworkfirmwareupdater.h"
 
@@ -50,11 +51,13 @@ void TessaryNetworkFirmwareUpdate::start()
     if (m_updater)
         return;
     m_updater = new VisibleNetworkFirmwareUpdater(uint16_t(m_productId), m_ipAddress);
+    if (!m_packageFile.isEmpty())
+        m_updater->worker()->setPackagePath(m_packageFile);
     m_dialog = new FirmwareUpdateDialog(m_window);
     connect(m_updater, &DeviceFirmwareUpdater::firmwareUpdated, this, &TessaryNetworkFirmwareUpdate::onFirmwareUpdated);
     connect(m_updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, m_dialog, &CommonDialog::setProgress);
     connect(m_dialog, &CommonDialog::closeClicked, this, &TessaryNetworkFirmwareUpdate::onFirmwareUpdateCloseClicked);
-    m_dialog->setState(FirmwareUpdateDialog::Updating);
+    m_dialog->setState(FirmwareUpdateDialog::UpdatingOverNetwork);
     m_dialog->show();
     m_dialog->raise();
     m_updater->startUpdate();
@@ -79,7 +82,14 @@ void TessaryNetworkFirmwareUpdate::onFirmwareUpdated(int status)
     m_watch = new UnitRestartWatch(this);
     connect(m_watch, &UnitRestartWatch::unitBack, this, &TessaryNetworkFirmwareUpdate::onUnitBack);
     connect(m_watch, &UnitRestartWatch::unitLost, this, &TessaryNetworkFirmwareUpdate::onUnitLost);
-    m_watch->start(address, m_updater->firmwareVersions(), m_updater->releaseVersions(), g_restartWaitMs);
+    connect(m_watch, &UnitRestartWatch::otherDeviceAnswered, this, [this](const QString &what) {
+        if (!m_dialog)
+            return;
+        m_dialog->setOtherDevice(what);
+        m_dialog->setState(FirmwareUpdateDialog::NotConfirmed);
+    });
+    m_watch->start(address, m_updater->firmwareVersions(), m_updater->releaseVersions(), m_updater->unitUniqueId(),
+                   uint16_t(m_productId), g_restartWaitMs);
 }
 
 void TessaryNetworkFirmwareUpdate::onUnitBack()
@@ -95,7 +105,8 @@ void TessaryNetworkFirmwareUpdate::onUnitLost()
 {
     if (!m_dialog)
         return;
-    m_dialog->setState(FirmwareUpdateDialog::Failed);
+    // The unit took the software; not seeing it again is no failure of the update.
+    m_dialog->setState(FirmwareUpdateDialog::WrittenNotBack);
 }
 
 void TessaryNetworkFirmwareUpdate::onFirmwareUpdateCloseClicked()

@@ -20,6 +20,7 @@ class TessaryNetworkFirmwareUpdate : public NetworkFirmwareUpdateFlow {
 public:
     TessaryNetworkFirmwareUpdate(QWidget *window, int productId, const QString &ipAddress);
     ~TessaryNetworkFirmwareUpdate() override;
+    void setPackageFile(const QString &file) override { m_packageFile = file; }
 
     FirmwareUpdateDialog *dialog() const { return m_dialog; }
     VisibleNetworkFirmwareUpdater *updater() const { return m_updater; }
@@ -48,6 +49,7 @@ private:
 
     int m_productId;
     QString m_ipAddress;
+    QString m_packageFile;
     QPointer<QWidget> m_window;
     VisibleNetworkFirmwareUpdater *m_updater = nullptr;
     QPointer<FirmwareUpdateDialog> m_dialog; // a child of the window, which may go first
