@@ -13,6 +13,7 @@
 #include "unitrun.h"
 #include "unitsmenu.h"
 #include "visiblebonjourtessary.h"
+#include "visibledeviceswidget.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -172,7 +173,12 @@ void tst_UnitsMenu::keyboardOpensTheMenus()
     w.add("Rack A-01", 16, "10.1.2.1");
     w->activateWindow();
     QTRY_VERIFY(w->isActiveWindow());
-    DeviceListView *list = showList(w);
+    // Ctrl+2 shows the list from the gallery, with the focus in it.
+    w->gallery()->setFocus();
+    QTest::keyClick(w->gallery(), Qt::Key_2, Qt::ControlModifier);
+    auto *list = qobject_cast<DeviceListView *>(w->listView());
+    QCOMPARE(w->pages()->currentWidget(), static_cast<QWidget *>(list));
+    QTRY_VERIFY(list->view()->hasFocus());
     QMenu *menu = w->unitsMenu()->menu();
     QVERIFY(w->menuBar()->actions().contains(menu->menuAction()));
     QTest::keyClick(list->view(), Qt::Key_End);

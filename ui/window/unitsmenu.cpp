@@ -15,9 +15,11 @@
 #include "unitaddresses.h"
 #include "unitjob.h"
 #include "unitrun.h"
+#include "viewselectionbar.h"
 #include "visibledevice.h"
 #include "visibledeviceswidget.h"
 #include "visibletessary.h"
+#include "windowfooter.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -45,6 +47,12 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
     , m_remembered(new RememberedUnits(window))
 {
     setObjectName(QStringLiteral("UnitsMenu"));
+    // The two views by keyboard from anywhere in the window.
+    m_showGallery = m_menu->addAction(tr("Show as &Gallery"));
+    m_showGallery->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    m_showList = m_menu->addAction(tr("Show as Lis&t"));
+    m_showList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+    m_menu->addSeparator();
     m_open = m_menu->addAction(tr("&Open"));
     m_selectAll = m_menu->addAction(tr("Select &All Shown"));
     m_selectAll->setShortcut(QKeySequence::SelectAll);
@@ -66,6 +74,24 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
     // card and of text fields alone (a field takes Ctrl+A for its text).
     for (QAction *action : m_menu->actions())
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_showGallery->setShortcutContext(Qt::WindowShortcut);
+    m_showList->setShortcutContext(Qt::WindowShortcut);
+    window->addActions({m_showGallery, m_showList});
+    connect(m_showGallery, &QAction::triggered, this, [this] {
+        // The bar shows the view chosen and tells the window.
+        if (m_window->footer() && m_window->footer()->viewSelectionBar())
+            m_window->footer()->viewSelectionBar()->onGalleryViewSelected();
+        else
+            m_window->onGalleryViewSelected();
+    });
+    connect(m_showList, &QAction::triggered, this, [this] {
+        if (m_window->footer() && m_window->footer()->viewSelectionBar())
+            m_window->footer()->viewSelectionBar()->onListViewSelected();
+        else
+            m_window->onListViewSelected();
+        if (DeviceListView *list = listView())
+            list->view()->setFocus();
+    });
     if (DeviceListView *list = listView()) {
         list->addActions(m_menu->actions());
         QTreeView *view = list->view();
@@ -173,6 +199,7 @@ void UnitsMenu::updateActions()
     m_open->setEnabled(!units.isEmpty() && units.first()->canBeConfigured());
     DeviceListView *list = listView();
     m_selectAll->setEnabled(list && m_window->pages()->currentWidget() == list && list->proxy()->rowCount() > 0);
+    m_showList->setEnabled(list != nullptr);
     m_loadLabelSet->setEnabled(tessaries && !running);
     m_saveSettings->setEnabled(tessaries && !running);
     m_updateSoftware->setEnabled(tessaries && !running);

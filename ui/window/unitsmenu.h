@@ -33,6 +33,7 @@ public:
     ResultsPanel *resultsPanel() const { return m_panel; }
     RememberedUnits *remembered() const { return m_remembered; }
     QAction *openAction() const { return m_open; }
+    QAction *showListAction() const { return m_showList; }
     QAction *selectAllAction() const { return m_selectAll; }
     QAction *loadLabelSetAction() const { return m_loadLabelSet; }
     QAction *saveSettingsAction() const { return m_saveSettings; }
@@ -83,6 +84,8 @@ private:
 
     AdminUtilityWindow *m_window;
     QMenu *m_menu;
+    QAction *m_showGallery;
+    QAction *m_showList;
     QAction *m_open;
     QAction *m_selectAll;
     QAction *m_loadLabelSet;
