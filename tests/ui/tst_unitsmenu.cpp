@@ -149,6 +149,9 @@ void tst_UnitsMenu::keyboardSelectsSeveralAndTheFilterNarrows()
     view->setFocus();
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(names(), (QStringList{"Rack B-01", "Rack B-02"}));
+    // A unit the filter hides leaves: the count follows.
+    QVERIFY(w.family->networkDeviceLost(SampleUnits::record("Rack A-01", 16, "10.1.2.1")));
+    QCOMPARE(list->countLabel()->text(), QString("2 of 4 units"));
     // In the field Ctrl+A selects its text, not the units.
     list->filterField()->setFocus();
     view->clearSelection();
@@ -478,6 +481,19 @@ void tst_UnitsMenu::rememberedUnitsComeBackAfterARestart()
         QCOMPARE(w.list()->count(), 3);
         QCOMPARE(RememberedUnits::stored().size(), 2);
     }
+    {
+        // Remembered and given on the command line as well: each listed once,
+        // in the list as in the gallery.
+        auto *window = new AdminUtilityWindow;
+        window->addDeviceByAddress(QHostAddress("127.0.0.2"));
+        window->addDeviceByAddress(QHostAddress("127.0.0.3"));
+        Window w(window, false, true);
+        QTest::qWait(1500);
+        QCOMPARE(w.list()->count(), 2);
+        auto *list = qobject_cast<DeviceListView *>(w->listView());
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->proxy()->rowCount(), 2);
+    }
     b.reset(); // no longer answers
 
     {
@@ -502,9 +518,16 @@ void tst_UnitsMenu::rememberedUnitsComeBackAfterARestart()
         QCOMPARE(RememberedUnits::stored().size(), 1);
     }
     {
-        Window w(nullptr, false, true);
-        QTRY_COMPARE(w.list()->count(), 1);
+        // Given on the command line as well: listed once, in the list as in the gallery.
+        auto *window = new AdminUtilityWindow;
+        window->addDeviceByAddress(QHostAddress("127.0.0.2"));
+        Window w(window, false, true);
+        QTest::qWait(1000);
+        QCOMPARE(w.list()->count(), 1);
         QCOMPARE(w.list()->device(0)->name(), QString("Rack C-01"));
+        auto *list = qobject_cast<DeviceListView *>(w->listView());
+        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(list->proxy()->rowCount(), 1);
     }
     RememberedUnits::setAskMsForTesting(10000);
 }

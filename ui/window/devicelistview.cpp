@@ -110,6 +110,9 @@ void DeviceListView::build()
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &DeviceListView::updateCount);
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &DeviceListView::updateCount);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &DeviceListView::updateCount);
+    // A row the proxy does not hold (filtered out) still changes the total.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DeviceListView::updateCount);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DeviceListView::updateCount);
     updateCount();
 }
 
