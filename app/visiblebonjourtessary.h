@@ -15,7 +15,12 @@ public:
     bool matches(const BonjourInfo &info) const override;
 
     const BonjourInfo &bonjourInfo() const { return m_info; }
+    // The address a unit found by DNS-SD resolved to, once it has been
+    // looked up; empty before (a unit added by address has its own).
+    QString resolvedAddress() const { return m_resolvedAddress; }
+    void setResolvedAddress(const QString &address) { m_resolvedAddress = address; }
 
 private:
     BonjourInfo m_info;
+    QString m_resolvedAddress;
 };

@@ -66,6 +66,12 @@ void tst_WindowDiscovery::publishedUnitsReachGalleryAndList()
     auto *list = qobject_cast<DeviceListView *>(w->listView());
     QCOMPARE(list->model()->index(1, DeviceListModel::NameColumn).data().toString(), QString("Studio B"));
     QCOMPARE(list->model()->index(1, DeviceListModel::ConnectionColumn).data().toString(), QString("Network"));
+    // Found by DNS-SD, and still shown with the address it resolves to, in the
+    // list and beside the model in the gallery.
+    const QString address = QString::fromLatin1(qgetenv("TESSARY_NETNS_ADDRESS"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->model()->index(1, DeviceListModel::AddressColumn).data().toString(), address,
+                              10000);
+    QTRY_VERIFY(w->gallery()->modelLabel()->text().endsWith(address));
 
     // Withdrawn: the unit leaves gallery and list.
     second.reset();

@@ -8,6 +8,7 @@
 #include "tessaryfamily.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -33,9 +34,14 @@ struct Window {
     std::unique_ptr<AdminUtilityWindow> window;
 
     // Discovery stays off unless asked for: a test must never make a DNS-SD
-    // daemon of the machine browse its real network.
-    explicit Window(AdminUtilityWindow *w = nullptr, bool discovery = false) : window(w ? w : new AdminUtilityWindow)
+    // daemon of the machine browse its real network. Each window starts with
+    // no remembered units unless `keepRemembered` (a restart) is asked for.
+    explicit Window(AdminUtilityWindow *w = nullptr, bool discovery = false, bool keepRemembered = false)
+        : window(w ? w : new AdminUtilityWindow)
     {
+        if (!keepRemembered)
+            QSettings(QStringLiteral("Corvantide Design"), QStringLiteral("Tessary Setup"))
+                .remove(QStringLiteral("rememberedUnits"));
         window->setDiscoveryEnabled(discovery);
         window->addProductFamily(family.get());
         window->addProductFamily(updates.get());

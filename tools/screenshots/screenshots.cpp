@@ -567,6 +567,7 @@ int main(int argc, char **argv)
     dialogs();
     pictures();
     windowScreenshots();
+    racksScreenshots();
     tabsScreenshots();
     updateScreenshots();
     if (g_suffix.isEmpty())

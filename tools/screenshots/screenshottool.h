@@ -25,5 +25,7 @@ void windowScreenshots();
 void tabsScreenshots();
 // The firmware update's dialog in each state (updatescreenshots.cpp).
 void updateScreenshots();
+// Several units at once: the Units menu, the dry run, the results panel (racksscreenshots.cpp).
+void racksScreenshots();
 // The card of a unit attached by USB, when one is (usbcardscreenshots.cpp).
 void usbCardScreenshots();

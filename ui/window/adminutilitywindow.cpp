@@ -18,6 +18,7 @@
 #include "productfamilybase.h"
 #include "tessaryproducts.h"
 #include "tightvboxlayout.h"
+#include "unitsmenu.h"
 #include "viewselectionbar.h"
 #include "visibledevice.h"
 #include "visibledeviceswidget.h"
@@ -252,8 +253,9 @@ void AdminUtilityWindow::onBonjourDeviceUpdated(const BonjourInfo &info)
 
 void AdminUtilityWindow::newDeviceAddedByIP(const BonjourInfo &info)
 {
-    if (!offerToFamilies(info, &ProductFamily::networkDeviceFound) && m_addByIpController
-        && sender() == m_addByIpController)
+    if (offerToFamilies(info, &ProductFamily::networkDeviceFound))
+        emit deviceAddedByAddress(info);
+    else if (m_addByIpController && sender() == m_addByIpController)
         m_addByIpController->declineRecord();
 }
 
@@ -358,6 +360,7 @@ void AdminUtilityWindow::postShowStartup()
     connect(m_footer, &WindowFooter::easterEggClicked, this, &AdminUtilityWindow::showBuildDetails);
     connect(m_footer, &WindowFooter::galleryViewSelected, this, &AdminUtilityWindow::onGalleryViewSelected);
     connect(m_footer, &WindowFooter::listViewSelected, this, &AdminUtilityWindow::onListViewSelected);
+    m_unitsMenu = new UnitsMenu(this);
     // The gallery is the first page; the bar starts out saying so.
     if (m_footer->viewSelectionBar())
         m_footer->viewSelectionBar()->onGalleryViewSelected();

@@ -12,6 +12,7 @@ class BonjourInfo;
 class DeviceList;
 class MainWindowMenuController;
 class ProductFamily;
+class UnitsMenu;
 class QDialog;
 class QStackedWidget;
 class QVBoxLayout;
@@ -49,6 +50,8 @@ public:
     QStackedWidget *pages() const { return m_pages; }
     WindowFooter *footer() const { return m_footer; }
     MainWindowMenuController *menuController() const { return m_menuController; }
+    // The "Units" menu and its results panel, from start-up on.
+    UnitsMenu *unitsMenu() const { return m_unitsMenu; }
     AddByIpAddressWidget *addByIpWidget() const { return m_addByIpWidget; }
     AddByIpAddressController *addByIpController() const { return m_addByIpController; }
     QDialog *buildDetailsDialog() const;
@@ -79,6 +82,8 @@ signals:
     // Start-up has run: footer, families and discovery are in place. The
     // families and discovery start once the window's first frame is painted.
     void started();
+    // A family took a unit the user added by its address (Find a Tessary, --add).
+    void deviceAddedByAddress(const BonjourInfo &info);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -114,6 +119,7 @@ private:
     AddByIpAddressController *m_addByIpController = nullptr;
     AddByIpAddressWidget *m_addByIpWidget = nullptr;
     MainWindowMenuController *m_menuController = nullptr;
+    UnitsMenu *m_unitsMenu = nullptr;
     QVBoxLayout *m_centralLayout = nullptr;
     QStackedWidget *m_pages = nullptr;
     WindowFooter *m_footer = nullptr;

@@ -1,6 +1,7 @@
 #include "devicelistmodel.h"
 
 #include "devicelist.h"
+#include "rememberedunits.h"
 #include "tessarynetworkconnection.h"
 #include "visiblebonjourtessary.h"
 #include "visibledevice.h"
@@ -35,7 +36,10 @@ VisibleDevice *DeviceListModel::deviceAt(int row) const
 QString DeviceListModel::addressText(const VisibleDevice *device)
 {
     if (const auto *network = dynamic_cast<const VisibleBonjourTessary *>(device))
-        return network->bonjourInfo().ipAddress;
+        return network->bonjourInfo().ipAddress.isEmpty() ? network->resolvedAddress()
+                                                          : network->bonjourInfo().ipAddress;
+    if (const auto *remembered = dynamic_cast<const RememberedUnitDevice *>(device))
+        return remembered->address();
     return QString();
 }
 
@@ -45,6 +49,8 @@ QString DeviceListModel::connectionText(const VisibleDevice *device)
         return network->bonjourInfo().ipAddress.isEmpty() ? tr("Network") : tr("By IP address");
     if (dynamic_cast<const VisibleTessary *>(device))
         return tr("USB");
+    if (const auto *remembered = dynamic_cast<const RememberedUnitDevice *>(device))
+        return remembered->stateText();
     return device->familyName();
 }
 

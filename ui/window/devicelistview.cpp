@@ -65,7 +65,7 @@ void DeviceListView::build()
     m_view->setAllColumnsShowFocus(true);
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(DeviceListModel::NameColumn, Qt::AscendingOrder);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setAlternatingRowColors(true);
@@ -110,6 +110,9 @@ void DeviceListView::build()
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &DeviceListView::updateCount);
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &DeviceListView::updateCount);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &DeviceListView::updateCount);
+    // A row the proxy does not hold (filtered out) still changes the total.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DeviceListView::updateCount);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DeviceListView::updateCount);
     updateCount();
 }
 

@@ -12,7 +12,8 @@ class VisibleDevice;
 
 // Every visible unit in one sortable table with a filter field, for racks of
 // more units than paging through the gallery serves. Return or a double-click
-// opens a unit as the gallery's setup button does.
+// opens a unit as the gallery's setup button does; Shift and Ctrl select
+// several for the "Units" menu.
 class DeviceListView : public QFrame {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "visibledeviceswidget.h"
 
 #include "devicelist.h"
+#include "devicelistmodel.h"
 #include "flatimagebutton.h"
 #include "fontstyle.h"
 #include "launcherpushbutton.h"
@@ -269,7 +270,9 @@ void VisibleDevicesWidget::refresh()
             m_badgeLabel->hide();
         }
         const QFontMetrics metrics(m_modelLabel->font());
-        const QString model = device->modelName();
+        // A network unit's address beside its model, as the list shows it.
+        const QString address = DeviceListModel::addressText(device);
+        const QString model = address.isEmpty() ? device->modelName() : tr("%1 · %2").arg(device->modelName(), address);
         const int textWidth = metrics.horizontalAdvance(model);
         if (textWidth <= modelSpace) {
             m_modelLabel->setFixedWidth(textWidth);
