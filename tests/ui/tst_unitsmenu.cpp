@@ -56,6 +56,22 @@ private:
     static QStringList column(ResultsPanel *panel, int column);
     static QString writeFile(const QString &name, const QByteArray &text);
     QTemporaryDir m_files;
+
+    // Three units of a rack, listed in the window: A-01 (16 inputs), A-02 and
+    // A-03 (16 inputs, with the emulator's `faults`), at 127.0.0.2 to 4.
+    struct Rack {
+        Rack(int secondInputs, const QString &thirdFaults)
+            : a(startUnit(2, "Rack A-01"))
+            , b(startUnit(3, "Rack A-02", secondInputs))
+            , c(startUnit(4, "Rack A-03", 16, thirdFaults))
+        {
+            w.add("Rack A-01", 16, "127.0.0.2");
+            w.add("Rack A-02", secondInputs, "127.0.0.3");
+            w.add("Rack A-03", 16, "127.0.0.4");
+        }
+        std::unique_ptr<Sim::SimUnit> a, b, c;
+        Window w;
+    };
 };
 
 void tst_UnitsMenu::initTestCase()
@@ -217,13 +233,11 @@ void tst_UnitsMenu::keyboardOpensTheMenus()
 
 void tst_UnitsMenu::labelSetGoesToEachSelectedUnit()
 {
-    auto a = startUnit(2, "Rack A-01");
-    auto b = startUnit(3, "Rack A-02", 4);
-    auto c = startUnit(4, "Rack A-03", 16, "nak-every=1");
-    Window w;
-    w.add("Rack A-01", 16, "127.0.0.2");
-    w.add("Rack A-02", 4, "127.0.0.3");
-    w.add("Rack A-03", 16, "127.0.0.4");
+    Rack rack(4, "nak-every=1");
+    auto &a = rack.a;
+    auto &b = rack.b;
+    auto &c = rack.c;
+    Window &w = rack.w;
     DeviceListView *list = showList(w);
     QTest::keyClick(list->view(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(w->unitsMenu()->selectedUnits().size(), 3);
@@ -327,13 +341,11 @@ void tst_UnitsMenu::cancelLeavesUnitsNotStartedAlone()
 
 void tst_UnitsMenu::saveSettingsWritesOneDocumentPerUnit()
 {
-    auto a = startUnit(2, "Rack A-01");
-    auto b = startUnit(3, "Rack A-02");
-    auto c = startUnit(4, "Rack A-03", 16, "protocol-major=3");
-    Window w;
-    w.add("Rack A-01", 16, "127.0.0.2");
-    w.add("Rack A-02", 16, "127.0.0.3");
-    w.add("Rack A-03", 16, "127.0.0.4");
+    Rack rack(16, "protocol-major=3");
+    auto &a = rack.a;
+    auto &b = rack.b;
+    auto &c = rack.c;
+    Window &w = rack.w;
     QTemporaryDir folder;
     const QString kept = folder.filePath("Rack A-02.yaml");
     writeFile("unused", "");
@@ -378,13 +390,11 @@ void tst_UnitsMenu::saveSettingsWritesOneDocumentPerUnit()
 
 void tst_UnitsMenu::applySettingsShowsTheDryRunFirst()
 {
-    auto a = startUnit(2, "Rack A-01");
-    auto b = startUnit(3, "Rack A-02", 4);
-    auto c = startUnit(4, "Rack A-03", 16, "nak-every=1");
-    Window w;
-    w.add("Rack A-01", 16, "127.0.0.2");
-    w.add("Rack A-02", 4, "127.0.0.3");
-    w.add("Rack A-03", 16, "127.0.0.4");
+    Rack rack(4, "nak-every=1");
+    auto &a = rack.a;
+    auto &b = rack.b;
+    auto &c = rack.c;
+    Window &w = rack.w;
     const QString before = QString::fromUtf8(a->state().label(Patchora::Input, 2));
     const QString path = writeFile("replay.yaml", "tessary-settings: 1\nlabels:\n  inputs: {3: Replay, 9: Nine}\n");
     DeviceListView *list = showList(w);
