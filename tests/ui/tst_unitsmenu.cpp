@@ -342,9 +342,6 @@ void tst_UnitsMenu::cancelLeavesUnitsNotStartedAlone()
 void tst_UnitsMenu::saveSettingsWritesOneDocumentPerUnit()
 {
     Rack rack(16, "protocol-major=3");
-    auto &a = rack.a;
-    auto &b = rack.b;
-    auto &c = rack.c;
     Window &w = rack.w;
     QTemporaryDir folder;
     const QString kept = folder.filePath("Rack A-02.yaml");
@@ -393,7 +390,6 @@ void tst_UnitsMenu::applySettingsShowsTheDryRunFirst()
     Rack rack(4, "nak-every=1");
     auto &a = rack.a;
     auto &b = rack.b;
-    auto &c = rack.c;
     Window &w = rack.w;
     const QString before = QString::fromUtf8(a->state().label(Patchora::Input, 2));
     const QString path = writeFile("replay.yaml", "tessary-settings: 1\nlabels:\n  inputs: {3: Replay, 9: Nine}\n");
