@@ -528,16 +528,7 @@ void UnitsMenu::updateSoftware(bool confirmed)
         m_message->open();
         return;
     }
-    QList<UnitJob *> jobs;
-    for (VisibleDevice *unit : units) {
-        const QString reason = UpdateSoftwareJob::leftOutReason(unit);
-        if (reason.isEmpty()) {
-            const int product = TessaryModel::productId(static_cast<VisibleTessary *>(unit)->modelId());
-            jobs.append(new UpdateSoftwareJob(unit, product));
-        } else {
-            jobs.append(new NoteJob(unit, UnitJob::Unchanged, tr("Left out: %1").arg(reason)));
-        }
-    }
+    const QList<UnitJob *> jobs = UpdateSoftwareJob::jobsFor(units);
     startRun(tr("Update Software"), jobs, 1);
 }
 
