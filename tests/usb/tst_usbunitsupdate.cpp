@@ -3,13 +3,22 @@
 // is older than the package, one at a time with their progress; an erase that
 // never ends is a failed row with its sentence, and the next unit still goes.
 
+#include "../ui/windowfixture.h"
+#include "devicelistview.h"
 #include "embeddedfonts.h"
 #include "firmwareverdict.h"
+#include "resultspanel.h"
 #include "tessaryxmegafirmware.h"
 #include "unitjob.h"
 #include "unitrun.h"
+#include "unitsmenu.h"
 #include "usbprogram.h"
 #include "xmegafirmwarestage.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMessageBox>
+#include <QTreeView>
 
 namespace {
 
@@ -42,7 +51,7 @@ private slots:
     {
         Patchora::registerMetaTypes();
         EmbeddedFonts::registerAll();
-        qputenv("TESSARY_FIRMWARE_DIR", qgetenv("TESSARY_RUNTIME_DIR"));
+        WindowTest::prepareEnvironment();
         // Short bounds, so that the unit busy for ever fails within the test's time.
         XmegaFirmwareStage::PollLimits limits;
         limits.eraseBaseMs = 1500;
@@ -50,6 +59,7 @@ private slots:
         XmegaFirmwareStage::setPollLimits(limits);
     }
     void eachOlderUnitInTurn();
+    void closingTheWindowWaitsForTheUpdate();
 };
 
 void TestUsbUnitsUpdate::eachOlderUnitInTurn()
@@ -115,6 +125,45 @@ void TestUsbUnitsUpdate::eachOlderUnitInTurn()
     // The updated unit carries the package, as it told after its restart.
     auto *updated = static_cast<VisibleUSBTessary *>(done->unit());
     QCOMPARE(updated->internalVersion(), packageVersions(Patchora::ModelTessary16));
+}
+
+void TestUsbUnitsUpdate::closingTheWindowWaitsForTheUpdate()
+{
+    UsbTest::PluggedUnit plugged("model=4,serial=CLOSE4");
+    plugged->model().setFirmwareRecord(record(0xBDD2, true));
+    WindowTest::Window w;
+    QVERIFY(UsbTest::waitFor(
+        [&] { return w.list()->count() == 1 && static_cast<VisibleTessary *>(w.list()->device(0))->isIdentified(); },
+        5000));
+    w->onListViewSelected();
+    auto *list = qobject_cast<DeviceListView *>(w->listView());
+    list->view()->setFocus();
+    QTest::keyClick(list->view(), Qt::Key_A, Qt::ControlModifier);
+    UnitsMenu *units = w->unitsMenu();
+    units->updateSoftwareAction()->trigger();
+    QVERIFY(UsbTest::waitFor([&] { return units->messageBox() && units->messageBox()->isVisible(); }));
+    QVERIFY2(units->messageBox()->text().startsWith("1 unit runs older software"),
+             qPrintable(units->messageBox()->text()));
+    for (QAbstractButton *button : units->messageBox()->buttons())
+        if (button->text() == "Update")
+            button->click();
+    ResultsPanel *panel = units->resultsPanel();
+    QVERIFY(UsbTest::waitFor([&] { return panel->run() && panel->run()->count(UnitJob::Working) == 1; }));
+    UnitJob *job = panel->run()->jobs().at(0);
+
+    // Closing in the middle asks; "Close When Done" closes once the update has ended.
+    w->close();
+    QVERIFY(w->isVisible());
+    QVERIFY(UsbTest::waitFor([&] { return units->messageBox() && units->messageBox()->isVisible(); }));
+    QCOMPARE(units->messageBox()->windowTitle(), QString("Software update in progress"));
+    QAbstractButton *later = nullptr;
+    for (QAbstractButton *button : units->messageBox()->buttons())
+        later = button->text() == "Close When Done" ? button : later;
+    QVERIFY(later);
+    later->click();
+    QVERIFY(UsbTest::waitFor([&] { return !w->isVisible(); }, 30000));
+    QCOMPARE(job->state(), UnitJob::Done);
+    QCOMPARE(static_cast<VisibleTessary *>(job->unit())->internalVersion(), packageVersions(Patchora::ModelTessary4));
 }
 
 TESSARY_USB_TEST_MAIN(TestUsbUnitsUpdate, QApplication)

@@ -563,8 +563,11 @@ bool UnitsMenu::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_window && event->type() == QEvent::Close && m_panel->isRunning() && !m_closeConfirmed) {
         event->ignore();
-        if (m_message)
+        // A question still open answers for this close; one answered already
+        // (hidden, its deletion pending) does not.
+        if (m_message && m_message->isVisible())
             return true;
+        delete m_message;
         const int left = m_panel->run()->count(UnitJob::Waiting) + m_panel->run()->count(UnitJob::Working);
         bool updating = false;
         for (const UnitJob *job : m_panel->run()->jobs())
