@@ -47,6 +47,8 @@ private slots:
     void saveSettingsWritesOneDocumentPerUnit();
     void applySettingsShowsTheDryRunFirst();
     void updateSoftwareGoesOneUnitAtATime();
+    void galleryMarksAnOlderUnitOnly_data();
+    void galleryMarksAnOlderUnitOnly();
     void rememberedUnitsComeBackAfterARestart();
 
 private:
@@ -469,6 +471,40 @@ void tst_UnitsMenu::updateSoftwareGoesOneUnitAtATime()
     QVERIFY2(details.at(3).startsWith("Left out: A Tessary 4 is updated over USB only"), qPrintable(details.at(3)));
     QTRY_COMPARE(a.sim->firmware().internalVersions, UpdateTest::packageVersions16());
     QCOMPARE(b.sim->firmware().internalVersions, older);
+}
+
+void tst_UnitsMenu::galleryMarksAnOlderUnitOnly_data()
+{
+    QTest::addColumn<QString>("versions");
+    QTest::addColumn<bool>("package");
+    QTest::addColumn<bool>("marked");
+    const QString newer = QStringLiteral("01:00:00000000:00030008-02:00:02000000:00020101");
+    QTest::newRow("older") << UpdateTest::olderImage1() << true << true;
+    QTest::newRow("current") << UpdateTest::packageVersions16() << true << false;
+    QTest::newRow("newer than the package") << newer << true << false;
+    QTest::newRow("versions unreadable") << "01:zz" << true << false;
+    QTest::newRow("older, no package installed") << UpdateTest::olderImage1() << false << false;
+}
+
+void tst_UnitsMenu::galleryMarksAnOlderUnitOnly()
+{
+    QFETCH(QString, versions);
+    QFETCH(bool, package);
+    QFETCH(bool, marked);
+    QTemporaryDir empty;
+    const QByteArray packages = qgetenv(TessaryXmegaFirmware::DirectoryVariable);
+    if (!package)
+        qputenv(TessaryXmegaFirmware::DirectoryVariable, empty.path().toLocal8Bit());
+    Window w;
+    QVERIFY(
+        w.family->networkDeviceFound(SampleUnits::record("Rack G-01", 16, "127.0.0.2", QString(), false, versions)));
+    auto *mark = w->findChild<QLabel *>("firmwareMark");
+    QVERIFY(mark);
+    QTRY_COMPARE(w.list()->count(), 1);
+    QCOMPARE(mark->isVisibleTo(w.window.get()), marked);
+    if (marked)
+        QVERIFY2(mark->text().startsWith("Software update available"), qPrintable(mark->text()));
+    qputenv(TessaryXmegaFirmware::DirectoryVariable, packages);
 }
 
 void tst_UnitsMenu::rememberedUnitsComeBackAfterARestart()

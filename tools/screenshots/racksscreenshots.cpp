@@ -1,6 +1,6 @@
 // Several units at once: the selection with the "Units" menu open, the dry
 // run of "Apply Settings…" for review, the results panel in the middle of a
-// run, and a rack room of 250 units with their addresses. The units that
+// run, the gallery's update mark, and a rack room of 250 units with their addresses. The units that
 // answer are emulated in this process on loopback.
 
 #include "adminutilitywindow.h"
@@ -184,6 +184,16 @@ void racksScreenshots()
                           QStringLiteral("The results panel in the middle of a label set onto eight units"));
         panel->run()->cancel();
         r.waitFor([&] { return !panel->isRunning(); }, 15000);
+    }
+    {
+        // The gallery's mark on a unit whose software is older than the package.
+        Rack r;
+        r.family->networkDeviceFound(
+            SampleUnits::record(QStringLiteral("Rack C-01"), 16, QStringLiteral("10.1.4.11"), QString(), false,
+                                QStringLiteral("01:00:00000000:00030006-02:00:02000000:00020101")));
+        Screenshots::settle();
+        Screenshots::save(r.window.get(), Group, QStringLiteral("Racks-gallery-update-mark"),
+                          QStringLiteral("The gallery marks a unit whose software is older than the package"));
     }
     {
         // 250 units, each with its address: typed ones and those DNS-SD resolved.

@@ -54,6 +54,14 @@ QString DeviceListModel::connectionText(const VisibleDevice *device)
     return device->familyName();
 }
 
+FirmwareVerdict DeviceListModel::firmwareVerdict(const VisibleDevice *device)
+{
+    const auto *tessary = dynamic_cast<const VisibleTessary *>(device);
+    if (!tessary || tessary->internalVersion().isEmpty())
+        return FirmwareVerdict::Unknown;
+    return TessaryNetworkConnection::checkFirmware(*tessary).verdict;
+}
+
 FirmwareVerdict DeviceListModel::firmwareState(const VisibleDevice *device) const
 {
     const auto *tessary = dynamic_cast<const VisibleTessary *>(device);
@@ -63,7 +71,7 @@ FirmwareVerdict DeviceListModel::firmwareState(const VisibleDevice *device) cons
                         + QLatin1Char('/') + tessary->releaseVersion();
     auto known = m_firmwareCurrent.constFind(key);
     if (known == m_firmwareCurrent.constEnd())
-        known = m_firmwareCurrent.insert(key, TessaryNetworkConnection::checkFirmware(*tessary).verdict);
+        known = m_firmwareCurrent.insert(key, firmwareVerdict(device));
     return known.value();
 }
 

@@ -32,9 +32,12 @@ public:
     static QString addressText(const VisibleDevice *device);
     static QString connectionText(const VisibleDevice *device);
     QString firmwareText(const VisibleDevice *device) const;
+    // A Tessary's software against the installed package (FirmwareVersions),
+    // uncached; Unknown for a unit that has not told its versions.
+    static FirmwareVerdict firmwareVerdict(const VisibleDevice *device);
 
 private:
-    // The unit's software against the installed package (FirmwareVersions).
+    // firmwareVerdict, kept per model and versions.
     FirmwareVerdict firmwareState(const VisibleDevice *device) const;
 
 private slots:

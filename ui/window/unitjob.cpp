@@ -1,6 +1,7 @@
 #include "unitjob.h"
 
 #include "devicelistmodel.h"
+#include "firmwareupdater.h"
 #include "firmwareverdict.h"
 #include "networkconnection.h"
 #include "networkfirmwareupdater.h"
@@ -11,6 +12,8 @@
 #include "visiblebonjourtessary.h"
 #include "visiblenetworkfirmwareupdater.h"
 #include "visibletessary.h"
+#include "visibleusbfirmwareupdater.h"
+#include "visibleusbtessary.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -403,12 +406,14 @@ QString UpdateSoftwareJob::leftOutReason(const VisibleDevice *unit)
     const auto *tessary = dynamic_cast<const VisibleTessary *>(unit);
     if (!tessary)
         return tr("The unit does not answer.");
-    const auto *network = dynamic_cast<const VisibleBonjourTessary *>(unit);
-    if (!network)
-        return tr("Units on USB are updated one at a time from their card.");
-    if (tessary->modelId() == ModelTessary4)
+    const bool usb = dynamic_cast<const VisibleUSBTessary *>(unit) != nullptr;
+    if (!usb && !dynamic_cast<const VisibleBonjourTessary *>(unit))
+        return tr("The unit does not answer.");
+    if (usb && !tessary->isIdentified())
+        return tr("The unit on USB has not told its software yet.");
+    if (!usb && tessary->modelId() == ModelTessary4)
         return tr("A Tessary 4 is updated over USB only: connect it by USB and update it from its card.");
-    if (DeviceListModel::addressText(unit).isEmpty())
+    if (!usb && DeviceListModel::addressText(unit).isEmpty())
         return tr("The unit's address is not known yet.");
     switch (TessaryNetworkConnection::checkFirmware(*tessary).verdict) {
     case FirmwareVerdict::UnitOlder:
@@ -443,8 +448,83 @@ QString UpdateSoftwareJob::statusText(int status)
     }
 }
 
+QList<UnitJob *> UpdateSoftwareJob::jobsFor(const QList<VisibleDevice *> &units)
+{
+    QList<UnitJob *> jobs;
+    for (VisibleDevice *unit : units) {
+        const QString reason = leftOutReason(unit);
+        if (reason.isEmpty()) {
+            const int product = TessaryModel::productId(static_cast<VisibleTessary *>(unit)->modelId());
+            jobs.append(new UpdateSoftwareJob(unit, product));
+        } else {
+            jobs.append(new NoteJob(unit, UnitJob::Unchanged, tr("Left out: %1").arg(reason)));
+        }
+    }
+    return jobs;
+}
+
+void UpdateSoftwareJob::runOverUsb(VisibleUSBTessary *device)
+{
+    // The unit's own updater: the one its card uses, living as long as the
+    // unit; it reports a unit that goes in the middle as a failure.
+    auto *updater = qobject_cast<VisibleUSBFirmwareUpdater *>(device->firmwareUpdater());
+    if (!updater) {
+        finish(Failed, tr("The unit on USB has no update path; nothing was written."));
+        return;
+    }
+    setProgress(0);
+    connect(updater, &DeviceFirmwareUpdater::firmwareUpdateProgress, this, [this](int percent) {
+        if (!hasEnded())
+            setProgress(percent);
+    });
+    connect(updater, &DeviceFirmwareUpdater::firmwareUpdated, this, [this, updater](int status) {
+        if (hasEnded())
+            return;
+        disconnect(updater, nullptr, this, nullptr);
+        if (status == 0) {
+            waitForRestart(0);
+            return;
+        }
+        const QString loader = QString::fromUtf8(updater->worker()->lastStatus()).trimmed();
+        // Past the package check the flash may be half written: the unit's
+        // loader still answers, so a second update puts it right.
+        QString sentence = !unit() ? tr("The unit was unplugged during its update; it may need a second update.")
+                           : updater->worker()->lastRunRefusedPackage()
+                               ? tr("The package was refused for this unit; nothing was written.")
+                               : tr("The update did not complete; update the unit again before using it.");
+        if (!loader.isEmpty())
+            sentence += QLatin1Char(' ') + tr("The loader said: \"%1\".").arg(loader);
+        finish(Failed, sentence);
+    });
+    updater->startUpdate();
+}
+
+void UpdateSoftwareJob::waitForRestart(int waitedMs)
+{
+    // The unit restarts with its new software; once it answers again, what
+    // it runs is read anew (identify), so that the list shows the verdict.
+    auto *usb = dynamic_cast<VisibleUSBTessary *>(unit());
+    if (!usb) {
+        finish(Done, tr("The software was written; the unit left the list while it restarted."));
+        return;
+    }
+    if (usb->identify()) {
+        finish(Done, tr("The software was written; the unit restarted with it."));
+        return;
+    }
+    if (waitedMs >= UsbRestartMs) {
+        finish(Done, tr("The software was written; the unit has not answered since its restart."));
+        return;
+    }
+    QTimer::singleShot(UsbRestartPollMs, this, [this, waitedMs] { waitForRestart(waitedMs + UsbRestartPollMs); });
+}
+
 void UpdateSoftwareJob::run()
 {
+    if (auto *usb = dynamic_cast<VisibleUSBTessary *>(unit())) {
+        runOverUsb(usb);
+        return;
+    }
     const QString at = address();
     uint8_t bytes[4];
     if (!VisibleNetworkFirmwareUpdater::parseAddress(at, bytes)) {

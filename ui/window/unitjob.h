@@ -193,9 +193,12 @@ private:
 };
 
 class VisibleNetworkFirmwareUpdater;
+class VisibleUSBTessary;
 
-// The firmware package onto one unit on the network, with its progress. A
-// started update always runs to its end: cancelling a run leaves it going.
+// The firmware package onto one unit, on the network or attached by USB
+// (through the unit's own USB updater, as its card uses it), with its
+// progress. A started update always runs to its end: cancelling a run leaves
+// it going.
 class UpdateSoftwareJob : public UnitJob {
     Q_OBJECT
 public:
@@ -204,14 +207,24 @@ public:
 
     // Why the unit is not offered the package, or empty when it is.
     static QString leftOutReason(const VisibleDevice *unit);
+    // The rows of an update of these units, in their order: an update for
+    // each unit offered the package, a note with the reason for the others.
+    static QList<UnitJob *> jobsFor(const QList<VisibleDevice *> &units);
     // The sentence of an updater's final status.
     static QString statusText(int status);
     bool mustFinish() const override { return true; }
+    // How long a unit on USB may take to answer after its update, and the
+    // pause between the looks.
+    static constexpr int UsbRestartMs = 20000;
+    static constexpr int UsbRestartPollMs = 250;
 
 protected:
     void run() override;
 
 private:
+    void runOverUsb(VisibleUSBTessary *device);
+    void waitForRestart(int waitedMs);
+
     int m_productId;
     QString m_refusal;
     std::unique_ptr<VisibleNetworkFirmwareUpdater> m_updater;

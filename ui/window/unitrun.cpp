@@ -10,6 +10,7 @@ UnitRun::UnitRun(const QString &title, const QList<UnitJob *> &jobs, int atOnce,
     , m_title(title)
     , m_jobs(jobs)
     , m_atOnce(qMax(1, atOnce))
+    , m_list(list)
 {
     for (int i = 0; i < m_jobs.size(); ++i) {
         UnitJob *job = m_jobs.at(i);
@@ -18,6 +19,9 @@ UnitRun::UnitRun(const QString &title, const QList<UnitJob *> &jobs, int atOnce,
         connect(job, &UnitJob::ended, this, [this, job] {
             if (!job->wasStarted())
                 return;
+            // What the job did may show in the unit's row (an update's new versions).
+            if (m_list && job->unit())
+                m_list->onDeviceInfoChanged(job->unit());
             --m_running;
             // The next job starts from the event loop, never inside the
             // signal of the one that just ended.

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class DeviceList;
@@ -42,6 +43,7 @@ private:
     QString m_title;
     QList<UnitJob *> m_jobs;
     int m_atOnce;
+    QPointer<DeviceList> m_list;
     int m_next = 0;
     int m_running = 0;
     bool m_started = false;

@@ -528,16 +528,7 @@ void UnitsMenu::updateSoftware(bool confirmed)
         m_message->open();
         return;
     }
-    QList<UnitJob *> jobs;
-    for (VisibleDevice *unit : units) {
-        const QString reason = UpdateSoftwareJob::leftOutReason(unit);
-        if (reason.isEmpty()) {
-            const int product = TessaryModel::productId(static_cast<VisibleTessary *>(unit)->modelId());
-            jobs.append(new UpdateSoftwareJob(unit, product));
-        } else {
-            jobs.append(new NoteJob(unit, UnitJob::Unchanged, tr("Left out: %1").arg(reason)));
-        }
-    }
+    const QList<UnitJob *> jobs = UpdateSoftwareJob::jobsFor(units);
     startRun(tr("Update Software"), jobs, 1);
 }
 
@@ -572,8 +563,11 @@ bool UnitsMenu::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_window && event->type() == QEvent::Close && m_panel->isRunning() && !m_closeConfirmed) {
         event->ignore();
-        if (m_message)
+        // A question still open answers for this close; one answered already
+        // (hidden, its deletion pending) does not.
+        if (m_message && m_message->isVisible())
             return true;
+        delete m_message;
         const int left = m_panel->run()->count(UnitJob::Waiting) + m_panel->run()->count(UnitJob::Working);
         bool updating = false;
         for (const UnitJob *job : m_panel->run()->jobs())

@@ -2,6 +2,7 @@
 
 #include "devicelist.h"
 #include "devicelistmodel.h"
+#include "firmwareverdict.h"
 #include "flatimagebutton.h"
 #include "fontstyle.h"
 #include "launcherpushbutton.h"
@@ -11,6 +12,7 @@
 #include "tighthboxlayout.h"
 #include "tightvboxlayout.h"
 #include "visibledevice.h"
+#include "visibletessary.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -148,6 +150,14 @@ QWidget *VisibleDevicesWidget::buildDevicePage()
     modelRow->addWidget(m_badgeLabel);
     modelRow->addStretch();
     layout->addLayout(modelRow);
+    // A Tessary whose software is older than the package's: the same verdict
+    // as the list's firmware column, offered through Units > Update Software.
+    m_firmwareMark = new StyledLabel(Regular13, Palette::Orange, page);
+    m_firmwareMark->setObjectName(QStringLiteral("firmwareMark"));
+    m_firmwareMark->setAlignment(Qt::AlignCenter);
+    m_firmwareMark->hide();
+    layout->addSpacing(4);
+    layout->addWidget(m_firmwareMark);
     layout->addSpacing(15 - descentOf(m_modelLabel));
 
     m_buttonRow = new QHBoxLayout;
@@ -283,6 +293,17 @@ void VisibleDevicesWidget::refresh()
         }
         m_setupButton->setVisible(device->canBeConfigured());
         m_setupButton->setAccessibleName(tr("Set up %1").arg(device->name()));
+        // A unit newer than the package, or one without a package, is offered nothing.
+        const bool older = DeviceListModel::firmwareVerdict(device) == FirmwareVerdict::UnitOlder;
+        const auto *tessary = dynamic_cast<const VisibleTessary *>(device);
+        m_firmwareMark->setVisible(older);
+        m_firmwareMark->setText(older ? tr("Software update available (Units > Update Software…)") : QString());
+        m_firmwareMark->setToolTip(older && tessary && !tessary->releaseVersion().isEmpty()
+                                       ? tr("It runs %1; the firmware package beside Tessary Setup carries newer "
+                                            "software for this unit.")
+                                             .arg(tessary->releaseVersion())
+                                       : QString());
+        m_firmwareMark->setAccessibleName(m_firmwareMark->text());
         if (QWidget *widget = device->deviceWidget()) {
             widget->setParent(this);
             m_deviceArea->addWidget(widget, 0, Qt::AlignTop | Qt::AlignHCenter);

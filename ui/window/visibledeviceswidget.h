@@ -81,6 +81,7 @@ private:
     StyledLabel *m_noDeviceLabel = nullptr;
     StyledLabel *m_modelLabel = nullptr;
     QLabel *m_badgeLabel = nullptr;
+    StyledLabel *m_firmwareMark = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
     FlatImageButton *m_controlAppButton = nullptr;
     FlatImageButton *m_setupButton = nullptr;
