@@ -9,9 +9,20 @@ BonjourQuery::BonjourQuery(QObject *parent) : BonjourObject(parent) {}
 
 bool BonjourQuery::query(const BonjourDevice &target)
 {
+    return open(target, false);
+}
+
+bool BonjourQuery::watch(const BonjourDevice &target)
+{
+    return open(target, true);
+}
+
+bool BonjourQuery::open(const BonjourDevice &target, bool keepWatching)
+{
     if (isActive())
         return false;
     device = target;
+    watching = keepWatching;
     char fullName[AVAHI_DOMAIN_NAME_MAX];
     if (avahi_service_name_join(fullName, sizeof fullName, device.serviceName.constData(),
                                 device.registeredType.constData(), device.replyDomain.constData())
@@ -43,8 +54,10 @@ void BonjourQuery::reply(AvahiRecordBrowser *browser, AvahiIfIndex, AvahiProtoco
             self, [self, device, code] { emit self->error(device, code); }, Qt::QueuedConnection);
         return;
     }
-    // A record that appears and one that goes away are both delivered.
-    if (event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE)
+    // A record that appears and one that goes away are both delivered, but
+    // to a watch only the new ones: a changed record arrives as the new one
+    // and the old one's removal, in either order.
+    if (event != AVAHI_BROWSER_NEW && (event != AVAHI_BROWSER_REMOVE || self->watching))
         return;
     // The library reuses its buffer once this returns: keep a copy.
     const QByteArray data = rdata ? QByteArray(static_cast<const char *>(rdata), int(size)) : QByteArray();
