@@ -13,12 +13,12 @@ class BonjourQuery : public BonjourObject {
 public:
     explicit BonjourQuery(QObject *parent = nullptr);
 
-    // Every record that appears or goes away is delivered; the caller ends
-    // the query after the first.
+    // Every record that appears is delivered (one going away is not); the
+    // caller ends the query after the first.
     bool query(const BonjourDevice &device);
     // Stays open: the record now, then every new record the unit announces
-    // (the daemon keeps its cache of it fresh). A record going away is not
-    // delivered: the newest one stands until the service itself is lost.
+    // (the daemon keeps its cache of it fresh); the newest one stands until
+    // the service itself is lost.
     bool watch(const BonjourDevice &device);
 
 signals:
@@ -32,4 +32,6 @@ private:
                       uint16_t, uint16_t, const void *rdata, size_t size, AvahiLookupResultFlags, void *context);
     BonjourDevice device;
     bool watching = false;
+    bool delivered = false;   // a record has been handed on
+    bool cacheListed = false; // the daemon has listed what its cache held
 };
