@@ -10,7 +10,8 @@ namespace {
 class LazyIconEngine : public QIconEngine {
 public:
     LazyIconEngine(const LazyIconStyle *style, QStyle::StandardPixmap which)
-        : m_style(const_cast<LazyIconStyle *>(style)), m_which(which)
+        : m_style(const_cast<LazyIconStyle *>(style))
+        , m_which(which)
     {
     }
 
