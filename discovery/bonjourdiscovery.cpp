@@ -84,7 +84,8 @@ void BonjourDiscovery::startQuery(const QByteArray &serviceName)
     auto query = std::make_unique<BonjourQuery>();
     connect(query.get(), &BonjourQuery::error, this, &BonjourDiscovery::bonjourQueryError);
     connect(query.get(), &BonjourQuery::queried, this, &BonjourDiscovery::bonjourQuerySuccess);
-    if (!query->query(device)) {
+    const bool watching = m_watchCount < m_maxWatches;
+    if (!(watching ? query->watch(device) : query->query(device))) {
         query.reset(); // nothing started, so nothing will report back
         queryFailed(serviceName, DnsServiceError::NotInitialized);
         return;
@@ -93,12 +94,15 @@ void BonjourDiscovery::startQuery(const QByteArray &serviceName)
     OpenQuery open;
     open.query = query.release();
     open.age.start();
+    open.watching = watching;
+    m_watchCount += watching ? 1 : 0;
     m_openQueries.insert(serviceName, open);
 }
 
 void BonjourDiscovery::endQuery(const QByteArray &serviceName)
 {
     const OpenQuery open = m_openQueries.take(serviceName);
+    m_watchCount -= open.watching ? 1 : 0;
     if (open.query)
         open.query->deleteLater();
     m_queue.finished(serviceName);
@@ -152,9 +156,16 @@ void BonjourDiscovery::bonjourQueryError(BonjourDevice device, DNSServiceErrorTy
 
 void BonjourDiscovery::bonjourQuerySuccess(BonjourDevice device, QByteArray data)
 {
-    if (m_openQueries.value(device.serviceName).query != sender())
+    const auto open = m_openQueries.find(device.serviceName);
+    const bool known = open != m_openQueries.end();
+    if ((known ? open->query.data() : nullptr) != sender())
         return;
-    endQuery(device.serviceName);
+    if (!known || !open->watching) {
+        endQuery(device.serviceName);
+    } else if (!open->answered) {
+        open->answered = true; // stays open; its slot goes to the next unit
+        m_queue.finished(device.serviceName);
+    }
     m_retries.remove(device.serviceName);
     ++m_readings;
     BonjourInfo *info = find(device.serviceName);
@@ -176,15 +187,16 @@ void BonjourDiscovery::bonjourQueryPoll()
     // Open queries that never answered have failed; the others are waited for.
     const QList<QByteArray> open = m_openQueries.keys();
     for (const QByteArray &name : open) {
-        if (m_openQueries.value(name).age.elapsed() >= m_queryTimeout) {
+        const OpenQuery query = m_openQueries.value(name);
+        if (!query.answered && query.age.elapsed() >= m_queryTimeout) {
             endQuery(name);
             queryFailed(name, DnsServiceError::Timeout);
         }
     }
     for (const auto &info : m_devices) {
         const QByteArray &name = info->device.serviceName;
-        if (m_queue.contains(name))
-            continue; // still open or waiting: never a second one
+        if (m_queue.contains(name) || m_openQueries.contains(name))
+            continue; // watched, still open or waiting: never a second one
         const auto retry = m_retries.constFind(name);
         if (retry != m_retries.constEnd() && retry->since.elapsed() < retry->pauseMs)
             continue;

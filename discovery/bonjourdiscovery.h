@@ -1,12 +1,14 @@
 #pragma once
 // Keeps the list of units that advertise "_corvantide._tcp", with the pairs of
-// each unit's TXT record, re-read every 2 seconds.
+// each unit's TXT record, kept current: each known unit's TXT record is
+// watched (one record browser that stays open, to which the daemon hands
+// every new record), and units beyond MaxWatches are re-read every 2 seconds.
 //
 // At scale: each unit has at most one open TXT query, which the poll never
-// cancels (a slow answer is waited for, one that never comes times out); at
-// most MaxOpenQueries queries are open at a time and the rest wait their turn;
-// every failure is reported through problem() and tried again after a
-// growing pause.
+// cancels (a slow first answer is waited for, one that never comes times
+// out); at most MaxOpenQueries queries wait for their first answer at a time
+// and the rest wait their turn; every failure is reported through problem()
+// and tried again after a growing pause.
 
 #include "bonjourbrowser.h"
 #include "bonjourinfo.h"
@@ -28,6 +30,11 @@ class BonjourDiscovery : public QObject {
 public:
     // TXT queries open at a time (measured: see bench/README.md, discovery at scale).
     static constexpr int MaxOpenQueries = 16;
+    // TXT records watched at most. The daemon allows a client 1024 objects
+    // (browsers, resolvers) unless configured otherwise; the rest is left to
+    // browsing, resolving, looking up and the re-read queries of the units
+    // beyond this bound.
+    static constexpr int MaxWatches = 960;
     // A TXT query unanswered this long has failed.
     static constexpr int QueryTimeoutMs = 10000;
     // Pauses before a failed operation is tried again: doubling up to the longest.
@@ -53,10 +60,16 @@ public:
     void setQueryTimeoutForTesting(int ms) { m_queryTimeout = ms; }
     // For benchmarks: another bound on the open TXT queries.
     void setMaxOpenQueriesForTesting(int count) { m_queue.setCapacity(count); }
+    // For tests and benchmarks: another bound on the watched TXT records (0:
+    // every unit re-read each round).
+    void setMaxWatchesForTesting(int count) { m_maxWatches = qMax(0, count); }
     // For diagnostics and benchmarks.
     int openQueryCount() const { return m_queue.runningCount(); }
+    // TXT records watched now (answered or waiting for their first answer).
+    int watchCount() const { return m_watchCount; }
     int waitingQueryCount() const { return m_queue.waitingCount(); }
-    // TXT readings that arrived since the start.
+    // TXT records that arrived since the start (the first of each watch, every
+    // change it delivered and every re-read).
     int readingsCompleted() const { return m_readings; }
 
 signals:
@@ -78,6 +91,9 @@ private:
     struct OpenQuery {
         QPointer<BonjourQuery> query;
         QElapsedTimer age;
+        bool watching = false;
+        // A watch that has given its first record stays open out of the queue.
+        bool answered = false;
     };
     struct Retry {
         int failures = 0;
@@ -106,5 +122,7 @@ private:
     QHash<QByteArray, Retry> m_retries;
     QTimer m_pollTimer;
     int m_queryTimeout = QueryTimeoutMs;
+    int m_maxWatches = MaxWatches;
+    int m_watchCount = 0;
     int m_readings = 0;
 };

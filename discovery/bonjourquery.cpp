@@ -9,9 +9,22 @@ BonjourQuery::BonjourQuery(QObject *parent) : BonjourObject(parent) {}
 
 bool BonjourQuery::query(const BonjourDevice &target)
 {
+    return open(target, false);
+}
+
+bool BonjourQuery::watch(const BonjourDevice &target)
+{
+    return open(target, true);
+}
+
+bool BonjourQuery::open(const BonjourDevice &target, bool keepWatching)
+{
     if (isActive())
         return false;
     device = target;
+    watching = keepWatching;
+    delivered = false;
+    cacheListed = false;
     char fullName[AVAHI_DOMAIN_NAME_MAX];
     if (avahi_service_name_join(fullName, sizeof fullName, device.serviceName.constData(),
                                 device.registeredType.constData(), device.replyDomain.constData())
@@ -43,9 +56,21 @@ void BonjourQuery::reply(AvahiRecordBrowser *browser, AvahiIfIndex, AvahiProtoco
             self, [self, device, code] { emit self->error(device, code); }, Qt::QueuedConnection);
         return;
     }
-    // A record that appears and one that goes away are both delivered.
-    if (event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE)
+    if (event == AVAHI_BROWSER_CACHE_EXHAUSTED || event == AVAHI_BROWSER_ALL_FOR_NOW) {
+        self->cacheListed = true;
         return;
+    }
+    // Only records that appear: a changed record arrives as the new one and
+    // the old one's removal, in either order, and the removed one is not the
+    // unit's record any more.
+    if (event != AVAHI_BROWSER_NEW)
+        return;
+    // For about a second after a change the daemon's cache holds the
+    // replaced record beside the new one and lists the newest first: a
+    // watch takes the first record of that list and then each new one.
+    if (self->watching && self->delivered && !self->cacheListed)
+        return;
+    self->delivered = true;
     // The library reuses its buffer once this returns: keep a copy.
     const QByteArray data = rdata ? QByteArray(static_cast<const char *>(rdata), int(size)) : QByteArray();
     QMetaObject::invokeMethod(

@@ -1,6 +1,7 @@
 // tessary-setup: the window that finds and sets up the units.
 
 #include "adminutilitywindow.h"
+#include "lazyiconstyle.h"
 #include "setupcommandline.h"
 #include "tessaryfamily.h"
 #include "tessaryfirmwareupdate.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QStyle>
 
 #include <cstdio>
 
@@ -70,6 +72,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("tessary-setup"));
     QApplication::setApplicationVersion(QLatin1String(TESSARY_VERSION));
     installTranslations(app);
+    // Over the style chosen by -style, QT_STYLE_OVERRIDE or the desktop.
+    QApplication::setStyle(new LazyIconStyle(QApplication::style()->objectName()));
 
     auto *window = new AdminUtilityWindow;
     // The family lives to the end of the program and is not deleted at exit.

@@ -201,13 +201,14 @@ void run(int units, int rounds, int steadySeconds)
     }
     const double seconds = steady.elapsed() / 1000.0;
     const double cpu = 100.0 * (cpuSeconds() - cpuBefore) / seconds;
-    // One reading of every unit per 2 s round is 1.0.
+    // One reading of every unit per 2 s round is 1.0; a watched unit is read
+    // only when its record changes.
     const double readingsPerRound = (counting.discovery.readingsCompleted() - readingsBefore) / (units * seconds / 2.0);
     std::printf("  steady over %.0f s: %.2f %% of a core (goal <= 3), %d listed, threads %d, descriptors %d..%d (most "
-                "%d), daemon connections %d, open operations %d, readings/round %.2f, RSS %ld..%ld kB (most %ld), "
-                "problems %d\n",
+                "%d), daemon connections %d, open operations %d, watched %d, readings/round %.2f, RSS %ld..%ld kB "
+                "(most %ld), problems %d\n",
                 seconds, cpu, int(counting.listed.size()), maxThreads, firstFds, descriptors(), maxFds, maxConnections,
-                maxOperations, readingsPerRound, firstRss, rssKiB(), maxRss, problems);
+                maxOperations, counting.discovery.watchCount(), readingsPerRound, firstRss, rssKiB(), maxRss, problems);
     std::fflush(stdout);
 
     sim.terminate();

@@ -22,6 +22,8 @@ private slots:
     void emulatedUnitArrivesWithAllTxtValues_data();
     void emulatedUnitArrivesWithAllTxtValues();
     void changedTxtValueGivesDeviceUpdated();
+    void changedTxtRecordArrivesWithinBound_data();
+    void changedTxtRecordArrivesWithinBound();
     void withdrawnUnitGivesDeviceRemoved();
     void unitPublishedByAvahiPublishIsFound();
     void resolverAndLookupReachThePublishedUnit();
@@ -168,6 +170,82 @@ void tst_BonjourDiscovery::changedTxtValueGivesDeviceUpdated()
     QCOMPARE(info.releaseVersion(), QStringLiteral("8.2.0"));
     QCOMPARE(info.txtValue("unique id"), QStringLiteral("A1"));
     QCOMPARE(countFor(arrived, "Updating Unit"), 1);
+}
+
+void tst_BonjourDiscovery::changedTxtRecordArrivesWithinBound_data()
+{
+    QTest::addColumn<int>("maxWatches");
+    QTest::addColumn<int>("pollMs");
+    // Watched records are pushed by the daemon: a minute between re-reads
+    // would miss the bound if the change waited for one.
+    QTest::newRow("both watched, no re-read") << int(BonjourDiscovery::MaxWatches) << 60000;
+    QTest::newRow("one watched, one beyond the bound re-read") << 1 << 2000;
+    QTest::newRow("none watched, both re-read") << 0 << 2000;
+}
+
+// At the default 2 s round (or with no round at all for watched units), a new
+// name and new versions reach the service promptly, for both units.
+void tst_BonjourDiscovery::changedTxtRecordArrivesWithinBound()
+{
+    QFETCH(int, maxWatches);
+    QFETCH(int, pollMs);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(8);
+    const QStringList names{"Bound " + tag + " A", "Bound " + tag + " B"};
+    BonjourDiscovery discovery;
+    discovery.setMaxWatchesForTesting(maxWatches);
+    discovery.setPollIntervalForTesting(pollMs);
+    QSignalSpy arrived(&discovery, &BonjourDiscovery::deviceArrived);
+    QSignalSpy updated(&discovery, &BonjourDiscovery::deviceUpdated);
+    discovery.start();
+
+    std::vector<UnitServiceInfo> services;
+    std::vector<std::unique_ptr<UnitServiceRegistration>> registrations;
+    for (const QString &name : names) {
+        services.push_back(UnitServiceInfo::forUnit(name, false, false, "D4", "0x4302", "8.1.2"));
+        registrations.push_back(std::make_unique<UnitServiceRegistration>());
+        QVERIFY(registrations.back()->registerService(services.back()));
+    }
+    for (const QString &name : names)
+        QTRY_COMPARE_WITH_TIMEOUT(countFor(arrived, name), 1, 10000);
+    // Units of earlier tests may still be withdrawing and hold watches too.
+    if (maxWatches < 2)
+        QVERIFY(discovery.watchCount() <= maxWatches);
+    else
+        QVERIFY(discovery.watchCount() >= 2);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (size_t i = 0; i < services.size(); ++i) {
+        services[i].setTxt("name", "Corvantide Tessary 4");
+        services[i].setTxt("release version", "9.0.1");
+        QVERIFY(registrations[i]->updateTxt(services[i]));
+    }
+    for (const QString &name : names)
+        QTRY_VERIFY_WITH_TIMEOUT(countFor(updated, name) >= 1, 5000);
+    qInfo("TXT change to deviceUpdated: %lld ms", static_cast<long long>(clock.elapsed()));
+    for (const QString &name : names) {
+        // The newest record stands, not the one it replaced.
+        QTRY_COMPARE_WITH_TIMEOUT(infoFor(updated, name).releaseVersion(), QStringLiteral("9.0.1"), 5000);
+        const BonjourInfo info = infoFor(updated, name);
+        QCOMPARE(info.deviceName(), QStringLiteral("Corvantide Tessary 4"));
+        QCOMPARE(info.txtValue("unique id"), QStringLiteral("D4"));
+    }
+    // The replaced record's removal (about 1 s later) is not taken as the
+    // unit's record: once it has gone, the last news is the new record.
+    const auto last = [&updated](const QString &name) {
+        BonjourInfo found;
+        for (const QList<QVariant> &args : qAsConst(updated)) {
+            const BonjourInfo info = args.at(0).value<BonjourInfo>();
+            if (info.serviceName() == name)
+                found = info;
+        }
+        return found;
+    };
+    QTest::qWait(1500);
+    for (const QString &name : names) {
+        QTRY_COMPARE_WITH_TIMEOUT(last(name).releaseVersion(), QStringLiteral("9.0.1"), 5000);
+        QCOMPARE(countFor(arrived, name), 1);
+    }
 }
 
 void tst_BonjourDiscovery::withdrawnUnitGivesDeviceRemoved()

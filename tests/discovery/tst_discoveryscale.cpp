@@ -9,8 +9,9 @@
 #include <QtTest>
 
 // A rack of units published at once through the real DNS-SD daemon, from an
-// emulator process of their own: every unit is listed, each is read again in
-// the following poll rounds, and the process holds one daemon connection and
+// emulator process of their own: every unit is listed, each is watched (or,
+// beyond the bound of watches, read again in the following poll rounds), and
+// the process holds one daemon connection and
 // a bounded number of DNS-SD operations, with no failure reported. The
 // emulator publishes them all on one daemon connection: its threads do not
 // grow with the units, and a rack larger than a bus's per-user connection
@@ -105,17 +106,25 @@ void tst_DiscoveryScale::everyUnitIsListedAndKept()
     }
     QCOMPARE(listed.size(), units);
 
-    // Every unit is read again: no query is lost to the poll.
+    // Every unit is kept current: its TXT record watched up to the bound, the
+    // rest read again in the following rounds (no query lost to the poll),
+    // for at least two rounds.
+    const int watched = qMin(units, int(BonjourDiscovery::MaxWatches));
+    const int polled = units - watched;
     const int readings = discovery.readingsCompleted();
     clock.restart();
-    while (discovery.readingsCompleted() < readings + 2 * units && clock.elapsed() < 60000) {
+    while ((discovery.readingsCompleted() < readings + 2 * polled || clock.elapsed() < 4500)
+           && clock.elapsed() < 60000) {
         QTest::qWait(50);
         sample();
     }
-    QVERIFY(discovery.readingsCompleted() >= readings + 2 * units);
+    QVERIFY(discovery.readingsCompleted() >= readings + 2 * polled);
+    QCOMPARE(discovery.watchCount(), watched);
     QCOMPARE(DnsSdEngine::connectionsOpen(), 1);
-    // The browser and at most the bounded number of TXT queries.
-    QVERIFY2(mostOperations <= 1 + BonjourDiscovery::MaxOpenQueries, qPrintable(QString::number(mostOperations)));
+    // The browser, the watches and at most the bounded number of queries
+    // waiting for their first answer.
+    QVERIFY2(mostOperations <= 1 + watched + BonjourDiscovery::MaxOpenQueries,
+             qPrintable(QString::number(mostOperations)));
     QCOMPARE(problems, QStringList());
     QCOMPARE(removed, 0);
     const int simThreads = threadsOf(sim.processId());

@@ -43,7 +43,7 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
     : QObject(window)
     , m_window(window)
     , m_menu(new QMenu(tr("&Units"), window))
-    , m_panel(new ResultsPanel(window->centralWidget()))
+    , m_panel(nullptr)
     , m_remembered(new RememberedUnits(window))
 {
     setObjectName(QStringLiteral("UnitsMenu"));
@@ -142,18 +142,6 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
     else
         bar->insertMenu(menus.first(), m_menu);
 
-    // Under the pages, above the footer; hidden until a run is shown.
-    m_panel->hide();
-    if (auto *layout = qobject_cast<QBoxLayout *>(window->centralWidget()->layout())) {
-        const int pages = layout->indexOf(window->pages());
-        layout->insertWidget(pages + 1, m_panel);
-    }
-    connect(m_panel, &ResultsPanel::closed, this, [this] {
-        if (DeviceListView *list = listView(); list && m_window->pages()->currentWidget() == list)
-            list->view()->setFocus();
-        else
-            m_window->pages()->currentWidget()->setFocus();
-    });
     window->installEventFilter(this);
     new UnitAddresses(window);
     connect(window, &AdminUtilityWindow::started, m_remembered, &RememberedUnits::askAll);
@@ -195,7 +183,7 @@ void UnitsMenu::updateActions()
         remembered = remembered || !m_remembered->addressOf(unit).isEmpty();
         silent = silent || dynamic_cast<RememberedUnitDevice *>(unit);
     }
-    const bool running = m_panel->isRunning();
+    const bool running = m_panel && m_panel->isRunning();
     m_open->setEnabled(!units.isEmpty() && units.first()->canBeConfigured());
     DeviceListView *list = listView();
     m_selectAll->setEnabled(list && m_window->pages()->currentWidget() == list && list->proxy()->rowCount() > 0);
@@ -206,6 +194,28 @@ void UnitsMenu::updateActions()
     m_applySettings->setEnabled(tessaries && !running && !m_review);
     m_forget->setEnabled(remembered);
     m_askAgain->setEnabled(silent);
+}
+
+ResultsPanel *UnitsMenu::resultsPanel()
+{
+    // Made when first needed, not with the window: its fonts and style
+    // sheets are a tenth of the window's start-up.
+    if (m_panel)
+        return m_panel;
+    m_panel = new ResultsPanel(m_window->centralWidget());
+    // Under the pages, above the footer; hidden until a run is shown.
+    m_panel->hide();
+    if (auto *layout = qobject_cast<QBoxLayout *>(m_window->centralWidget()->layout())) {
+        const int pages = layout->indexOf(m_window->pages());
+        layout->insertWidget(pages + 1, m_panel);
+    }
+    connect(m_panel, &ResultsPanel::closed, this, [this] {
+        if (DeviceListView *list = listView(); list && m_window->pages()->currentWidget() == list)
+            list->view()->setFocus();
+        else
+            m_window->pages()->currentWidget()->setFocus();
+    });
+    return m_panel;
 }
 
 void UnitsMenu::showContextMenu(const QPoint &position)
@@ -506,7 +516,7 @@ void UnitsMenu::updateSoftware(bool confirmed)
     int offered = 0;
     for (VisibleDevice *unit : units)
         offered += UpdateSoftwareJob::leftOutReason(unit).isEmpty() ? 1 : 0;
-    if (units.isEmpty() || m_panel->isRunning())
+    if (units.isEmpty() || (m_panel && m_panel->isRunning()))
         return;
     if (offered > 0 && !confirmed) {
         delete m_message;
@@ -542,7 +552,7 @@ void UnitsMenu::startRun(const QString &title, const QList<UnitJob *> &jobs, int
             QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
         }
     });
-    m_panel->setRun(run);
+    resultsPanel()->setRun(run);
     m_panel->show();
     run->start();
     updateActions();
@@ -561,7 +571,7 @@ bool UnitsMenu::eventFilter(QObject *watched, QEvent *event)
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
     }
-    if (watched == m_window && event->type() == QEvent::Close && m_panel->isRunning() && !m_closeConfirmed) {
+    if (watched == m_window && event->type() == QEvent::Close && m_panel && m_panel->isRunning() && !m_closeConfirmed) {
         event->ignore();
         // A question still open answers for this close; one answered already
         // (hidden, its deletion pending) does not.

@@ -30,7 +30,8 @@ public:
     explicit UnitsMenu(AdminUtilityWindow *window);
 
     QMenu *menu() const { return m_menu; }
-    ResultsPanel *resultsPanel() const { return m_panel; }
+    // The panel under the pages that shows a run, made at its first use.
+    ResultsPanel *resultsPanel();
     RememberedUnits *remembered() const { return m_remembered; }
     QAction *openAction() const { return m_open; }
     QAction *showListAction() const { return m_showList; }
