@@ -213,6 +213,24 @@ void rawTcpCopy(benchmark::State &st)
     st.SetBytesProcessed(int64_t(st.iterations()) * BlobSize);
 }
 
+// A Tessary 16 package of `images` in `dir`, signed with the key file's
+// prefix; its path, or empty when it could not be made.
+QString writePackage(const QTemporaryDir &dir, const std::vector<FirmwarePackageImage> &images)
+{
+    QByteArray package;
+    QString error;
+    if (!FirmwarePackageWriter::build(UsbProductTessary16, images, TessaryProducts::ReleaseVersion,
+                                      TessaryKeyStore::shared().packageDigestPrefix(), package, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return QString();
+    }
+    const QString path = dir.filePath(QStringLiteral("data-bd9e.bin"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
+        return QString();
+    return path;
+}
+
 QString packageFile()
 {
     static QTemporaryDir dir;
@@ -223,17 +241,7 @@ QString packageFile()
     image.imageId = 1;
     image.imageVersion = 1;
     image.data = blob();
-    QByteArray package;
-    QString error;
-    if (!FirmwarePackageWriter::build(UsbProductTessary16, {image}, TessaryProducts::ReleaseVersion,
-                                      TessaryKeyStore::shared().packageDigestPrefix(), package, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return QString();
-    }
-    path = dir.filePath(QStringLiteral("data-bd9e.bin"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
-        path.clear();
+    path = writePackage(dir, {image});
     return path;
 }
 
@@ -476,17 +484,7 @@ QString largePackageFile()
         image.data = randomBytes(15 * 1000 * 1000);
         images.push_back(image);
     }
-    QByteArray package;
-    QString error;
-    if (!FirmwarePackageWriter::build(UsbProductTessary16, images, TessaryProducts::ReleaseVersion,
-                                      TessaryKeyStore::shared().packageDigestPrefix(), package, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return QString();
-    }
-    path = dir.filePath(QStringLiteral("data-bd9e.bin"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
-        path.clear();
+    path = writePackage(dir, images);
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include "tessaryfamily.h"
 #include "tessarynetworkconnection.h"
 #include "visiblebonjourtessary.h"
+#include "waituntil.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -34,14 +35,7 @@ BonjourInfo recordFor(Sim::SimUnit &unit, const QString &internalVersion = QStri
     return info;
 }
 
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(10);
-    return done();
-}
+using TestSupport::waitUntil;
 
 // A unit found by the family and its connection, opened and through its prelude.
 // A unit that answers every block this long after it came in.

@@ -6,6 +6,7 @@
 #include "tessarymodel.h"
 #include "tessarynetworkconnection.h"
 #include "unitsettings.h"
+#include "waituntil.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -23,14 +24,7 @@ QString nextAddress()
     return TestSupport::nextLoopbackAddress<31>();
 }
 
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(10);
-    return done();
-}
+using TestSupport::waitUntil;
 
 // A connection to the unit, through its prelude.
 std::unique_ptr<TessaryNetworkConnection> open(Sim::SimUnit &unit)
