@@ -19,7 +19,7 @@ using CtlTest::run;
 
 namespace {
 
-// Each unit with an id of its own unless the spec gives one.
+// Each unit with an id of its own, unless its emulator options name one.
 std::unique_ptr<Sim::SimUnit> startUnit(int inputs, const QString &spec = QString())
 {
     static int serial = 0;
