@@ -48,8 +48,10 @@ struct Rack {
     {
         window->setDiscoveryEnabled(false);
         window->addProductFamily(family.get());
-        window->resize(780, 680);
         window->show();
+        // As in the window's own pictures: the usual size, not the small
+        // offscreen screen's that the window would keep to.
+        window->resize(780, 680);
         Screenshots::settle();
         // The emulated units listen on free ports of 127.0.0.1.
         ConnectedUnitJob::setConnectionFactory([this](VisibleTessary *unit) -> TessaryConnection * {
