@@ -2,7 +2,11 @@
 # One library target per source folder; its folder is its include root.
 function(tessary_add_library name)
     cmake_parse_arguments(L "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-    add_library(${name} STATIC ${L_SOURCES})
+    if(TESSARY_SHARED_LIBS)
+        add_library(${name} SHARED ${L_SOURCES})
+    else()
+        add_library(${name} STATIC ${L_SOURCES})
+    endif()
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
 endfunction()
