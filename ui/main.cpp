@@ -88,8 +88,11 @@ int main(int argc, char *argv[])
         window->addDeviceByAddress(address);
     window->show();
 #ifdef TESSARY_BENCH_HOOKS
-    // For the start-up benchmark: end as soon as the window has started. Only
-    // in a build with the benchmarks; the shipped program has no such hook.
+    // For the start-up benchmark: end as soon as the window is painted, or
+    // once its services have started too. Only in a build with the
+    // benchmarks; the shipped program has no such hook.
+    if (qEnvironmentVariableIsSet("TESSARY_SETUP_QUIT_WHEN_SHOWN"))
+        QObject::connect(window, &AdminUtilityWindow::painted, &app, &QCoreApplication::quit);
     if (qEnvironmentVariableIsSet("TESSARY_SETUP_QUIT_WHEN_STARTED"))
         QObject::connect(window, &AdminUtilityWindow::started, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 #endif

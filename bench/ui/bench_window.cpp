@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
@@ -55,13 +56,16 @@ void spin(int ms)
 }
 
 // Wall time of one start of a program until it quits by itself, in ms; -1
-// when it fails. tessary-setup quits once its window is painted and its
-// services (DNS-SD, USB) have started.
-double startMs(const QString &program)
+// when it fails. tessary-setup quits at the point its hook variable names
+// (TESSARY_SETUP_QUIT_WHEN_SHOWN: its window painted; ..._STARTED: and its
+// services started); the floor quits after its first paint. Both run with an
+// empty settings folder, as a new user's first start does.
+double startMs(const QString &program, const QString &configHome, const char *hook)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TESSARY_SETUP_QUIT_WHEN_STARTED"), QStringLiteral("1"));
+    env.insert(QString::fromLatin1(hook), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     process.setProcessEnvironment(env);
     // Its notice that no DNS-SD daemon runs here, once per start, says nothing new.
     process.setStandardErrorFile(QProcess::nullDevice());
@@ -83,11 +87,29 @@ void startup(int rounds)
         std::printf("start-up: skipped, this machine runs a DNS-SD daemon (run inside unshare -n)\n");
         return;
     }
-    printPaired("start-up to the window shown and its services started", "a Qt Widgets program showing one label",
-                runPaired(
-                    rounds, [] { return startMs(QStringLiteral(TESSARY_SETUP_PROGRAM)); },
-                    [] { return startMs(QStringLiteral(TESSARY_MINIMAL_PROGRAM)); }),
-                false, "<= 1.5");
+    QTemporaryDir configHome;
+    if (!configHome.isValid()) {
+        std::fprintf(stderr, "bench_window: no temporary folder for the settings\n");
+        return;
+    }
+    const QString config = configHome.path();
+    const auto floor = [&] {
+        return startMs(QStringLiteral(TESSARY_MINIMAL_PROGRAM), config, "TESSARY_SETUP_QUIT_WHEN_SHOWN");
+    };
+    printPaired(
+        "start-up to the window shown", "a Qt Widgets program showing one label",
+        runPaired(
+            rounds,
+            [&] { return startMs(QStringLiteral(TESSARY_SETUP_PROGRAM), config, "TESSARY_SETUP_QUIT_WHEN_SHOWN"); },
+            floor),
+        false, "<= 1.5");
+    printPaired(
+        "start-up to the window shown and its services started", "the same floor",
+        runPaired(
+            rounds,
+            [&] { return startMs(QStringLiteral(TESSARY_SETUP_PROGRAM), config, "TESSARY_SETUP_QUIT_WHEN_STARTED"); },
+            floor),
+        false, "none: the services start after the first paint");
 }
 
 void rack(int count)

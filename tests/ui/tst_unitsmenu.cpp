@@ -194,10 +194,13 @@ void tst_UnitsMenu::keyboardOpensTheMenus()
     w.add("Rack A-01", 16, "10.1.2.1");
     w->activateWindow();
     QTRY_VERIFY(w->isActiveWindow());
+    // The list's table waits until the list is first shown: a window that
+    // starts in the gallery does not pay for it.
+    auto *list = qobject_cast<DeviceListView *>(w->listView());
+    QVERIFY(list && !list->isBuilt());
     // Ctrl+2 shows the list from the gallery, with the focus in it.
     w->gallery()->setFocus();
     QTest::keyClick(w->gallery(), Qt::Key_2, Qt::ControlModifier);
-    auto *list = qobject_cast<DeviceListView *>(w->listView());
     QCOMPARE(w->pages()->currentWidget(), static_cast<QWidget *>(list));
     QTRY_VERIFY(list->view()->hasFocus());
     QMenu *menu = w->unitsMenu()->menu();

@@ -383,6 +383,11 @@ void AdminUtilityWindow::postShowStartup()
         QTimer::singleShot(1000, this, &AdminUtilityWindow::startServices);
         return;
     }
+    // Painted already (or never to be): start at once.
+    if (!m_painted) {
+        m_painted = true;
+        emit painted();
+    }
     startServices();
 }
 
@@ -390,9 +395,18 @@ bool AdminUtilityWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Expose && watched == windowHandle()) {
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &AdminUtilityWindow::startServices);
+        QTimer::singleShot(0, this, &AdminUtilityWindow::firstPainted);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void AdminUtilityWindow::firstPainted()
+{
+    if (m_painted)
+        return;
+    m_painted = true;
+    emit painted();
+    QTimer::singleShot(0, this, &AdminUtilityWindow::startServices);
 }
 
 void AdminUtilityWindow::startServices()

@@ -82,6 +82,9 @@ signals:
     // Start-up has run: footer, families and discovery are in place. The
     // families and discovery start once the window's first frame is painted.
     void started();
+    // The window's first frame is on the screen; the services start on the
+    // next turn of the event loop.
+    void painted();
     // A family took a unit the user added by its address (Find a Tessary, --add).
     void deviceAddedByAddress(const BonjourInfo &info);
 
@@ -102,10 +105,12 @@ private:
     // USB, DNS-SD and the addresses given at start, from the event loop
     // right after the first paint: the window shows before they begin.
     void startServices();
+    void firstPainted();
 
     DeviceList *m_deviceList;
     bool m_pagesBuilt = false;
     bool m_started = false;
+    bool m_painted = false;
     bool m_followsScreen = false;
     bool m_discoveryEnabled = true;
     VisibleDevicesWidget *m_gallery = nullptr;

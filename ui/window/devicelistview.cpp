@@ -114,6 +114,7 @@ void DeviceListView::build()
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DeviceListView::updateCount);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DeviceListView::updateCount);
     updateCount();
+    emit built(m_view);
 }
 
 QTreeView *DeviceListView::view()

@@ -24,6 +24,8 @@ public:
     // The table's widgets are built when first shown or asked for, so that
     // a window started in the gallery does not pay for them.
     QTreeView *view();
+    // Whether view() has been built; built() tells when it is.
+    bool isBuilt() const { return m_view != nullptr; }
     QLineEdit *filterField();
     QLabel *countLabel();
 
@@ -32,6 +34,7 @@ public:
 
 signals:
     void requestShowDevice(VisibleDevice *device);
+    void built(QTreeView *view);
 
 protected:
     void showEvent(QShowEvent *event) override;

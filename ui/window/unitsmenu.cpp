@@ -94,12 +94,12 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
     });
     if (DeviceListView *list = listView()) {
         list->addActions(m_menu->actions());
-        QTreeView *view = list->view();
-        view->setContextMenuPolicy(Qt::CustomContextMenu);
-        view->installEventFilter(this);
-        connect(view, &QWidget::customContextMenuRequested, this, &UnitsMenu::showContextMenu);
-        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &UnitsMenu::updateActions);
         connect(list->proxy(), &QAbstractItemModel::rowsRemoved, this, &UnitsMenu::updateActions);
+        // The table is built when the list is first shown, not with the window.
+        if (list->isBuilt())
+            watchListView(list->view());
+        else
+            connect(list, &DeviceListView::built, this, &UnitsMenu::watchListView);
     }
     window->gallery()->addActions({m_saveSettings, m_applySettings, m_loadLabelSet, m_updateSoftware, m_forget});
     connect(window->pages(), &QStackedWidget::currentChanged, this, &UnitsMenu::updateActions);
@@ -146,6 +146,14 @@ UnitsMenu::UnitsMenu(AdminUtilityWindow *window)
     new UnitAddresses(window);
     connect(window, &AdminUtilityWindow::started, m_remembered, &RememberedUnits::askAll);
     updateActions();
+}
+
+void UnitsMenu::watchListView(QTreeView *view)
+{
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->installEventFilter(this);
+    connect(view, &QWidget::customContextMenuRequested, this, &UnitsMenu::showContextMenu);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &UnitsMenu::updateActions);
 }
 
 DeviceListView *UnitsMenu::listView() const
@@ -562,7 +570,7 @@ bool UnitsMenu::eventFilter(QObject *watched, QEvent *event)
 {
     // The list that takes the focus with nothing selected selects the row it
     // shows as current, so that the menu has a unit to act on at once.
-    if (event->type() == QEvent::FocusIn && listView() && watched == listView()->view()) {
+    if (event->type() == QEvent::FocusIn && listView() && listView()->isBuilt() && watched == listView()->view()) {
         QTreeView *view = listView()->view();
         if (!view->selectionModel()->hasSelection() && view->model()->rowCount() > 0) {
             const QModelIndex current =

@@ -14,6 +14,7 @@ class QDialog;
 class DeviceListView;
 class QAction;
 class QMenu;
+class QTreeView;
 
 class RememberedUnits;
 class ResultsPanel;
@@ -77,6 +78,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchListView(QTreeView *view);
     DeviceListView *listView() const;
     void startRun(const QString &title, const QList<UnitJob *> &jobs, int atOnce);
     void tell(const QString &title, const QString &text);
