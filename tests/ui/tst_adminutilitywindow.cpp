@@ -113,6 +113,17 @@ void tst_AdminUtilityWindow::galleryFollowsTheList()
     } else {
         QVERIFY(gallery->noDeviceLabel()->text().contains("Manually enter an IP address"));
         QVERIFY(!gallery->imageButton()->isEnabled());
+        // A unit's page and the update page wait for the first unit. Made
+        // while the gallery has the focus, the setup button shows at once
+        // that Return presses it.
+        QVERIFY(!gallery->findChild<LauncherPushButton *>());
+        w->activateWindow();
+        gallery->setFocus();
+        QTRY_VERIFY(gallery->hasFocus());
+        w.add("Unit 1");
+        QCOMPARE(gallery->currentPage(), int(VisibleDevicesWidget::DevicePage));
+        QVERIFY(gallery->setupButton()->isVisible());
+        QVERIFY(gallery->setupButton()->isHighlighted());
     }
 }
 

@@ -118,8 +118,15 @@ QWidget *VisibleDevicesWidget::buildCarouselRow()
     m_noDeviceLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_noDeviceLabel, &QLabel::linkActivated, this, &VisibleDevicesWidget::addByIpClicked);
     m_pages->insertWidget(NoDevicePage, m_noDeviceLabel);
-    m_pages->insertWidget(DevicePage, buildDevicePage());
-    m_pages->insertWidget(UpdatePage, buildUpdatePage());
+    // A unit's page and the update page are made when the first unit comes:
+    // a window that starts with none does not pay for their fonts. Until
+    // then empty pages of the update page's fixed size hold their place, so
+    // that the panel has the same size either way.
+    for (int page : {DevicePage, UpdatePage}) {
+        auto *placeholder = new QWidget(m_pages);
+        placeholder->setFixedSize(DeviceWidth, UpdatePageHeight);
+        m_pages->insertWidget(page, placeholder);
+    }
     panel->addWidget(m_pages, 0, Qt::AlignHCenter);
 
     auto *panelColumn = new TightVBoxLayout;
@@ -132,6 +139,22 @@ QWidget *VisibleDevicesWidget::buildCarouselRow()
     layout->addLayout(arrowColumn(m_rightArrow));
     layout->addSpacing(40);
     return row;
+}
+
+void VisibleDevicesWidget::ensureUnitPages()
+{
+    if (m_setupButton)
+        return;
+    const int current = m_pages->currentIndex();
+    const QList<QWidget *> built = {buildDevicePage(), buildUpdatePage()};
+    for (int i = 0; i < built.size(); ++i) {
+        QWidget *placeholder = m_pages->widget(DevicePage + i);
+        m_pages->removeWidget(placeholder);
+        delete placeholder;
+        m_pages->insertWidget(DevicePage + i, built.at(i));
+    }
+    m_pages->setCurrentIndex(current);
+    m_setupButton->setHighlighted(hasFocus());
 }
 
 QWidget *VisibleDevicesWidget::buildDevicePage()
@@ -184,7 +207,7 @@ QWidget *VisibleDevicesWidget::buildDevicePage()
 QWidget *VisibleDevicesWidget::buildUpdatePage()
 {
     auto *page = new QWidget(m_pages);
-    page->setFixedSize(DeviceWidth, 120);
+    page->setFixedSize(DeviceWidth, UpdatePageHeight);
     const int ys[3] = {6, 40, 58};
     for (int i = 0; i < 3; ++i) {
         auto *label = new StyledLabel(Regular15, Palette::Grey146, page);
@@ -229,6 +252,7 @@ void VisibleDevicesWidget::refresh()
         return;
     }
 
+    ensureUnitPages();
     setPanelWidth(DeviceWidth);
     const int count = m_list->count();
     const int index = m_list->indexOf(device);
@@ -327,7 +351,8 @@ void VisibleDevicesWidget::onDeviceClicked()
     if (!device || !device->canBeConfigured())
         return;
     m_imageButton->clearFocus();
-    m_setupButton->clearFocus();
+    if (m_setupButton)
+        m_setupButton->clearFocus();
     emit requestShowDevice(device);
 }
 
@@ -383,13 +408,15 @@ void VisibleDevicesWidget::keyPressEvent(QKeyEvent *event)
 void VisibleDevicesWidget::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
-    m_setupButton->setHighlighted(true);
+    if (m_setupButton)
+        m_setupButton->setHighlighted(true);
 }
 
 void VisibleDevicesWidget::focusOutEvent(QFocusEvent *event)
 {
     QFrame::focusOutEvent(event);
-    m_setupButton->setHighlighted(false);
+    if (m_setupButton)
+        m_setupButton->setHighlighted(false);
 }
 
 void VisibleDevicesWidget::setNotice(const QString &text)
@@ -412,15 +439,42 @@ QLabel *VisibleDevicesWidget::noDeviceLabel() const
 }
 QLabel *VisibleDevicesWidget::modelLabel() const
 {
+    unitPages();
     return m_modelLabel;
 }
 QLabel *VisibleDevicesWidget::badgeLabel() const
 {
+    unitPages();
     return m_badgeLabel;
 }
 QLabel *VisibleDevicesWidget::updateLabel(int index) const
 {
+    unitPages();
     return m_updateLabels[index];
+}
+
+FlatImageButton *VisibleDevicesWidget::setupButton() const
+{
+    unitPages();
+    return m_setupButton;
+}
+
+FlatImageButton *VisibleDevicesWidget::controlAppButton() const
+{
+    unitPages();
+    return m_controlAppButton;
+}
+
+LauncherPushButton *VisibleDevicesWidget::updateButton() const
+{
+    unitPages();
+    return m_updateButton;
+}
+
+void VisibleDevicesWidget::unitPages() const
+{
+    // Asking for a part of the pages makes them, as a unit's arrival would.
+    const_cast<VisibleDevicesWidget *>(this)->ensureUnitPages();
 }
 QLabel *VisibleDevicesWidget::noticeLabel() const
 {

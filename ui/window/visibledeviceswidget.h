@@ -21,6 +21,7 @@ class VisibleDevicesWidget : public QFrame {
     Q_OBJECT
 public:
     enum Page { NoDevicePage = 0, DevicePage = 1, UpdatePage = 2 };
+    static constexpr int UpdatePageHeight = 120;
 
     explicit VisibleDevicesWidget(DeviceList *list, QWidget *parent = nullptr);
 
@@ -32,9 +33,9 @@ public:
     FlatImageButton *imageButton() const { return m_imageButton; }
     FlatImageButton *leftArrow() const { return m_leftArrow; }
     FlatImageButton *rightArrow() const { return m_rightArrow; }
-    FlatImageButton *setupButton() const { return m_setupButton; }
-    FlatImageButton *controlAppButton() const { return m_controlAppButton; }
-    LauncherPushButton *updateButton() const { return m_updateButton; }
+    FlatImageButton *setupButton() const;
+    FlatImageButton *controlAppButton() const;
+    LauncherPushButton *updateButton() const;
     QLabel *titleLabel() const;
     QLabel *noDeviceLabel() const;
     QLabel *modelLabel() const;
@@ -64,6 +65,8 @@ protected:
 
 private:
     QWidget *buildCarouselRow();
+    void ensureUnitPages();
+    void unitPages() const;
     QWidget *buildDevicePage();
     QWidget *buildUpdatePage();
     QLayout *arrowColumn(FlatImageButton *arrow);
