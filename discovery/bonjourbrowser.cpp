@@ -1,5 +1,6 @@
 #include "bonjourbrowser.h"
 
+#include "avahilibrary.h"
 #include "dnsserviceerror.h"
 
 BonjourBrowser::BonjourBrowser(QObject *parent) : BonjourObject(parent)
@@ -17,8 +18,8 @@ bool BonjourBrowser::browse(const QByteArray &registeredType)
         return false;
     // IPv4 only: the program reaches units by IPv4 address.
     AvahiServiceBrowser *browser =
-        avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, registeredType.constData(), nullptr,
-                                  AvahiLookupFlags(0), &BonjourBrowser::reply, this);
+        avahi().avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, registeredType.constData(),
+                                          nullptr, AvahiLookupFlags(0), &BonjourBrowser::reply, this);
     if (!browser)
         return false;
     adoptOperation(browser, ServiceBrowser);
@@ -32,7 +33,7 @@ void BonjourBrowser::reply(AvahiServiceBrowser *browser, AvahiIfIndex, AvahiProt
     auto *self = static_cast<BonjourBrowser *>(context);
     if (event == AVAHI_BROWSER_FAILURE) {
         const DNSServiceErrorType code =
-            DnsServiceError::fromAvahi(avahi_client_errno(avahi_service_browser_get_client(browser)));
+            DnsServiceError::fromAvahi(avahi().avahi_client_errno(avahi().avahi_service_browser_get_client(browser)));
         QMetaObject::invokeMethod(
             self, [self, code] { emit self->error(code); }, Qt::QueuedConnection);
         return;

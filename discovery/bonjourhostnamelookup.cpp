@@ -1,5 +1,6 @@
 #include "bonjourhostnamelookup.h"
 
+#include "avahilibrary.h"
 #include "dnsserviceerror.h"
 
 #include <avahi-common/defs.h>
@@ -16,7 +17,7 @@ bool BonjourHostnameLookup::lookup(const QString &key, const QString &name)
     AvahiClient *client = engineClient(&failure);
     if (!client)
         return false;
-    AvahiRecordBrowser *browser = avahi_record_browser_new(
+    AvahiRecordBrowser *browser = avahi().avahi_record_browser_new(
         client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, hostname.toUtf8().constData(), AVAHI_DNS_CLASS_IN, AVAHI_DNS_TYPE_A,
         AvahiLookupFlags(0), &BonjourHostnameLookup::reply, this);
     if (!browser)
@@ -32,7 +33,7 @@ void BonjourHostnameLookup::reply(AvahiRecordBrowser *browser, AvahiIfIndex, Ava
     auto *self = static_cast<BonjourHostnameLookup *>(context);
     if (event == AVAHI_BROWSER_FAILURE) {
         const DNSServiceErrorType code =
-            DnsServiceError::fromAvahi(avahi_client_errno(avahi_record_browser_get_client(browser)));
+            DnsServiceError::fromAvahi(avahi().avahi_client_errno(avahi().avahi_record_browser_get_client(browser)));
         const QString name = self->hostname;
         QMetaObject::invokeMethod(
             self, [self, name, code] { emit self->error(name, code); }, Qt::QueuedConnection);

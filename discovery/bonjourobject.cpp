@@ -1,5 +1,6 @@
 #include "bonjourobject.h"
 
+#include "avahilibrary.h"
 #include "dnssdengine.h"
 #include "dnsserviceerror.h"
 
@@ -110,13 +111,13 @@ void BonjourObject::freeOperation()
         return;
     switch (m_kind) {
     case ServiceBrowser:
-        avahi_service_browser_free(static_cast<AvahiServiceBrowser *>(m_operation));
+        avahi().avahi_service_browser_free(static_cast<AvahiServiceBrowser *>(m_operation));
         break;
     case ServiceResolver:
-        avahi_service_resolver_free(static_cast<AvahiServiceResolver *>(m_operation));
+        avahi().avahi_service_resolver_free(static_cast<AvahiServiceResolver *>(m_operation));
         break;
     case RecordBrowser:
-        avahi_record_browser_free(static_cast<AvahiRecordBrowser *>(m_operation));
+        avahi().avahi_record_browser_free(static_cast<AvahiRecordBrowser *>(m_operation));
         break;
     }
     m_operation = nullptr;

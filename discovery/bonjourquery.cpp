@@ -1,5 +1,6 @@
 #include "bonjourquery.h"
 
+#include "avahilibrary.h"
 #include "dnsserviceerror.h"
 
 #include <avahi-common/defs.h>
@@ -26,8 +27,8 @@ bool BonjourQuery::open(const BonjourDevice &target, bool keepWatching)
     delivered = false;
     cacheListed = false;
     char fullName[AVAHI_DOMAIN_NAME_MAX];
-    if (avahi_service_name_join(fullName, sizeof fullName, device.serviceName.constData(),
-                                device.registeredType.constData(), device.replyDomain.constData())
+    if (avahi().avahi_service_name_join(fullName, sizeof fullName, device.serviceName.constData(),
+                                        device.registeredType.constData(), device.replyDomain.constData())
         != 0)
         return false;
     DNSServiceErrorType failure = 0;
@@ -35,8 +36,8 @@ bool BonjourQuery::open(const BonjourDevice &target, bool keepWatching)
     if (!client)
         return false;
     AvahiRecordBrowser *browser =
-        avahi_record_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, fullName, AVAHI_DNS_CLASS_IN,
-                                 AVAHI_DNS_TYPE_TXT, AvahiLookupFlags(0), &BonjourQuery::reply, this);
+        avahi().avahi_record_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, fullName, AVAHI_DNS_CLASS_IN,
+                                         AVAHI_DNS_TYPE_TXT, AvahiLookupFlags(0), &BonjourQuery::reply, this);
     if (!browser)
         return false;
     adoptOperation(browser, RecordBrowser);
@@ -51,7 +52,7 @@ void BonjourQuery::reply(AvahiRecordBrowser *browser, AvahiIfIndex, AvahiProtoco
     const BonjourDevice device = self->device;
     if (event == AVAHI_BROWSER_FAILURE) {
         const DNSServiceErrorType code =
-            DnsServiceError::fromAvahi(avahi_client_errno(avahi_record_browser_get_client(browser)));
+            DnsServiceError::fromAvahi(avahi().avahi_client_errno(avahi().avahi_record_browser_get_client(browser)));
         QMetaObject::invokeMethod(
             self, [self, device, code] { emit self->error(device, code); }, Qt::QueuedConnection);
         return;

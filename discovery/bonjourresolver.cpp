@@ -1,5 +1,6 @@
 #include "bonjourresolver.h"
 
+#include "avahilibrary.h"
 #include "dnsserviceerror.h"
 
 BonjourResolver::BonjourResolver(QObject *parent) : BonjourObject(parent) {}
@@ -14,7 +15,7 @@ bool BonjourResolver::resolve(const BonjourDevice &target)
     if (!client)
         return false;
     // Only the host name and port: the host's address is looked up on its own.
-    AvahiServiceResolver *resolver = avahi_service_resolver_new(
+    AvahiServiceResolver *resolver = avahi().avahi_service_resolver_new(
         client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, device.serviceName.constData(), device.registeredType.constData(),
         device.replyDomain.constData(), AVAHI_PROTO_INET, AVAHI_LOOKUP_NO_ADDRESS, &BonjourResolver::reply, this);
     if (!resolver)
@@ -31,7 +32,7 @@ void BonjourResolver::reply(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiP
     const BonjourDevice device = self->device;
     if (event != AVAHI_RESOLVER_FOUND) {
         const DNSServiceErrorType code =
-            DnsServiceError::fromAvahi(avahi_client_errno(avahi_service_resolver_get_client(resolver)));
+            DnsServiceError::fromAvahi(avahi().avahi_client_errno(avahi().avahi_service_resolver_get_client(resolver)));
         QMetaObject::invokeMethod(
             self, [self, device, code] { emit self->error(device, code); }, Qt::QueuedConnection);
         return;

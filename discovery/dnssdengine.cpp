@@ -1,5 +1,7 @@
 #include "dnssdengine.h"
 
+#include "avahilibrary.h"
+
 #include <avahi-client/client.h>
 #include <avahi-common/error.h>
 
@@ -41,10 +43,10 @@ DnsSdEngine::DnsSdEngine() = default;
 DnsSdEngine::~DnsSdEngine()
 {
     for (AvahiClient *dead : qAsConst(m_dead))
-        avahi_client_free(dead);
+        avahi().avahi_client_free(dead);
     m_dead.clear();
     if (m_client) {
-        avahi_client_free(m_client);
+        avahi().avahi_client_free(m_client);
         m_client = nullptr;
         --open;
     }
@@ -54,8 +56,15 @@ AvahiClient *DnsSdEngine::client(int *error)
 {
     if (m_client)
         return m_client;
+    // Without the library there is no client; those who tell the user why
+    // ask AvahiLibrary::available() for the cause.
+    if (!AvahiLibrary::available()) {
+        if (error)
+            *error = AVAHI_ERR_NOT_SUPPORTED;
+        return nullptr;
+    }
     int failure = 0;
-    AvahiClient *made_client = avahi_client_new(
+    AvahiClient *made_client = avahi().avahi_client_new(
         m_poll.poll(), AvahiClientFlags(0),
         [](AvahiClient *c, AvahiClientState state, void *userdata) { clientState(c, int(state), userdata); }, this,
         &failure);
@@ -75,7 +84,7 @@ void DnsSdEngine::clientState(AvahiClient *client, int state, void *userdata)
     auto *self = static_cast<DnsSdEngine *>(userdata);
     if (state != AVAHI_CLIENT_FAILURE || self->m_client != client)
         return;
-    self->dropClient(avahi_client_errno(client));
+    self->dropClient(avahi().avahi_client_errno(client));
 }
 
 void DnsSdEngine::dropClient(int error)
@@ -91,7 +100,7 @@ void DnsSdEngine::dropClient(int error)
         this,
         [this, dead] {
             if (m_dead.removeOne(dead))
-                avahi_client_free(dead);
+                avahi().avahi_client_free(dead);
         },
         Qt::QueuedConnection);
 }

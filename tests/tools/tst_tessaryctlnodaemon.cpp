@@ -26,18 +26,34 @@ void tst_TessaryCtlNoDaemon::discoverSaysItCannotSearch_data()
 {
     QTest::addColumn<QString>("bus");
     QTest::addColumn<bool>("json");
+    QTest::addColumn<bool>("brokenLibrary");
+    QTest::addColumn<QString>("cause");
+    const QString daemon = "the DNS-SD service avahi-daemon is not running";
     // The namespace's own D-Bus answers, but nothing owns avahi-daemon's name.
-    QTest::newRow("D-Bus without avahi-daemon") << QString() << false;
-    QTest::newRow("D-Bus without avahi-daemon, JSON") << QString() << true;
+    QTest::newRow("D-Bus without avahi-daemon") << QString() << false << false << daemon;
+    QTest::newRow("D-Bus without avahi-daemon, JSON") << QString() << true << false << daemon;
     // No system bus to ask at all.
-    QTest::newRow("no D-Bus") << "unix:path=/run/dbus/no-such-socket" << false;
-    QTest::newRow("no D-Bus, JSON") << "unix:path=/run/dbus/no-such-socket" << true;
+    QTest::newRow("no D-Bus") << "unix:path=/run/dbus/no-such-socket" << false << false << daemon;
+    QTest::newRow("no D-Bus, JSON") << "unix:path=/run/dbus/no-such-socket" << true << false << daemon;
+    // A system whose libavahi-client is damaged: that is the cause, not the daemon.
+    const QString library = "the DNS-SD library cannot be opened";
+    QTest::newRow("DNS-SD library damaged") << QString() << false << true << library;
+    QTest::newRow("DNS-SD library damaged, JSON") << QString() << true << true << library;
 }
 
 void tst_TessaryCtlNoDaemon::discoverSaysItCannotSearch()
 {
     QFETCH(QString, bus);
     QFETCH(bool, json);
+    QFETCH(bool, brokenLibrary);
+    QFETCH(QString, cause);
+    // An empty file under the library's name, found first on the search path.
+    QTemporaryDir libraries;
+    if (brokenLibrary) {
+        QFile broken(libraries.filePath("libavahi-client.so.3"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        qputenv("LD_LIBRARY_PATH", libraries.path().toUtf8());
+    }
     if (!bus.isEmpty())
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.toUtf8());
     else
@@ -49,15 +65,16 @@ void tst_TessaryCtlNoDaemon::discoverSaysItCannotSearch()
     clock.start();
     const CtlTest::Run r = CtlTest::run(arguments);
     qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qunsetenv("LD_LIBRARY_PATH");
 
     // Its own exit status, not 0 with an empty list, and at once rather than
     // after the whole time-out.
     QCOMPARE(r.status, 9);
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
-    // One sentence that names the daemon, and no promise of a retry.
+    // One sentence that names the cause, and no promise of a retry.
     const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().startsWith("tessaryctl: ") && lines.first().contains("avahi-daemon"), qPrintable(r.err));
+    QVERIFY2(lines.first().startsWith("tessaryctl: ") && lines.first().contains(cause), qPrintable(r.err));
     QVERIFY2(!r.err.contains("Trying again"), qPrintable(r.err));
     if (!json) {
         QCOMPARE(r.out, QString());
@@ -66,7 +83,7 @@ void tst_TessaryCtlNoDaemon::discoverSaysItCannotSearch()
     const QJsonObject document = r.json().object();
     QCOMPARE(document.value("error").toString(), QString("discovery-unavailable"));
     QCOMPARE(document.value("exitStatus").toInt(), 9);
-    QVERIFY(document.value("message").toString().contains("avahi-daemon"));
+    QVERIFY(document.value("message").toString().contains(cause));
     QVERIFY(document.value("units").isArray());
     QCOMPARE(document.value("units").toArray().size(), 0);
 }

@@ -1,5 +1,6 @@
 #include "ctlcommands.h"
 
+#include "avahilibrary.h"
 #include "bonjourdiscovery.h"
 #include "bonjourhostnamelookup.h"
 #include "bonjourinfoquery.h"
@@ -247,6 +248,14 @@ CtlResult invalid(const QString &sentence)
     return CtlResult::failure(CtlInvalidValue, sentence + QStringLiteral("; nothing was sent."));
 }
 
+QString whyNoSearch()
+{
+    QString problem;
+    if (!AvahiLibrary::available(&problem))
+        return QStringLiteral("the DNS-SD library cannot be opened (%1)").arg(problem);
+    return QStringLiteral("the DNS-SD service avahi-daemon is not running");
+}
+
 // The verdict of a search the DNS-SD daemon could not make, or stopped
 // making: exit status CtlNoDiscovery; with --json the document says why, and
 // lists the units found before the daemon went away.
@@ -255,8 +264,9 @@ CtlResult cannotSearch(const QList<FoundUnit> &units, bool json, bool stopped)
     const QString sentence =
         stopped ? QStringLiteral("The search for units stopped: the DNS-SD service avahi-daemon went away during it, "
                                  "so units may be missing.")
-                : QStringLiteral("Cannot search the network for units: the DNS-SD service avahi-daemon is not "
-                                 "running (tessaryctl find ADDRESS asks one unit directly).");
+                : QStringLiteral("Cannot search the network for units: %1 (tessaryctl find ADDRESS asks one unit "
+                                 "directly).")
+                      .arg(whyNoSearch());
     if (json) {
         QJsonObject envelope;
         envelope["error"] = stopped ? QStringLiteral("discovery-stopped") : QStringLiteral("discovery-unavailable");

@@ -38,6 +38,9 @@ struct SetRequest {
 };
 
 CtlResult runDiscover(int timeoutMs, bool json);
+// Why the network cannot be searched, for a sentence: "the DNS-SD service
+// avahi-daemon is not running", or that its library cannot be opened.
+QString whyNoSearch();
 CtlResult runDiscoverUsb(int timeoutMs, bool json);
 CtlResult runFind(const QString &address, int waitMs, bool json);
 // What the unit's software is against the package, for the "Firmware:" line.

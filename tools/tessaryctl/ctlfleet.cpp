@@ -1,5 +1,6 @@
 #include "ctlfleet.h"
 
+#include "ctlcommands.h"
 #include "fleetfile.h"
 #include "settingsdocument.h"
 #include "tessarymodel.h"
@@ -172,9 +173,8 @@ CtlResult resolveByDiscovery(const QString &text, UnitAddress *unit)
         byId ? QStringLiteral("with the id %1").arg(quoted(wanted)) : QStringLiteral("named %1").arg(quoted(wanted));
     if (outcome == BrowseUnavailable)
         return CtlResult::failure(CtlNoDiscovery,
-                                  QStringLiteral("Cannot look for the unit %1: the DNS-SD service avahi-daemon is not "
-                                                 "running (give its IPv4 address instead).")
-                                      .arg(what));
+                                  QStringLiteral("Cannot look for the unit %1: %2 (give its IPv4 address instead).")
+                                      .arg(what, whyNoSearch()));
     if (found.isEmpty())
         return CtlResult::failure(
             CtlNoUnit,

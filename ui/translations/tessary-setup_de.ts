@@ -122,6 +122,10 @@ Alle Rechte vorbehalten.</translation>
         <source>Network discovery is not available: the DNS-SD service (avahi-daemon) is not running. Add units by their IP address.</source>
         <translation>Die Suche im Netzwerk ist nicht verfügbar: Der DNS-SD-Dienst (avahi-daemon) läuft nicht. Fügen Sie Geräte über ihre IP-Adresse hinzu.</translation>
     </message>
+    <message>
+        <source>Network discovery is not available: its DNS-SD library cannot be opened (%1). Add units by their IP address.</source>
+        <translation>Die Suche im Netzwerk ist nicht verfügbar: Ihre DNS-SD-Bibliothek lässt sich nicht öffnen (%1). Fügen Sie Geräte über ihre IP-Adresse hinzu.</translation>
+    </message>
 </context>
 <context>
     <name>BonjourDiscovery</name>

@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "addbyipaddresscontroller.h"
 #include "addbyipaddresswidget.h"
+#include "avahilibrary.h"
 #include "bonjourdiscovery.h"
 #include "bonjourinfo.h"
 #include "devicelist.h"
@@ -433,6 +434,11 @@ void AdminUtilityWindow::startServices()
 
 QString AdminUtilityWindow::discoveryUnavailableNotice()
 {
+    QString problem;
+    if (!AvahiLibrary::available(&problem))
+        return tr("Network discovery is not available: its DNS-SD library cannot be opened (%1). Add units by "
+                  "their IP address.")
+            .arg(problem);
     return tr("Network discovery is not available: the DNS-SD service (avahi-daemon) is not running. Add units by "
               "their IP address.");
 }
