@@ -44,9 +44,10 @@ void connectFirmwareUpdates(TessaryFamily *family, QWidget *window)
 int main(int argc, char *argv[])
 {
     SetupCommandLine commandLine;
-    SetupCommandLine::Outcome outcome;
-    {
-        // Help, version and a wrong command line need no display.
+    SetupCommandLine::Outcome outcome = SetupCommandLine::Run;
+    // Help, version and a wrong command line need no display. A bare start
+    // has nothing to parse and skips this first application object.
+    if (argc > 1) {
         QCoreApplication plain(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("tessary-setup"));
         QCoreApplication::setApplicationVersion(QLatin1String(TESSARY_VERSION));

@@ -2,9 +2,8 @@
 
 #include "cusbinterfaceiterator.h"
 #include "driverinstance.h"
+#include "usblibrary.h"
 #include "usbresult.h"
-
-#include <libusb.h>
 
 #include <algorithm>
 #include <cstring>
@@ -60,8 +59,8 @@ UsbResult CUSBDevice::ControlTransfer(ControlRequest *request)
     if (!toHost && request->length)
         std::memcpy(buffer.data(), request->data, request->length);
     const int status =
-        libusb_control_transfer(m_instance->handle(), request->requestType, request->request, request->value,
-                                request->index, buffer.data(), request->length, request->timeout1Ms);
+        libusb().libusb_control_transfer(m_instance->handle(), request->requestType, request->request, request->value,
+                                         request->index, buffer.data(), request->length, request->timeout1Ms);
     if (status < 0)
         return resultFromLibusb(status);
     if (status != request->length)
@@ -77,7 +76,7 @@ UsbResult CUSBDevice::descriptorField(T *out, Field field)
     if (!out)
         return UsbInvalidParameter;
     libusb_device_descriptor descriptor;
-    const int status = libusb_get_device_descriptor(m_instance->device(), &descriptor);
+    const int status = libusb().libusb_get_device_descriptor(m_instance->device(), &descriptor);
     if (status == LIBUSB_SUCCESS)
         *out = T(descriptor.*field);
     return resultFromLibusb(status);
@@ -101,18 +100,18 @@ UsbResult CUSBDevice::GetConfigurationCount(uint8_t *count)
 UsbResult CUSBDevice::SelectConfiguration(uint8_t index)
 {
     libusb_config_descriptor *config = nullptr;
-    int status = libusb_get_config_descriptor(m_instance->device(), index, &config);
+    int status = libusb().libusb_get_config_descriptor(m_instance->device(), index, &config);
     if (status != LIBUSB_SUCCESS)
         return resultFromLibusb(status);
     const int wanted = config->bConfigurationValue;
-    libusb_free_config_descriptor(config);
+    libusb().libusb_free_config_descriptor(config);
     // Setting the configuration that is already active would reset the
     // device's interfaces for nothing.
     int active = -1;
-    status = libusb_get_configuration(m_instance->handle(), &active);
+    status = libusb().libusb_get_configuration(m_instance->handle(), &active);
     if (status == LIBUSB_SUCCESS && active == wanted)
         return UsbSuccess;
-    return resultFromLibusb(libusb_set_configuration(m_instance->handle(), wanted));
+    return resultFromLibusb(libusb().libusb_set_configuration(m_instance->handle(), wanted));
 }
 
 UsbResult CUSBDevice::GetInterfaces(const uint8_t filter[8], IUSBInterfaceIterator **iterator)
@@ -120,7 +119,7 @@ UsbResult CUSBDevice::GetInterfaces(const uint8_t filter[8], IUSBInterfaceIterat
     if (!filter || !iterator)
         return UsbInvalidParameter;
     libusb_config_descriptor *config = nullptr;
-    const int status = libusb_get_active_config_descriptor(m_instance->device(), &config);
+    const int status = libusb().libusb_get_active_config_descriptor(m_instance->device(), &config);
     if (status != LIBUSB_SUCCESS)
         return resultFromLibusb(status);
     // A vendor-specific class leaves subclass and protocol to the maker, who
@@ -140,7 +139,7 @@ UsbResult CUSBDevice::GetInterfaces(const uint8_t filter[8], IUSBInterfaceIterat
             found.push_back({differing, uint32_t(i) << 8 | uint32_t(alt)});
         }
     }
-    libusb_free_config_descriptor(config);
+    libusb().libusb_free_config_descriptor(config);
     std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<uint32_t> handles;
     for (const auto &f : found)

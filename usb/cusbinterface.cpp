@@ -2,9 +2,8 @@
 
 #include "cusbdevice.h"
 #include "driverinstance.h"
+#include "usblibrary.h"
 #include "usbresult.h"
-
-#include <libusb.h>
 
 #include <climits>
 #include <new>
@@ -15,7 +14,7 @@ namespace USB {
 CUSBInterface *CUSBInterface::create(CUSBDevice *device, uint32_t interfaceHandle)
 {
     libusb_config_descriptor *config = nullptr;
-    if (libusb_get_active_config_descriptor(device->instance()->device(), &config) != LIBUSB_SUCCESS)
+    if (libusb().libusb_get_active_config_descriptor(device->instance()->device(), &config) != LIBUSB_SUCCESS)
         return nullptr;
     const uint32_t index = interfaceHandle >> 8;
     const uint32_t alternate = interfaceHandle & 0xFF;
@@ -32,7 +31,7 @@ CUSBInterface *CUSBInterface::create(CUSBDevice *device, uint32_t interfaceHandl
             }
         }
     }
-    libusb_free_config_descriptor(config);
+    libusb().libusb_free_config_descriptor(config);
     return created;
 }
 
@@ -101,7 +100,7 @@ UsbResult CUSBInterface::PrepareEndpoint(uint8_t endpoint)
     if (!ep)
         return UsbInvalidPipeHandle;
     // A fresh start for the endpoint: no halt left over, data toggle reset.
-    return resultFromLibusb(libusb_clear_halt(m_device->instance()->handle(), ep->address));
+    return resultFromLibusb(libusb().libusb_clear_halt(m_device->instance()->handle(), ep->address));
 }
 
 UsbResult CUSBInterface::WritePipe(uint8_t endpoint, const void *data, uint32_t length, uint32_t timeout1Ms, uint32_t)
@@ -115,8 +114,8 @@ UsbResult CUSBInterface::WritePipe(uint8_t endpoint, const void *data, uint32_t 
     int transferred = 0;
     // libusb only reads an OUT buffer.
     auto *bytes = static_cast<unsigned char *>(const_cast<void *>(data));
-    const int status =
-        libusb_bulk_transfer(m_device->instance()->handle(), ep->address, bytes, int(length), &transferred, timeout1Ms);
+    const int status = libusb().libusb_bulk_transfer(m_device->instance()->handle(), ep->address, bytes, int(length),
+                                                     &transferred, timeout1Ms);
     if (status < 0)
         return resultFromLibusb(status);
     return uint32_t(transferred) == length ? UsbSuccess : UsbGeneralFailure;
@@ -128,9 +127,9 @@ UsbResult CUSBInterface::Claim()
     if (!m_device->addClaimed(this))
         return UsbGeneralFailure;
     libusb_device_handle *handle = m_device->instance()->handle();
-    int status = libusb_claim_interface(handle, m_number);
+    int status = libusb().libusb_claim_interface(handle, m_number);
     if (status == LIBUSB_SUCCESS && m_alternate != 0)
-        status = libusb_set_interface_alt_setting(handle, m_number, m_alternate);
+        status = libusb().libusb_set_interface_alt_setting(handle, m_number, m_alternate);
     if (status != LIBUSB_SUCCESS) {
         m_device->removeClaimed(this);
         return resultFromLibusb(status);
@@ -144,7 +143,7 @@ UsbResult CUSBInterface::Unclaim()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_device->removeClaimed(this);
     if (m_claimed) {
-        libusb_release_interface(m_device->instance()->handle(), m_number);
+        libusb().libusb_release_interface(m_device->instance()->handle(), m_number);
         m_claimed = false;
     }
     return UsbSuccess;

@@ -4,8 +4,7 @@
 #include "driverinstance.h"
 #include "hotplugdispatcher.h"
 #include "usbcontext.h"
-
-#include <libusb.h>
+#include "usblibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +23,7 @@ bool passesFilter(const UsbDeviceFilter &filter, libusb_device *device)
     if (filter.acceptsAll())
         return true;
     libusb_device_descriptor descriptor;
-    if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS)
+    if (libusb().libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS)
         return false;
     return filter.accepts(descriptor.idVendor, descriptor.idProduct);
 }
@@ -35,7 +34,7 @@ bool passesFilter(const UsbDeviceFilter &filter, UsbContext *context, const std:
     if (!device)
         return false;
     const bool passes = passesFilter(filter, device);
-    libusb_unref_device(device);
+    libusb().libusb_unref_device(device);
     return passes;
 }
 
@@ -101,12 +100,12 @@ DeviceNotifier *CVTUsb_CreateDeviceNotifier(DeviceCallback onArrival, void *arri
     // between is announced twice, and the second announcement finds its path known.
     std::vector<std::string> present;
     libusb_device **list = nullptr;
-    const ssize_t count = libusb_get_device_list(context->context(), &list);
+    const ssize_t count = libusb().libusb_get_device_list(context->context(), &list);
     for (ssize_t i = 0; i < count; ++i)
         if (passesFilter(notifier->filter, list[i]))
             present.push_back(UsbContext::pathOf(list[i]));
     if (count >= 0)
-        libusb_free_device_list(list, 1);
+        libusb().libusb_free_device_list(list, 1);
     std::sort(present.begin(), present.end());
 
     std::vector<CUSBDevice *> opened;

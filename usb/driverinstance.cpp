@@ -2,9 +2,8 @@
 
 #include "cusbdevice.h"
 #include "usbcontext.h"
+#include "usblibrary.h"
 #include "usbresult.h"
-
-#include <libusb.h>
 
 #include <cstdio>
 #include <new>
@@ -23,9 +22,9 @@ int32_t DriverInstance::Release()
 DriverInstance::~DriverInstance()
 {
     if (m_handle)
-        libusb_close(m_handle);
+        libusb().libusb_close(m_handle);
     if (m_device)
-        libusb_unref_device(m_device);
+        libusb().libusb_unref_device(m_device);
     if (m_context)
         m_context->release();
 }
@@ -40,9 +39,9 @@ DriverInstance *ConnectToDriverWithPath(const std::string &path, WId, uint32_t, 
         instance->m_path = path;
         instance->m_device = instance->m_context->findDevice(path);
         if (instance->m_device) {
-            status = libusb_open(instance->m_device, &instance->m_handle);
+            status = libusb().libusb_open(instance->m_device, &instance->m_handle);
             if (status == LIBUSB_SUCCESS)
-                libusb_set_auto_detach_kernel_driver(instance->m_handle, 1);
+                libusb().libusb_set_auto_detach_kernel_driver(instance->m_handle, 1);
             else if (status == LIBUSB_ERROR_ACCESS)
                 std::fprintf(stderr, "*** %s: %s\n", path.c_str(), sentenceForLibusb(status));
         }

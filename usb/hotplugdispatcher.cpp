@@ -2,8 +2,7 @@
 
 #include "devicechangemessage.h"
 #include "usbcontext.h"
-
-#include <libusb.h>
+#include "usblibrary.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -69,7 +68,7 @@ bool HotplugDispatcher::addRecipient(UsbContext *context, WId recipient)
     Registration &registration = dispatcher->m_registrations[recipient];
     if (registration.users == 0) {
         libusb_hotplug_callback_handle handle = 0;
-        const int status = libusb_hotplug_register_callback(
+        const int status = libusb().libusb_hotplug_register_callback(
             context->context(),
             libusb_hotplug_event(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
             libusb_hotplug_flag(0), LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
@@ -92,7 +91,7 @@ void HotplugDispatcher::removeRecipient(WId recipient)
     auto found = dispatcher->m_registrations.find(recipient);
     if (found != dispatcher->m_registrations.end() && --found->second.users <= 0) {
         // Not under the mutex: libusb may be inside our callback, waiting for it.
-        libusb_hotplug_deregister_callback(dispatcher->m_context->context(), found->second.handle);
+        libusb().libusb_hotplug_deregister_callback(dispatcher->m_context->context(), found->second.handle);
         dispatcher->m_registrations.erase(found);
     }
     endIfUnused();
