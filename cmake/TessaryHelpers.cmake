@@ -11,6 +11,24 @@ function(tessary_add_library name)
     target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
 endfunction()
 
+# tessary_runtime_name(TARGET DEFINE LIBRARY [HINTS dir...])
+# For a library the target opens at first use instead of linking (see
+# core/runtimelibrary.h): finds the development link of LIBRARY ("usb-1.0")
+# and defines DEFINE on the target as its runtime name, the link's target up
+# to the major version (libusb-1.0.so.0.3.0 gives "libusb-1.0.so.0").
+function(tessary_runtime_name target define library)
+    cmake_parse_arguments(R "" "" "HINTS" ${ARGN})
+    find_library(TESSARY_${define}_LIBRARY NAMES ${library} HINTS ${R_HINTS} REQUIRED)
+    get_filename_component(real "${TESSARY_${define}_LIBRARY}" REALPATH)
+    get_filename_component(real "${real}" NAME)
+    string(REPLACE "." "\\." pattern "lib${library}.so.")
+    string(REGEX MATCH "^${pattern}[0-9]+" soname "${real}")
+    if(NOT soname)
+        message(FATAL_ERROR "cannot tell the runtime name of ${TESSARY_${define}_LIBRARY}")
+    endif()
+    target_compile_definitions(${target} PRIVATE ${define}="${soname}")
+endfunction()
+
 # tessary_add_test(NAME [ISOLATED|NETNS] [MAY_SKIP] SOURCES file... LIBS lib...
 #                  [ENV VAR=VALUE...] [LABELS label...] [TIMEOUT seconds])
 # Builds one QtTest executable and registers it with ctest. Widget tests run on

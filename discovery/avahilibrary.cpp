@@ -1,6 +1,6 @@
 #include "avahilibrary.h"
 
-#include <dlfcn.h>
+#include "runtimelibrary.h"
 
 namespace {
 
@@ -10,19 +10,11 @@ struct Opened {
 
     Opened()
     {
-        void *library = dlopen(TESSARY_AVAHI_CLIENT_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            problem = QString::fromLocal8Bit(dlerror());
-            return;
-        }
-        // Symbols of the library's own dependencies (libavahi-common) are
-        // found through its handle too.
-#define TESSARY_AVAHI_RESOLVE(name)                                                                                    \
-    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                       \
-    if (!functions.name && problem.isEmpty())                                                                          \
-        problem = QStringLiteral(TESSARY_AVAHI_CLIENT_SONAME " has no " #name);
+        RuntimeLibrary library(TESSARY_AVAHI_CLIENT_SONAME);
+#define TESSARY_AVAHI_RESOLVE(name) library.resolve(functions.name, #name);
         TESSARY_AVAHI_FUNCTIONS(TESSARY_AVAHI_RESOLVE)
 #undef TESSARY_AVAHI_RESOLVE
+        problem = QString::fromStdString(library.problem());
     }
 };
 

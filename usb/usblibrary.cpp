@@ -1,6 +1,6 @@
 #include "usblibrary.h"
 
-#include <dlfcn.h>
+#include "runtimelibrary.h"
 
 namespace {
 
@@ -10,17 +10,11 @@ struct Opened {
 
     Opened()
     {
-        void *library = dlopen(TESSARY_LIBUSB_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            problem = dlerror();
-            return;
-        }
-#define TESSARY_LIBUSB_RESOLVE(name)                                                                                   \
-    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                       \
-    if (!functions.name && problem.empty())                                                                            \
-        problem = TESSARY_LIBUSB_SONAME " has no " #name;
+        RuntimeLibrary library(TESSARY_LIBUSB_SONAME);
+#define TESSARY_LIBUSB_RESOLVE(name) library.resolve(functions.name, #name);
         TESSARY_LIBUSB_FUNCTIONS(TESSARY_LIBUSB_RESOLVE)
 #undef TESSARY_LIBUSB_RESOLVE
+        problem = library.problem();
     }
 };
 
