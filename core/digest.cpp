@@ -1,12 +1,13 @@
 #include "digest.h"
 
+#include "runtimelibrary.h"
+
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace {
 
@@ -41,15 +42,12 @@ struct Crypto {
 
     Crypto()
     {
-        void *library = dlopen(TESSARY_LIBCRYPTO_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            missing(dlerror());
-#define TESSARY_CRYPTO_RESOLVE(name)                                                                                   \
-    name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                                 \
-    if (!name)                                                                                                         \
-        missing(#name);
+        RuntimeLibrary library(TESSARY_LIBCRYPTO_SONAME);
+#define TESSARY_CRYPTO_RESOLVE(name) library.resolve(name, #name);
         TESSARY_CRYPTO_FUNCTIONS(TESSARY_CRYPTO_RESOLVE)
 #undef TESSARY_CRYPTO_RESOLVE
+        if (!library.isOpen())
+            missing(library.problem().c_str());
     }
     // Without its hashes the program would accept anything or nothing: stop.
     [[noreturn]] static void missing(const char *what)

@@ -2,8 +2,7 @@
 
 #include <dlfcn.h>
 
-RuntimeLibrary::RuntimeLibrary(const char *soname)
-    : m_soname(soname)
+RuntimeLibrary::RuntimeLibrary(const char *soname) : m_soname(soname)
 {
     // Never closed: the functions stay in use until the process ends.
     m_handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);

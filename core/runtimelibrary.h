@@ -11,7 +11,8 @@ public:
     explicit RuntimeLibrary(const char *soname);
 
     // Sets pointer to the function, or leaves it null and notes the miss.
-    template <typename Function> void resolve(Function *&pointer, const char *name)
+    template <typename Function>
+    void resolve(Function *&pointer, const char *name)
     {
         pointer = reinterpret_cast<Function *>(symbol(name));
     }
