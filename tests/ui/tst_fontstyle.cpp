@@ -28,9 +28,12 @@ void tst_FontStyle::styles_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixels");
     QTest::addColumn<int>("weight");
-    const QString light = EmbeddedFonts::LightFamily;
-    const QString regular = EmbeddedFonts::RegularFamily;
-    const QString semibold = EmbeddedFonts::SemiboldFamily;
+    // A style asks for the family of the embedded face its name stands for.
+    const QString light = QFont::substitute(EmbeddedFonts::LightFamily);
+    const QString regular = QFont::substitute(EmbeddedFonts::RegularFamily);
+    const QString semibold = QFont::substitute(EmbeddedFonts::SemiboldFamily);
+    QVERIFY(light != EmbeddedFonts::LightFamily && regular != EmbeddedFonts::RegularFamily
+            && semibold != EmbeddedFonts::SemiboldFamily);
     QTest::newRow("0 Light30") << 0 << light << 30 << 25;
     QTest::newRow("1 Regular15") << 1 << regular << 15 << 50;
     QTest::newRow("2 Semibold15") << 2 << semibold << 15 << 63;

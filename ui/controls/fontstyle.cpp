@@ -52,7 +52,10 @@ QFont fontForStyle(int style)
             break;
         }
     }
-    QFont font(family);
+    // Straight to the face the style's name stands for (the embedded one,
+    // once registered): asking by the style's own name made the font
+    // database resolve that name, and its fallbacks, as well.
+    QFont font(QFont::substitute(family));
     font.setPointSizeF(pointSizeForPixels(size));
     font.setWeight(weight);
     font.setItalic(false);
