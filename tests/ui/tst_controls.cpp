@@ -39,6 +39,8 @@ private slots:
     void flatImageButtonPaintOrder_data();
     void flatImageButtonPaintOrder();
     void flatImageButtonHoverUnderlay();
+    void flatImageButtonKeyboardFocusShows_data();
+    void flatImageButtonKeyboardFocusShows();
     void flatImageButtonSizeFollowsPixelRatio();
     void busyButtonFramesWrap();
     void busyButtonRunsOnlyWhileBusyAndVisible();
@@ -124,6 +126,51 @@ void tst_Controls::flatImageButtonHoverUnderlay()
     button.setAttribute(Qt::WA_UnderMouse, true);
     QCOMPARE(pixelAt(button, 8, 5), QColor(Qt::cyan));
     QCOMPARE(pixelAt(button, 2, 5), QColor(Qt::red));
+}
+
+void tst_Controls::flatImageButtonKeyboardFocusShows_data()
+{
+    QTest::addColumn<bool>("chosenLooksLikeHover");
+    QTest::addColumn<QColor>("corner");
+    // Focus shows as the hover picture where that differs...
+    QTest::newRow("hover picture differs") << false << QColor(Qt::green);
+    // ...and as the picture in orange where the chosen button already shows it (the view bar's buttons).
+    QTest::newRow("chosen picture is the hover one") << true << QColor(Palette::Orange);
+}
+
+void tst_Controls::flatImageButtonKeyboardFocusShows()
+{
+    QFETCH(bool, chosenLooksLikeHover);
+    QFETCH(QColor, corner);
+    QWidget window;
+    auto *other = new QLabel(QStringLiteral("x"), &window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    auto *button = new FlatImageButton(solid(Qt::red, 20), &window);
+    button->move(30, 0);
+    // One picture for both, as a resource picture read twice is (the pixmap cache).
+    const QPixmap bright = solid(Qt::green, 20);
+    button->setHoverPixmap(bright);
+    button->setCheckedPixmap(chosenLooksLikeHover ? bright : solid(Qt::yellow, 20));
+    button->setCheckable(true);
+    button->setChecked(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QImage unfocused = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    QVERIFY(focused != unfocused);
+    const QColor seen = focused.pixelColor(10, 10);
+    QVERIFY2(qAbs(seen.red() - corner.red()) < 40 && qAbs(seen.green() - corner.green()) < 40
+                 && qAbs(seen.blue() - corner.blue()) < 40,
+             qPrintable(seen.name()));
+    // Focus from a click shows nothing extra.
+    button->clearFocus();
+    button->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    QCOMPARE(button->grab().toImage(), unfocused);
 }
 
 void tst_Controls::flatImageButtonSizeFollowsPixelRatio()

@@ -1,5 +1,6 @@
 #include "flatimagebutton.h"
 
+#include "palette.h"
 #include "pixmaps.h"
 
 #include <QEvent>
@@ -135,15 +136,39 @@ void FlatImageButton::paintEvent(QPaintEvent *)
             painter.drawPixmap(0, 0, picture);
         return;
     }
-    const bool hovered = isHovered() || m_highlighted || (m_keyboardFocus && hasFocus());
+    const bool pointed = isHovered() || m_highlighted;
+    const bool keyboardFocus = m_keyboardFocus && hasFocus();
+    const bool hovered = pointed || keyboardFocus;
     if (hovered && !m_hoverUnderlay.isNull())
         painter.drawPixmap(0, 0, m_hoverUnderlay);
+    const QPixmap &picture = pictureFor(hovered);
+    if (picture.isNull())
+        return;
+    // Where the focus changes nothing (a chosen button whose picture is
+    // already the bright one), the picture turns orange to show where the
+    // keyboard is.
+    if (keyboardFocus && !pointed && m_hoverUnderlay.isNull() && picture.cacheKey() == pictureFor(false).cacheKey()) {
+        QPixmap tinted(picture.size());
+        tinted.setDevicePixelRatio(picture.devicePixelRatio());
+        tinted.fill(Qt::transparent);
+        QPainter tint(&tinted);
+        tint.drawPixmap(0, 0, picture);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(tinted.rect(), Palette::Orange);
+        tint.end();
+        painter.drawPixmap(0, 0, tinted);
+        return;
+    }
+    painter.drawPixmap(0, 0, picture);
+}
+
+const QPixmap &FlatImageButton::pictureFor(bool hovered) const
+{
     if (!m_pressed.isNull() && isDown())
-        painter.drawPixmap(0, 0, m_pressed);
-    else if (!m_hover.isNull() && hovered)
-        painter.drawPixmap(0, 0, m_hover);
-    else if (!m_checked.isNull() && isChecked())
-        painter.drawPixmap(0, 0, m_checked);
-    else if (!m_normal.isNull())
-        painter.drawPixmap(0, 0, m_normal);
+        return m_pressed;
+    if (!m_hover.isNull() && hovered)
+        return m_hover;
+    if (!m_checked.isNull() && isChecked())
+        return m_checked;
+    return m_normal;
 }

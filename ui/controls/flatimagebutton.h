@@ -44,6 +44,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The picture for the button's state, with or without the hover look.
+    const QPixmap &pictureFor(bool hovered) const;
+
     QPixmap m_normal;
     QPixmap m_disabled;
     QPixmap m_hover;
