@@ -166,6 +166,13 @@ void tst_Controls::flatImageButtonKeyboardFocusShows()
     QVERIFY2(qAbs(seen.red() - corner.red()) < 40 && qAbs(seen.green() - corner.green()) < 40
                  && qAbs(seen.blue() - corner.blue()) < 40,
              qPrintable(seen.name()));
+    // Return and Enter press it, as Space does.
+    QSignalSpy clicked(button, &FlatImageButton::clicked);
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(clicked.count(), 3);
+    button->setChecked(true); // each press toggled it
     // Focus from a click shows nothing extra.
     button->clearFocus();
     button->setFocus(Qt::MouseFocusReason);

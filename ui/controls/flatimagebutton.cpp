@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 FlatImageButton::FlatImageButton(QWidget *parent) : QAbstractButton(parent)
@@ -125,6 +126,17 @@ bool FlatImageButton::event(QEvent *event)
         break;
     }
     return QAbstractButton::event(event);
+}
+
+void FlatImageButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return and Enter press the focused button, as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void FlatImageButton::paintEvent(QPaintEvent *)
