@@ -12,7 +12,9 @@ foreach(face Light Regular Semibold)
     if(NOT EXISTS "${ttf}")
         message(FATAL_ERROR "Font ${ttf} is missing: install the Debian package fonts-open-sans.")
     endif()
-    string(APPEND font_entries "    <file alias=\"OpenSans-${face}\">${ttf}</file>\n")
+    # Uncompressed, so that a system copy is compared with them in place.
+    string(APPEND font_entries
+        "    <file alias=\"OpenSans-${face}\" compression-algorithm=\"none\">${ttf}</file>\n")
 endforeach()
 set(font_licence "${CMAKE_CURRENT_LIST_DIR}/fonts/LICENSE-Apache-2.0.txt")
 set(font_notice "${CMAKE_CURRENT_LIST_DIR}/fonts/COPYRIGHT-OpenSans.txt")
