@@ -34,8 +34,7 @@ const int kFaceStyles[] = {Light30, Regular13, Semibold13};
 void forgetFaces()
 {
     QFontDatabase::removeAllApplicationFonts();
-    for (const char *family :
-         {EmbeddedFonts::LightFamily, EmbeddedFonts::RegularFamily, EmbeddedFonts::SemiboldFamily})
+    for (const char *family : {EmbeddedFonts::LightFamily, EmbeddedFonts::RegularFamily, EmbeddedFonts::SemiboldFamily})
         QFont::removeSubstitutions(QString::fromLatin1(family));
 }
 

@@ -47,7 +47,8 @@ bool isSameFile(const QString &path, const QResource &embedded)
     QString error;
     if (WholeFile::read(path, embedded.size(), &bytes, &error) != WholeFile::Read)
         return false;
-    return bytes.size() == embedded.size() && std::memcmp(bytes.constData(), embedded.data(), size_t(bytes.size())) == 0;
+    return bytes.size() == embedded.size()
+           && std::memcmp(bytes.constData(), embedded.data(), size_t(bytes.size())) == 0;
 }
 
 // The family the embedded face registered under: its own name ("Open Sans
