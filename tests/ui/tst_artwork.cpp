@@ -1,8 +1,11 @@
 #include "artworknames.h"
 #include "embeddedfonts.h"
+#include "resourcepixmap.h"
+#include "storedpixels.h"
 
 #include <QFile>
 #include <QImage>
+#include <QResource>
 #include <QtTest>
 
 // Every picture the screens ask for exists, at 1x and at exactly twice that at 2x.
@@ -12,6 +15,10 @@ private slots:
     void initTestCase();
     void pictures_data();
     void pictures();
+    void storedPixelsAreThePngs();
+    void storedPixelsRefuseWhatIsNotOnePicture_data();
+    void storedPixelsRefuseWhatIsNotOnePicture();
+    void aPictureWithoutStoredPixelsIsReadFromItsPng();
     void everyNameTheScreensUseIsListed();
     void fontsAndLicenceAreEmbedded();
 };
@@ -43,6 +50,70 @@ void tst_Artwork::pictures()
         for (int x = 0; x < argb.width() && !drawn; ++x)
             drawn = qAlpha(argb.pixel(x, y)) > 0;
     QVERIFY2(drawn, qPrintable(path));
+}
+
+// The window reads the stored pixels; they must be the PNGs' own, at both
+// sizes, premultiplied as Qt premultiplies.
+void tst_Artwork::storedPixelsAreThePngs()
+{
+    for (const char *name : kArtworkNames) {
+        for (const QString &path : {QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("@2x")}) {
+            const QResource stored(StoredPixels::resourceFor(path));
+            QVERIFY2(stored.isValid(), qPrintable(path));
+            const QImage pixels = StoredPixels::decode(stored.uncompressedData());
+            QVERIFY2(!pixels.isNull(), qPrintable(path));
+            const QImage png = QImage(path, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(pixels == png, qPrintable(path));
+            QVERIFY2(resourcePixmap(path).toImage() == png, qPrintable(path));
+        }
+    }
+}
+
+void tst_Artwork::storedPixelsRefuseWhatIsNotOnePicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QImage picture(3, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgba(10, 20, 30, 40));
+    const QByteArray good = StoredPixels::encode(picture);
+    QCOMPARE(StoredPixels::decode(good), picture);
+    auto withSides = [&good](quint32 width, quint32 height) {
+        QByteArray bytes = good;
+        std::memcpy(bytes.data() + 4, &width, 4);
+        std::memcpy(bytes.data() + 8, &height, 4);
+        return bytes;
+    };
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header only, cut") << good.left(StoredPixels::HeaderSize - 1);
+    QTest::newRow("another magic") << QByteArray("TXP2").append(good.mid(4));
+    QTest::newRow("one pixel short") << good.left(good.size() - 4);
+    QTest::newRow("one byte long") << QByteArray(good).append('\0');
+    QTest::newRow("no width") << withSides(0, 2);
+    QTest::newRow("no height") << withSides(3, 0);
+    QTest::newRow("sides past the limit") << withSides(StoredPixels::MaximumSide + 1, 1);
+    // 65536 x 65536 x 4 wraps a 32-bit size to 0: the header alone would match.
+    QTest::newRow("sides whose size wraps") << withSides(65536, 65536).left(StoredPixels::HeaderSize);
+}
+
+void tst_Artwork::storedPixelsRefuseWhatIsNotOnePicture()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(StoredPixels::decode(bytes).isNull());
+}
+
+// Where the resources hold no stored pixels, the PNG is read, premultiplied.
+void tst_Artwork::aPictureWithoutStoredPixelsIsReadFromItsPng()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage picture(5, 4, QImage::Format_ARGB32);
+    picture.fill(qRgba(200, 100, 50, 128));
+    picture.setPixel(0, 0, qRgba(255, 255, 255, 0));
+    const QString path = dir.filePath(QStringLiteral("picture"));
+    QVERIFY(picture.save(path, "png"));
+    QVERIFY(StoredPixels::resourceFor(path).isEmpty());
+    const QImage read = resourcePixmap(path).toImage();
+    QCOMPARE(read.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(read, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void tst_Artwork::everyNameTheScreensUseIsListed()
@@ -120,5 +191,5 @@ void tst_Artwork::fontsAndLicenceAreEmbedded()
     QVERIFY(licence.readAll().contains("Apache License"));
 }
 
-QTEST_GUILESS_MAIN(tst_Artwork)
+QTEST_MAIN(tst_Artwork)
 #include "tst_artwork.moc"

@@ -1,8 +1,14 @@
 # Every picture the program shows is listed here: an SVG source (or a template
 # filled with the given variables), its resource name, and an optional zoom.
 # Each becomes "<name>.png" at 1x and "<name>@2x.png" at 2x, both embedded in
-# the resource file under ":/<name>" and ":/<name>@2x". A listed source that is
-# missing stops the configure step.
+# the resource file under ":/<name>" and ":/<name>@2x", and with each its
+# premultiplied pixels under ":/pixels/<name>" and ":/pixels/<name>@2x" (see
+# app/storedpixels.h). A listed source that is missing stops the configure step.
+
+# Stores a PNG's pixels for the resources; a tool of the build, not installed.
+add_executable(tessary-store-pixels "${CMAKE_CURRENT_LIST_DIR}/storepixels.cpp")
+target_include_directories(tessary-store-pixels PRIVATE "${PROJECT_SOURCE_DIR}/app")
+target_link_libraries(tessary-store-pixels PRIVATE Qt5::Gui)
 
 find_program(TESSARY_RSVG_CONVERT rsvg-convert)
 if(NOT TESSARY_RSVG_CONVERT)
@@ -54,15 +60,18 @@ function(tessary_artwork name source)
     else()
         message(FATAL_ERROR "Picture ':/${name}': unsupported zoom ${A_ZOOM}")
     endif()
-    add_custom_command(OUTPUT "${png1}" "${png2}"
-        COMMAND "${CMAKE_COMMAND}" -E make_directory "${TESSARY_ARTWORK_OUT}/png"
+    set(pixels1 "${TESSARY_ARTWORK_OUT}/pixels/${name}.pixels")
+    set(pixels2 "${TESSARY_ARTWORK_OUT}/pixels/${name}@2x.pixels")
+    add_custom_command(OUTPUT "${png1}" "${png2}" "${pixels1}" "${pixels2}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${TESSARY_ARTWORK_OUT}/png" "${TESSARY_ARTWORK_OUT}/pixels"
         COMMAND "${TESSARY_RSVG_CONVERT}" --zoom ${A_ZOOM} --format png -o "${png1}" "${svg}"
         COMMAND "${TESSARY_RSVG_CONVERT}" --zoom ${zoom2} --format png -o "${png2}" "${svg}"
-        DEPENDS "${svg}" "${src}"
+        COMMAND tessary-store-pixels "${png1}" "${pixels1}" "${png2}" "${pixels2}"
+        DEPENDS "${svg}" "${src}" tessary-store-pixels
         COMMENT "Drawing :/${name}"
         VERBATIM)
     set(TESSARY_ARTWORK_NAMES ${TESSARY_ARTWORK_NAMES} ${name} PARENT_SCOPE)
-    set(TESSARY_ARTWORK_PNGS ${TESSARY_ARTWORK_PNGS} "${png1}" "${png2}" PARENT_SCOPE)
+    set(TESSARY_ARTWORK_PNGS ${TESSARY_ARTWORK_PNGS} "${png1}" "${png2}" "${pixels1}" "${pixels2}" PARENT_SCOPE)
 endfunction()
 
 # Units: gallery pictures and the card thumbnails drawn from the same source at half size.
