@@ -24,13 +24,16 @@ foreach(f "${font_licence}" "${font_notice}")
     endif()
 endforeach()
 
+# The stored pixels are compressed with Zstandard, which QtCore reads several
+# times faster than zlib, rcc's own choice.
+set(pixels_compression "compression-algorithm=\"zstd\" compress=\"19\"")
 set(picture_entries "")
 foreach(name IN LISTS TESSARY_ARTWORK_NAMES)
     string(APPEND picture_entries
         "    <file alias=\"${name}\">${TESSARY_ARTWORK_OUT}/png/${name}.png</file>\n"
         "    <file alias=\"${name}@2x\">${TESSARY_ARTWORK_OUT}/png/${name}@2x.png</file>\n"
-        "    <file alias=\"pixels/${name}\">${TESSARY_ARTWORK_OUT}/pixels/${name}.pixels</file>\n"
-        "    <file alias=\"pixels/${name}@2x\">${TESSARY_ARTWORK_OUT}/pixels/${name}@2x.pixels</file>\n")
+        "    <file alias=\"pixels/${name}\" ${pixels_compression}>${TESSARY_ARTWORK_OUT}/pixels/${name}.pixels</file>\n"
+        "    <file alias=\"pixels/${name}@2x\" ${pixels_compression}>${TESSARY_ARTWORK_OUT}/pixels/${name}@2x.pixels</file>\n")
 endforeach()
 
 set(qrc "${CMAKE_CURRENT_BINARY_DIR}/tessary_ui_resources.qrc")
