@@ -6,13 +6,15 @@
 // and converted pixel by pixel at every start; compressed by the resource
 // compiler, they take less room than the PNGs.
 //
-// Layout, written by the build from the PNGs in its own byte order: "TXP1",
-// the width and the height as 32-bit numbers, then width x height pixels of
-// QImage::Format_ARGB32_Premultiplied, row by row.
+// Layout, written by the build from the PNGs: "TXP1", the width and the
+// height as 32-bit little-endian numbers, then width x height pixels of
+// QImage::Format_ARGB32_Premultiplied, each a 32-bit little-endian number,
+// row by row.
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -25,16 +27,14 @@ inline constexpr quint32 MaximumSide = 16384;
 inline QByteArray encode(const QImage &picture)
 {
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const quint32 width = quint32(image.width());
-    const quint32 height = quint32(image.height());
     const int rowBytes = image.width() * 4;
     QByteArray bytes(HeaderSize + rowBytes * image.height(), Qt::Uninitialized);
     char *out = bytes.data();
     std::memcpy(out, Magic, 4);
-    std::memcpy(out + 4, &width, 4);
-    std::memcpy(out + 8, &height, 4);
+    qToLittleEndian<quint32>(quint32(image.width()), out + 4);
+    qToLittleEndian<quint32>(quint32(image.height()), out + 8);
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(out + HeaderSize + y * rowBytes, image.constScanLine(y), size_t(rowBytes));
+        qToLittleEndian<quint32>(image.constScanLine(y), image.width(), out + HeaderSize + y * rowBytes);
     return bytes;
 }
 
@@ -43,10 +43,8 @@ inline QImage decode(const QByteArray &bytes)
 {
     if (bytes.size() < HeaderSize || std::memcmp(bytes.constData(), Magic, 4) != 0)
         return QImage();
-    quint32 width = 0;
-    quint32 height = 0;
-    std::memcpy(&width, bytes.constData() + 4, 4);
-    std::memcpy(&height, bytes.constData() + 8, 4);
+    const quint32 width = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    const quint32 height = qFromLittleEndian<quint32>(bytes.constData() + 8);
     if (width == 0 || height == 0 || width > MaximumSide || height > MaximumSide
         || qint64(bytes.size()) != HeaderSize + qint64(width) * height * 4)
         return QImage();
@@ -55,7 +53,7 @@ inline QImage decode(const QByteArray &bytes)
         return QImage();
     const int rowBytes = int(width) * 4;
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), bytes.constData() + HeaderSize + y * rowBytes, size_t(rowBytes));
+        qFromLittleEndian<quint32>(bytes.constData() + HeaderSize + y * rowBytes, int(width), image.scanLine(y));
     return image;
 }
 

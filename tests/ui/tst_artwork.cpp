@@ -16,6 +16,7 @@ private slots:
     void pictures_data();
     void pictures();
     void storedPixelsAreThePngs();
+    void storedPixelsLayout();
     void storedPixelsRefuseWhatIsNotOnePicture_data();
     void storedPixelsRefuseWhatIsNotOnePicture();
     void aPictureWithoutStoredPixelsIsReadFromItsPng();
@@ -69,6 +70,21 @@ void tst_Artwork::storedPixelsAreThePngs()
     }
 }
 
+// The same bytes on every machine: magic, little-endian sides and pixels.
+void tst_Artwork::storedPixelsLayout()
+{
+    QImage picture(2, 1, QImage::Format_ARGB32_Premultiplied);
+    picture.setPixel(0, 0, 0xff112233u);
+    picture.setPixel(1, 0, 0x80402010u);
+    const QByteArray expected = QByteArray::fromHex("54585031"
+                                                    "02000000"
+                                                    "01000000"
+                                                    "332211ff"
+                                                    "10204080");
+    QCOMPARE(StoredPixels::encode(picture), expected);
+    QCOMPARE(StoredPixels::decode(expected), picture);
+}
+
 void tst_Artwork::storedPixelsRefuseWhatIsNotOnePicture_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -78,8 +94,8 @@ void tst_Artwork::storedPixelsRefuseWhatIsNotOnePicture_data()
     QCOMPARE(StoredPixels::decode(good), picture);
     auto withSides = [&good](quint32 width, quint32 height) {
         QByteArray bytes = good;
-        std::memcpy(bytes.data() + 4, &width, 4);
-        std::memcpy(bytes.data() + 8, &height, 4);
+        qToLittleEndian<quint32>(width, bytes.data() + 4);
+        qToLittleEndian<quint32>(height, bytes.data() + 8);
         return bytes;
     };
     QTest::newRow("empty") << QByteArray();
@@ -92,6 +108,11 @@ void tst_Artwork::storedPixelsRefuseWhatIsNotOnePicture_data()
     QTest::newRow("sides past the limit") << withSides(StoredPixels::MaximumSide + 1, 1);
     // 65536 x 65536 x 4 wraps a 32-bit size to 0: the header alone would match.
     QTest::newRow("sides whose size wraps") << withSides(65536, 65536).left(StoredPixels::HeaderSize);
+    // Written big-endian: the sides read as 0x03000000 and 0x02000000.
+    QByteArray bigEndian = good;
+    qToBigEndian<quint32>(3, bigEndian.data() + 4);
+    qToBigEndian<quint32>(2, bigEndian.data() + 8);
+    QTest::newRow("sides in the other byte order") << bigEndian;
 }
 
 void tst_Artwork::storedPixelsRefuseWhatIsNotOnePicture()
