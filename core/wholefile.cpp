@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,11 @@ QString tr(const char *text)
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString tooLargeClause(qint64 maximumSize)
+{
+    return tr("it is larger than %1 bytes").arg(maximumSize);
 }
 
 // What a file of this mode is, when it is not a regular file.
@@ -115,40 +121,62 @@ QString sourceProblem(const QString &path)
     return QString();
 }
 
-ReadResult read(const QString &path, qint64 maximumSize, QByteArray *data, QString *error)
+namespace {
+
+ReadResult failed(QString *error, ReadResult result, const QString &why)
 {
-    auto fail = [error](ReadResult result, const QString &why) {
-        if (error)
-            *error = why;
-        return result;
-    };
+    if (error)
+        *error = why;
+    return result;
+}
+
+// Opens `path` for reading when it is a regular file of at most `maximumSize`
+// bytes; `fd` and `size` are set only when the result is Read.
+ReadResult openRegular(const QString &path, qint64 maximumSize, int *fd, qint64 *size, QString *error)
+{
+    const auto fail = [error](ReadResult result, const QString &why) { return failed(error, result, why); };
     // A FIFO or a device is not even opened: opening one may wait or act.
     const QString problem = sourceProblem(path);
     if (!problem.isEmpty())
         return fail(Unreadable, problem);
     // Non-blocking, so that a FIFO put in its place meanwhile never makes the
     // open wait for a writer; the mode is read again from what was opened.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    const int opened = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (opened < 0)
         return fail(Unreadable, systemError(errno));
     struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(opened, &st) != 0) {
         const QString why = systemError(errno);
-        ::close(fd);
+        ::close(opened);
         return fail(Unreadable, why);
     }
     if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+        ::close(opened);
         return fail(Unreadable, notRegular(st.st_mode));
     }
-    const QString tooLarge = tr("it is larger than %1 bytes").arg(maximumSize);
     if (st.st_size > maximumSize) {
-        ::close(fd);
-        return fail(TooLarge, tooLarge);
+        ::close(opened);
+        return fail(TooLarge, tooLargeClause(maximumSize));
     }
+    *fd = opened;
+    *size = qint64(st.st_size);
+    return Read;
+}
+
+} // namespace
+
+ReadResult read(const QString &path, qint64 maximumSize, QByteArray *data, QString *error)
+{
+    const auto fail = [error](ReadResult result, const QString &why) { return failed(error, result, why); };
+    int fd = -1;
+    qint64 size = 0;
+    const ReadResult opened = openRegular(path, maximumSize, &fd, &size, error);
+    if (opened != Read)
+        return opened;
+    const QString tooLarge = tooLargeClause(maximumSize);
     // The file may grow while it is read: reading one byte past the limit shows it.
     const qint64 limit = maximumSize + 1;
-    QByteArray content(int(qMin<qint64>(qint64(st.st_size) + 1, limit)), Qt::Uninitialized);
+    QByteArray content(int(qMin<qint64>(size + 1, limit)), Qt::Uninitialized);
     qint64 total = 0;
     while (total < limit) {
         if (total == content.size())
@@ -172,6 +200,38 @@ ReadResult read(const QString &path, qint64 maximumSize, QByteArray *data, QStri
     if (data)
         *data = content;
     return Read;
+}
+
+MappedFile::~MappedFile()
+{
+    if (m_address)
+        ::munmap(m_address, size_t(m_size));
+}
+
+ReadResult MappedFile::open(const QString &path, qint64 maximumSize, QString *error)
+{
+    int fd = -1;
+    qint64 size = 0;
+    const ReadResult opened = openRegular(path, maximumSize, &fd, &size, error);
+    if (opened != Read)
+        return opened;
+    if (size > 0) {
+        void *address = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (address == MAP_FAILED) {
+            const QString why = systemError(errno);
+            ::close(fd);
+            return failed(error, Unreadable, why);
+        }
+        m_address = address;
+        m_size = size;
+    }
+    ::close(fd);
+    return Read;
+}
+
+QByteArray MappedFile::bytes() const
+{
+    return m_address ? QByteArray::fromRawData(static_cast<const char *>(m_address), int(m_size)) : QByteArray();
 }
 
 } // namespace WholeFile

@@ -30,4 +30,25 @@ enum ReadResult { Read, Unreadable, TooLarge };
 // opened for reading in a way that could wait.
 ReadResult read(const QString &path, qint64 maximumSize, QByteArray *data, QString *error);
 
+// A regular file's bytes mapped read-only, for a tool that reads a large file
+// once: nothing is copied and no fresh memory is taken, which on some machines
+// costs more than reading the file. The same checks as read(). A file cut short
+// by another program while it is mapped ends the reader with SIGBUS, so the
+// window, which keeps running, reads with read() instead.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    ReadResult open(const QString &path, qint64 maximumSize, QString *error);
+    // The mapped bytes, not a copy: valid while this object lives.
+    QByteArray bytes() const;
+
+private:
+    void *m_address = nullptr;
+    qint64 m_size = 0;
+};
+
 } // namespace WholeFile

@@ -68,6 +68,8 @@ TessaryXmegaFirmware::TessaryXmegaFirmware(uint16_t productId, bool headersOnly,
 {
     if (!knownProduct())
         return;
+    if (!headersOnly)
+        m_content = content;
     checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
                  digestPrefix, name);
 }
@@ -109,6 +111,7 @@ QString TessaryXmegaFirmware::packagePath(uint16_t productId)
 void TessaryXmegaFirmware::clear(const QString &error)
 {
     m_sections.clear();
+    m_content.clear();
     m_sample = false;
     m_info = FirmwareInfoRecord();
     std::memset(m_infoBytes, 0, sizeof m_infoBytes);
@@ -147,12 +150,12 @@ void TessaryXmegaFirmware::read(const QString &filePath, bool headersOnly, const
             return;
         }
     }
-    const QByteArray content = file.read(size);
-    if (content.size() != size || file.error() != QFileDevice::NoError) {
+    m_content = file.read(size);
+    if (m_content.size() != size || file.error() != QFileDevice::NoError) {
         clear(QStringLiteral("The firmware package %1 cannot be read completely.").arg(name));
         return;
     }
-    checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
+    checkAndLoad(reinterpret_cast<const uint8_t *>(m_content.constData()), size_t(m_content.size()), headersOnly,
                  digestPrefix, name);
 }
 
@@ -212,14 +215,11 @@ bool TessaryXmegaFirmware::load(const uint8_t *data, size_t size, bool headersOn
         s.kind = header.kind();
         s.uncompressedSize = header.uncompressedSize;
         s.uncompressed = header.compression == 0;
+        // The data stay where they were read: a copy would cost as much again
+        // in fresh memory as the file.
         if (!headersOnly) {
             s.dataLength = header.dataLength();
-            s.data.reset(new (std::nothrow) uint8_t[s.dataLength]);
-            if (!s.data) {
-                clear(QStringLiteral("The firmware package %1 does not fit in memory.").arg(fileName));
-                return false;
-            }
-            std::memcpy(s.data.get(), sectionData, s.dataLength);
+            s.data = sectionData;
         }
         m_sections.push_back(std::move(s));
     }
@@ -263,10 +263,11 @@ bool TessaryXmegaFirmware::ensureUncompressed(Section &section)
     if (!inflated)
         return false;
     uLongf length = capacity;
-    if (uncompress(inflated.get(), &length, section.data.get(), uLong(section.dataLength)) != Z_OK
+    if (uncompress(inflated.get(), &length, section.data, uLong(section.dataLength)) != Z_OK
         || length != section.uncompressedSize)
         return false;
-    section.data = std::move(inflated);
+    section.data = inflated.get();
+    section.inflated = std::move(inflated);
     section.dataLength = section.uncompressedSize;
     section.uncompressed = true;
     return true;
@@ -285,7 +286,7 @@ const uint8_t *TessaryXmegaFirmware::GetItemData(int index)
     if (index == sections)
         return m_infoBytes;
     Section &s = m_sections[size_t(index)];
-    return ensureUncompressed(s) ? s.data.get() : nullptr;
+    return ensureUncompressed(s) ? s.data : nullptr;
 }
 
 uint32_t TessaryXmegaFirmware::GetItemSize(int index)

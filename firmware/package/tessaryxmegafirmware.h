@@ -29,7 +29,9 @@ public:
     // Reads the given file with the given 20-byte digest prefix (ignored when
     // headersOnly).
     TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QString &filePath, const QByteArray &digestPrefix);
-    // Reads a package already in memory; `name` says in messages where it came from.
+    // Reads a package already in memory; `name` says in messages where it came
+    // from. The items' data are `content`'s own bytes, not a copy: content made
+    // with QByteArray::fromRawData must outlive the package.
     TessaryXmegaFirmware(uint16_t productId, bool headersOnly, const QByteArray &content,
                          const QByteArray &digestPrefix, const QString &name = QStringLiteral("in memory"));
     ~TessaryXmegaFirmware() override;
@@ -86,7 +88,10 @@ private:
         uint32_t imageVersion = 0;
         uint8_t compression = 0;
         int kind = 0;
-        std::unique_ptr<uint8_t[]> data;
+        // Into m_content, or into `inflated` once uncompressed; null when only
+        // the headers were read.
+        const uint8_t *data = nullptr;
+        std::unique_ptr<uint8_t[]> inflated;
         uint32_t dataLength = 0;
         uint32_t uncompressedSize = 0;
         bool uncompressed = false;
@@ -103,6 +108,8 @@ private:
     uint16_t m_productId;
     uint32_t m_chipId;
     uint32_t m_infoOffset;
+    // The package's bytes, shared, which the sections point into.
+    QByteArray m_content;
     std::vector<Section> m_sections;
     FirmwareInfoRecord m_info;
     uint8_t m_infoBytes[FirmwareInfoRecord::Size] = {};

@@ -169,34 +169,32 @@ void tst_WholeFile::fullDiskKeepsTheOldFile()
 
 void tst_WholeFile::readSources_data()
 {
+    QTest::addColumn<bool>("mapped"); // through MappedFile instead of read()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("path"); // relative to the test's folder, or absolute
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("said");
-    QTest::newRow("regular file") << "regular file"
-                                  << "in.txt" << QByteArray("old contents\n") << int(WholeFile::Read) << "";
-    QTest::newRow("as large as allowed") << "16 bytes"
-                                         << "in.txt" << QByteArray(16, 'a') << int(WholeFile::Read) << "";
-    QTest::newRow("one byte too many") << "17 bytes"
-                                       << "in.txt" << QByteArray() << int(WholeFile::TooLarge)
-                                       << "larger than 16 bytes";
-    QTest::newRow("empty file") << "empty"
-                                << "in.txt" << QByteArray() << int(WholeFile::Read) << "";
-    QTest::newRow("FIFO without a writer")
-        << "FIFO"
-        << "fifo" << QByteArray() << int(WholeFile::Unreadable) << "FIFO (named pipe)";
-    QTest::newRow("endless device") << "device"
-                                    << "/dev/zero" << QByteArray() << int(WholeFile::Unreadable) << "character device";
-    QTest::newRow("folder") << "folder"
-                            << "folder" << QByteArray() << int(WholeFile::Unreadable) << "folder";
-    QTest::newRow("missing") << "nothing"
-                             << "missing.txt" << QByteArray() << int(WholeFile::Unreadable)
-                             << "No such file or directory";
+    // Both ways of reading make the same checks.
+    const auto row = [](const char *name, const QString &kind, const QString &path, const QByteArray &data, int result,
+                        const QString &said) {
+        for (const bool mapped : {false, true})
+            QTest::addRow("%s: %s", mapped ? "mapped" : "read", name)
+                << mapped << kind << path << data << result << said;
+    };
+    row("regular file", "regular file", "in.txt", QByteArray("old contents\n"), WholeFile::Read, "");
+    row("as large as allowed", "16 bytes", "in.txt", QByteArray(16, 'a'), WholeFile::Read, "");
+    row("one byte too many", "17 bytes", "in.txt", QByteArray(), WholeFile::TooLarge, "larger than 16 bytes");
+    row("empty file", "empty", "in.txt", QByteArray(), WholeFile::Read, "");
+    row("FIFO without a writer", "FIFO", "fifo", QByteArray(), WholeFile::Unreadable, "FIFO (named pipe)");
+    row("endless device", "device", "/dev/zero", QByteArray(), WholeFile::Unreadable, "character device");
+    row("folder", "folder", "folder", QByteArray(), WholeFile::Unreadable, "folder");
+    row("missing", "nothing", "missing.txt", QByteArray(), WholeFile::Unreadable, "No such file or directory");
 }
 
 void tst_WholeFile::readSources()
 {
+    QFETCH(bool, mapped);
     QFETCH(QString, kind);
     QFETCH(QString, path);
     QFETCH(QByteArray, data);
@@ -211,10 +209,19 @@ void tst_WholeFile::readSources()
         QVERIFY(makeTarget(kind, file));
 
     // On a thread of its own, so that a read that waits fails the test instead of hanging it.
-    auto reading = std::async(std::launch::async, [file] {
+    auto reading = std::async(std::launch::async, [file, mapped] {
         QByteArray read = "untouched";
         QString error;
-        const int status = WholeFile::read(file, 16, &read, &error);
+        int status = 0;
+        if (mapped) {
+            WholeFile::MappedFile mapping;
+            status = mapping.open(file, 16, &error);
+            // A copy, since the mapping ends here.
+            if (status == WholeFile::Read)
+                read = QByteArray(mapping.bytes().constData(), mapping.bytes().size());
+        } else {
+            status = WholeFile::read(file, 16, &read, &error);
+        }
         return std::make_tuple(status, read, error);
     });
     if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {

@@ -201,8 +201,10 @@ int packInspect(const PackInspectRequest &request)
         products.push_back(product);
     }
 
-    QByteArray content;
-    switch (WholeFile::read(request.file, FirmwarePackageLayout::MaximumFileSize, &content, &error)) {
+    // Mapped, not read: a package is read once here, and reading it into fresh
+    // memory can cost more than its digest.
+    WholeFile::MappedFile mapped;
+    switch (mapped.open(request.file, FirmwarePackageLayout::MaximumFileSize, &error)) {
     case WholeFile::Read:
         break;
     case WholeFile::TooLarge:
@@ -210,6 +212,7 @@ int packInspect(const PackInspectRequest &request)
     case WholeFile::Unreadable:
         return failure(PackExitBroken, QStringLiteral("cannot read %1: %2.").arg(request.file, error));
     }
+    const QByteArray content = mapped.bytes();
     const auto *bytes = reinterpret_cast<const uint8_t *>(content.constData());
     const size_t size = size_t(content.size());
 
