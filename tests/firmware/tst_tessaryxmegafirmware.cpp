@@ -78,6 +78,16 @@ void tst_TessaryXmegaFirmware::writtenPackageReadsBack()
     QCOMPARE(fw->GetReleaseVersion(), QStringLiteral("2.1.1"));
     QCOMPARE(fw->internalVersionsText(), QByteArray("01:00:00000000:00010203-02:01:00100000:A0B0C0D0"));
 
+    // Read from memory, the items are the package's own bytes: whatever the
+    // caller then does with its copy leaves them as they were.
+    QByteArray callers(bytes.constData(), bytes.size());
+    TessaryXmegaFirmware inMemory(0xBDD2, false, callers, testPrefix());
+    callers.fill('\0');
+    callers.clear();
+    QVERIFY2(!inMemory.isEmpty(), qPrintable(inMemory.errorString()));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(inMemory.GetItemData(0)), fpga.size()), fpga);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(inMemory.GetItemData(1)), app.size()), app);
+
     // The other model finds nothing of its own in it.
     QVERIFY(read(bytes, false, 0xBD9E)->isEmpty());
 }
