@@ -46,6 +46,7 @@ private slots:
     void focusReturnsToTheGalleryWhenAnOverlayCloses();
     void startupRunsOnce();
     void closeRefusedByAFamilyKeepsWindowAndGeometry();
+    void quitKeyClosesAsTheCloseButtonDoes();
     void buildDetailsOnlyWithShiftDoubleClick_data();
     void buildDetailsOnlyWithShiftDoubleClick();
     void menuButtonAndLinkOpenFindATessary();
@@ -273,6 +274,25 @@ void tst_AdminUtilityWindow::closeRefusedByAFamilyKeepsWindowAndGeometry()
     const QSize room = fresh->screen()->availableGeometry().size() - (fresh->frameGeometry().size() - fresh->size());
     QCOMPARE(fresh->size(), QSize(780, 680).boundedTo(room));
     QCOMPARE(fresh->minimumSize(), QSize(780, 680).boundedTo(room));
+}
+
+void tst_AdminUtilityWindow::quitKeyClosesAsTheCloseButtonDoes()
+{
+    Window w;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    // Pressed where the user types, in a card's field over the window.
+    auto *card = new QWidget(w.window.get());
+    auto *field = new QLineEdit(card);
+    card->show();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    w.updates->allowClose = false;
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(w->isVisible());
+    w.updates->allowClose = true;
+    QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!w->isVisible());
 }
 
 void tst_AdminUtilityWindow::buildDetailsOnlyWithShiftDoubleClick_data()

@@ -112,6 +112,14 @@ AdminUtilityWindow::AdminUtilityWindow(QWidget *parent)
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     QAction *about = help->addAction(tr("About Tessary Setup"));
     connect(about, &QAction::triggered, this, &AdminUtilityWindow::showAboutBox);
+    // Ctrl+Q closes the window as its close button does, with the same
+    // questions during an update or a run. Spelt out, since the standard quit
+    // key is empty where the platform theme follows another desktop's keys.
+    auto *quit = new QAction(tr("Quit"), this);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WindowShortcut);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    addAction(quit);
 
     auto *central = new QFrame(this);
     OverlayCover::markCoverable(central);
