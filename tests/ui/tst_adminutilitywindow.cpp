@@ -30,6 +30,24 @@
 
 using WindowTest::Window;
 
+namespace {
+
+// A card over the active window with the focus in one of its fields: the
+// card is returned, the field is its one child.
+QWidget *cardWithTheFocus(Window &w)
+{
+    QApplication::setActiveWindow(w.window.get());
+    if (!QTest::qWaitForWindowActive(w.window.get()))
+        return nullptr;
+    auto *card = new QWidget(w.window.get());
+    auto *field = new QLineEdit(card);
+    card->show();
+    field->setFocus();
+    return QTest::qWaitFor([field] { return QApplication::focusWidget() == field; }) ? card : nullptr;
+}
+
+} // namespace
+
 // The main window as the program shows it, with units handed to the real
 // family as discovery hands them over.
 class tst_AdminUtilityWindow : public QObject {
@@ -222,15 +240,10 @@ void tst_AdminUtilityWindow::focusReturnsToTheGalleryWhenAnOverlayCloses()
     Window w;
     w.add("Unit 1");
     w.add("Unit 2");
-    QApplication::setActiveWindow(w.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     // A card lies over the window with the focus in one of its fields, and is
     // closed by the user (Escape or Cancel deletes it).
-    auto *card = new QWidget(w.window.get());
-    auto *field = new QLineEdit(card);
-    card->show();
-    field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    QWidget *card = cardWithTheFocus(w);
+    QVERIFY(card);
     delete card;
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->gallery()));
     // Return opens the selected unit again without a click first.
@@ -279,14 +292,10 @@ void tst_AdminUtilityWindow::closeRefusedByAFamilyKeepsWindowAndGeometry()
 void tst_AdminUtilityWindow::quitKeyClosesAsTheCloseButtonDoes()
 {
     Window w;
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     // Pressed where the user types, in a card's field over the window.
-    auto *card = new QWidget(w.window.get());
-    auto *field = new QLineEdit(card);
-    card->show();
-    field->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    QWidget *card = cardWithTheFocus(w);
+    QVERIFY(card);
+    QWidget *field = QApplication::focusWidget();
     w.updates->allowClose = false;
     QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(w->isVisible());
