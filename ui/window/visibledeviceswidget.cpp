@@ -22,6 +22,15 @@ namespace {
 constexpr int DeviceWidth = 400;
 constexpr int NoDeviceWidth = 470;
 
+// The no-device text wraps within its fixed width, and its page is always
+// taller than its lines: asking it for a height at each width would only
+// lay the text out again, and make every layout around it ask too.
+class NoDeviceLabel : public StyledLabel {
+public:
+    using StyledLabel::StyledLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 int descentOf(const QWidget *widget)
 {
     return QFontMetrics(widget->font()).descent();
@@ -110,7 +119,7 @@ QWidget *VisibleDevicesWidget::buildCarouselRow()
 
     m_pages = new QStackedWidget(m_panel);
     m_pages->setContentsMargins(0, 0, 0, 0);
-    m_noDeviceLabel = new StyledLabel(Regular15, Palette::Grey146, m_pages);
+    m_noDeviceLabel = new NoDeviceLabel(Regular15, Palette::Grey146, m_pages);
     m_noDeviceLabel->setWordWrap(true);
     m_noDeviceLabel->setAlignment(Qt::AlignHCenter);
     m_noDeviceLabel->setScaledContents(true);
