@@ -150,12 +150,15 @@ void TessaryXmegaFirmware::read(const QString &filePath, bool headersOnly, const
             return;
         }
     }
-    m_content = file.read(size);
-    if (m_content.size() != size || file.error() != QFileDevice::NoError) {
+    const QByteArray content = file.read(size);
+    if (content.size() != size || file.error() != QFileDevice::NoError) {
         clear(QStringLiteral("The firmware package %1 cannot be read completely.").arg(name));
         return;
     }
-    checkAndLoad(reinterpret_cast<const uint8_t *>(m_content.constData()), size_t(m_content.size()), headersOnly,
+    // Kept only when the sections point into it, as for a package in memory.
+    if (!headersOnly)
+        m_content = content;
+    checkAndLoad(reinterpret_cast<const uint8_t *>(content.constData()), size_t(content.size()), headersOnly,
                  digestPrefix, name);
 }
 
