@@ -173,7 +173,6 @@ ReadResult read(const QString &path, qint64 maximumSize, QByteArray *data, QStri
     const ReadResult opened = openRegular(path, maximumSize, &fd, &size, error);
     if (opened != Read)
         return opened;
-    const QString tooLarge = tooLargeClause(maximumSize);
     // The file may grow while it is read: reading one byte past the limit shows it.
     const qint64 limit = maximumSize + 1;
     QByteArray content(int(qMin<qint64>(size + 1, limit)), Qt::Uninitialized);
@@ -195,7 +194,7 @@ ReadResult read(const QString &path, qint64 maximumSize, QByteArray *data, QStri
     }
     ::close(fd);
     if (total > maximumSize)
-        return fail(TooLarge, tooLarge);
+        return fail(TooLarge, tooLargeClause(maximumSize));
     content.resize(int(total));
     if (data)
         *data = content;
