@@ -44,17 +44,22 @@ QImage readPng(const QString &path)
 
 } // namespace
 
-QPixmap resourcePixmap(const QString &path)
+QPixmap resourcePixmap(const QString &path, qreal devicePixelRatio)
 {
     if (path.isEmpty())
         return QPixmap();
-    const QString key = QStringLiteral("tessary-png:") + path;
+    // Setting the ratio on a pixmap makes a new one of it, so it is set before
+    // the pixmap is kept, and the ratio is part of the key.
+    QString key = QStringLiteral("tessary-png:") + path;
+    if (devicePixelRatio != 1.0)
+        key += QLatin1Char('@') + QString::number(devicePixelRatio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
     QImage image = readStoredPixels(path);
     if (image.isNull())
         image = readPng(path);
+    image.setDevicePixelRatio(devicePixelRatio);
     pixmap = QPixmap::fromImage(std::move(image));
     if (!pixmap.isNull())
         QPixmapCache::insert(key, pixmap);

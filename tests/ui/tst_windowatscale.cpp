@@ -1,13 +1,17 @@
 // The window on a screen too small for its usual size (run with a scale
 // factor that leaves the offscreen screen about 500 pixels high, as a
-// 1000-pixel-high screen at 2x): it asks for no more than the screen, and the
-// card's Save and Cancel stay on it.
+// 1000-pixel-high screen at 2x): it asks for no more than the screen, the
+// card's Save and Cancel stay on it, and the keyboard's focus still shows.
 
 #include "cardfixture.h"
 #include "cardfooter.h"
 #include "cardpushbutton.h"
 #include "embeddedfonts.h"
+#include "flatimagebutton.h"
+#include "palette.h"
+#include "viewselectionbar.h"
 #include "windowfixture.h"
+#include "windowfooter.h"
 
 #include <QScreen>
 #include <QtTest>
@@ -18,6 +22,7 @@ private slots:
     void initTestCase();
     void windowAndCardFitTheScreen_data();
     void windowAndCardFitTheScreen();
+    void chosenViewButtonShowsKeyboardFocus();
 };
 
 void tst_WindowAtScale::initTestCase()
@@ -81,6 +86,29 @@ void tst_WindowAtScale::windowAndCardFitTheScreen()
     // The settings page is no taller than the room the body leaves it.
     QVERIFY(card->settingsPage()->geometry().bottom() <= card->body()->height());
     delete card;
+}
+
+// The chosen view button already shows its bright picture, so the keyboard's
+// focus on it shows in orange; at a scale that reads the dense pictures too.
+void tst_WindowAtScale::chosenViewButtonShowsKeyboardFocus()
+{
+    WindowTest::Window w;
+    QApplication::setActiveWindow(w.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    FlatImageButton *gallery = w->footer()->viewSelectionBar()->galleryButton();
+    QVERIFY(gallery->isChecked());
+    const auto orangePixels = [gallery] {
+        const QImage picture = gallery->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += picture.pixelColor(x, y) == Palette::Orange ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(orangePixels(), 0);
+    gallery->setFocus(Qt::TabFocusReason);
+    QVERIFY(gallery->hasFocus());
+    QVERIFY(orangePixels() > 0);
 }
 
 QTEST_MAIN(tst_WindowAtScale)

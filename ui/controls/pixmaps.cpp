@@ -27,11 +27,9 @@ QPixmap load(const QString &path)
     if (qApp && qApp->devicePixelRatio() > 1.0) {
         const QString dense = companionPath(path);
         if (QFile::exists(dense)) {
-            QPixmap pixmap = resourcePixmap(dense);
-            if (!pixmap.isNull()) {
-                pixmap.setDevicePixelRatio(2.0);
+            const QPixmap pixmap = resourcePixmap(dense, 2.0);
+            if (!pixmap.isNull())
                 return pixmap;
-            }
         }
     }
     return resourcePixmap(path);
